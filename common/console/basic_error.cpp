@@ -1,0 +1,34 @@
+#include "common/console/basic_error.h"
+
+#include <cerrno>
+
+namespace korva {
+
+int basicErrorFromErrno(int e, bool writing) {
+  switch (e) {
+    case ENOENT:
+    case ENOTDIR: return err::kFileNotFound;
+    case ENOSPC:
+#ifdef EDQUOT
+    case EDQUOT:
+#endif
+      return err::kDiskFull;
+    case EROFS: return err::kDiskWriteProtected;
+    case EACCES:
+    case EPERM: return writing ? err::kDiskWriteProtected : err::kPathAccessError;
+    case ENXIO:
+    case ENODEV:
+#ifdef ENOMEDIUM
+    case ENOMEDIUM:
+#endif
+      return err::kDiskNotReady;
+    case EMFILE:
+    case ENFILE: return err::kTooManyFiles;
+    case ENAMETOOLONG:
+    case EINVAL: return err::kBadFileName;
+    case EISDIR: return err::kPathAccessError;
+    default: return err::kDeviceIoError;
+  }
+}
+
+}  // namespace korva

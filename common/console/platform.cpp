@@ -1,0 +1,39 @@
+#include "common/console/platform.h"
+
+#include <cstdio>
+#include <stdexcept>
+
+#include "common/console/headless_terminal.h"
+
+namespace korva {
+
+std::unique_ptr<Platform> makePlatform(int argc, char** argv, const std::string& program,
+                                       int& exitCode) {
+  exitCode = 0;
+  OptionsResult parsed = parseOptions(argc, argv);
+  if (!parsed.options) {
+    std::fprintf(stderr, "%s: %s\n%s", program.c_str(), parsed.error.c_str(),
+                 usageText(program).c_str());
+    exitCode = 2;
+    return nullptr;
+  }
+  auto platform = std::make_unique<Platform>();
+  platform->options = *parsed.options;
+  try {
+    const PlatformOptions& o = platform->options;
+    platform->disk = makeRealDisk(o.drives);
+    platform->printer = makePrinter(o.printer);
+    if (o.headless) {
+      platform->terminal = HeadlessTerminal::onStandardStreams(o.carry, o.clock);
+    } else {
+      platform->terminal = makeCursesTerminal();
+    }
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "%s: %s\n", program.c_str(), e.what());
+    exitCode = 1;
+    return nullptr;
+  }
+  return platform;
+}
+
+}  // namespace korva

@@ -1,0 +1,22 @@
+#pragma once
+// The printer, "LPT1:". The sink applies the 80-column rule itself: after
+// the 80th character of a line a line end (CR LF) is written at once; a
+// line end resets the count. The printer-check bytes pass unchanged.
+// Failures: 25 device fault (cannot open or write), 27 out of paper (disk
+// full or closed pipe), 24 device timeout.
+#include <string_view>
+
+namespace korva {
+
+class Printer {
+ public:
+  virtual ~Printer() = default;
+  virtual void open() = 0;
+  virtual void write(std::string_view bytes) = 0;
+  // Writes the text and CR LF.
+  virtual void writeLine(std::string_view text) = 0;
+  virtual void close() = 0;
+  virtual bool isOpen() const = 0;
+};
+
+}  // namespace korva

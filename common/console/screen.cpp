@@ -1,0 +1,74 @@
+#include "common/console/screen.h"
+
+namespace korva {
+
+Screen::Screen() { clear(); }
+
+void Screen::setColours(int fg, int bg) { attr_ = makeAttr(fg & 15, bg, fg >= 16); }
+
+void Screen::locate(int row, int col) {
+  if (row >= 1 && row <= kRows) row_ = row;
+  if (col >= 1 && col <= kCols) col_ = col;
+  ++version_;
+}
+
+void Screen::setCursorVisible(bool visible) {
+  cursorVisible_ = visible;
+  ++version_;
+}
+
+void Screen::scroll() {
+  for (int r = 0; r + 1 < kRows - 1; ++r) cells_[r] = cells_[r + 1];
+  for (auto& c : cells_[kRows - 2]) c = Cell{' ', attr_};
+}
+
+void Screen::newLine() {
+  if (row_ >= kRows - 1) {
+    scroll();
+    row_ = kRows - 1;
+  } else {
+    ++row_;
+  }
+  col_ = 1;
+  ++version_;
+}
+
+void Screen::put(uint8_t ch) {
+  cells_[row_ - 1][col_ - 1] = Cell{ch, attr_};
+  if (col_ == kCols) {
+    newLine();
+  } else {
+    ++col_;
+  }
+}
+
+void Screen::print(std::string_view text, bool lineEnd) {
+  for (char c : text) put(static_cast<uint8_t>(c));
+  if (lineEnd) newLine();
+  ++version_;
+}
+
+void Screen::clear() {
+  for (auto& r : cells_)
+    for (auto& c : r) c = Cell{' ', attr_};
+  row_ = 1;
+  col_ = 1;
+  ++version_;
+}
+
+void Screen::showStatus(std::string_view text) {
+  auto& status = cells_[kStatusRow - 1];
+  for (int c = 0; c < kStatusWidth; ++c) {
+    uint8_t ch = c < static_cast<int>(text.size()) ? static_cast<uint8_t>(text[c]) : ' ';
+    status[c] = Cell{ch, attr_};
+  }
+  ++version_;
+}
+
+std::string Screen::rowText(int row) const {
+  std::string s(kCols, ' ');
+  for (int c = 0; c < kCols; ++c) s[c] = static_cast<char>(cells_[row - 1][c].ch);
+  return s;
+}
+
+}  // namespace korva
