@@ -1,0 +1,58 @@
+#pragma once
+// The state of one cycle of the analyser's main menu, reset each time the
+// menu is entered, and the exceptions that leave a dialogue or a run.
+#include <array>
+#include <string>
+
+namespace korva {
+
+// Options taken from the source name's suffix (level, N, S, and a fourth
+// value that stays 0) and from the cross-reference name's suffix.
+struct SourceOptions {
+  int level = 0;
+  int n = 0;
+  int s = 0;
+  int fourth = 0;
+};
+
+struct XrefOptions {
+  int s = 0;
+  int r = 0;
+  int v = 0;
+  int i = 0;
+};
+
+struct CycleState {
+  std::array<int, 11> selections{};  // [1..10] for F1..F10
+  std::array<int, 11> frozen{};      // copy taken when F10 dispatches
+  int actionCount = 0;
+  SourceOptions source;
+  XrefOptions xref;
+  std::string sourceName;
+  std::string xrefName;
+  std::string processingTime;
+  std::string processingDate;
+  bool diagnosticShown = false;
+
+  bool chosen(int key) const { return frozen[key] != 0; }
+};
+
+// Abandons whatever runs and enters the main menu (F10 trap, waits).
+struct ReturnToMainMenu {};
+
+// The prompts a failure can send the user back to.
+enum class Prompt {
+  SourceName,      // "What is BASIC program file name? [.BAS] "
+  XrefForProcess,  // "What will cross reference file name be? [...] "
+  XrefForReport,   // "What is cross reference file name? [.REF] "
+};
+
+struct BackToPrompt {
+  Prompt prompt;
+};
+
+// The hand-off magic and the cross-reference header text.
+inline constexpr const char* kHandOffMagic = "Quillmark Systems VKT TEMPFILE";
+inline constexpr const char* kXrefHeaderText = "Quillmark Systems VKT Utility ";
+
+}  // namespace korva

@@ -1,0 +1,132 @@
+#include "tests/harness.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+namespace korva::test {
+
+namespace fs = std::filesystem;
+
+std::string Snapshot::line(int r) const {
+  std::string s = rows.at(r - 1);
+  while (!s.empty() && s.back() == ' ') s.pop_back();
+  return s;
+}
+
+bool Snapshot::contains(const std::string& text) const {
+  for (const auto& r : rows)
+    if (r.find(text) != std::string::npos) return true;
+  return false;
+}
+
+int Snapshot::attr(int r, int c) const {
+  return std::stoi(attrs.at(r - 1).substr(2 * (c - 1), 2), nullptr, 16);
+}
+
+std::vector<Snapshot> parseSnapshots(const std::string& output) {
+  std::vector<Snapshot> snaps;
+  std::istringstream in(output);
+  std::string line;
+  std::vector<std::string> lines;
+  while (std::getline(in, line)) lines.push_back(line);
+  for (size_t i = 0; i < lines.size(); ++i) {
+    if (lines[i].rfind("--- screen ", 0) != 0) continue;
+    Snapshot s;
+    std::sscanf(lines[i].c_str(), "--- screen %d,%d", &s.row, &s.col);
+    for (int r = 0; r < 25 && i + 1 < lines.size(); ++r) s.rows.push_back(lines[++i]);
+    // Attribute rows follow when the next line is 160 hex digits.
+    while (s.attrs.size() < 25 && i + 1 < lines.size() && lines[i + 1].size() == 160 &&
+           lines[i + 1].find_first_not_of("0123456789ABCDEF") == std::string::npos)
+      s.attrs.push_back(lines[++i]);
+    snaps.push_back(std::move(s));
+  }
+  return snaps;
+}
+
+Sandbox::Sandbox() {
+  std::string tmpl = (fs::temp_directory_path() / "korva-e2e-XXXXXX").string();
+  if (!mkdtemp(tmpl.data())) throw std::runtime_error("mkdtemp failed");
+  dir_ = tmpl;
+}
+
+Sandbox::~Sandbox() {
+  std::error_code ec;
+  fs::remove_all(dir_, ec);
+}
+
+void Sandbox::write(const std::string& name, const std::string& bytes) const {
+  std::ofstream f(path(name), std::ios::binary | std::ios::trunc);
+  f << bytes;
+}
+
+std::string Sandbox::read(const std::string& name) const {
+  std::ifstream f(path(name), std::ios::binary);
+  std::ostringstream s;
+  s << f.rdbuf();
+  return s.str();
+}
+
+bool Sandbox::exists(const std::string& name) const { return fs::exists(path(name)); }
+
+std::string Sandbox::makeDir(const std::string& name) const {
+  fs::create_directories(path(name));
+  return path(name);
+}
+
+RunResult Sandbox::run(const std::string& program, const std::string& script,
+                       const std::vector<std::string>& args, int timeoutSeconds) const {
+  std::string bin = program == "korvatx1" ? KORVATX1_BIN : KORVATEX_BIN;
+  std::string scriptPath = dir_ + "/.script";
+  std::string outPath = dir_ + "/.stdout";
+  {
+    std::ofstream f(scriptPath, std::ios::binary | std::ios::trunc);
+    f << script;
+  }
+  std::vector<std::string> argv{bin, "--headless"};
+  bool clockGiven = false;
+  for (const auto& a : args) clockGiven = clockGiven || a == "--clock";
+  if (!clockGiven) {
+    argv.push_back("--clock");
+    argv.push_back("03-07-1986 10:11:12");
+  }
+  argv.insert(argv.end(), args.begin(), args.end());
+  pid_t pid = fork();
+  if (pid == 0) {
+    if (chdir(dir_.c_str()) != 0) _exit(120);
+    int in = open(scriptPath.c_str(), O_RDONLY);
+    int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (in < 0 || out < 0) _exit(121);
+    dup2(in, 0);
+    dup2(out, 1);
+    close(in);
+    close(out);
+    std::vector<char*> cargv;
+    for (auto& a : argv) cargv.push_back(const_cast<char*>(a.c_str()));
+    cargv.push_back(nullptr);
+    alarm(static_cast<unsigned>(timeoutSeconds));
+    execv(bin.c_str(), cargv.data());
+    _exit(122);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  RunResult r;
+  r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  r.output = read(".stdout");
+  r.snapshots = parseSnapshots(r.output);
+  return r;
+}
+
+std::string corpusDir() { return KORVA_CORPUS_DIR; }
+
+bool corpusAvailable() { return fs::exists(fs::path(KORVA_CORPUS_DIR) / "MANIFEST.tsv"); }
+
+}  // namespace korva::test
