@@ -51,8 +51,4 @@ struct BackToPrompt {
   Prompt prompt;
 };
 
-// The hand-off magic and the cross-reference header text.
-inline constexpr const char* kHandOffMagic = "Quillmark Systems VKT TEMPFILE";
-inline constexpr const char* kXrefHeaderText = "Quillmark Systems VKT Utility ";
-
 }  // namespace korva
