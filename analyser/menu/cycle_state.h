@@ -51,4 +51,13 @@ struct BackToPrompt {
   Prompt prompt;
 };
 
+// Outcomes of a failed open or read in the start-up search for the hand-off
+// file name: the name is free, or the file is empty and the next number is
+// taken. Thrown by the error handler, caught by the search.
+struct HandOffNameFree {};
+struct HandOffNextNumber {};
+// The existence check of the cross-reference file failed in a way that
+// means the file is not there: processing starts silently.
+struct XrefTreatedAsMissing {};
+
 }  // namespace korva

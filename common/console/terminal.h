@@ -42,6 +42,9 @@ class Terminal {
   virtual long ticks() = 0;
   virtual ClockReading clock() = 0;
 
+  // True when the display has no colours (the monochrome profile).
+  virtual bool monochrome() const { return false; }
+
   // Gives the terminal back to the shell (before the program ends or
   // starts its sibling). Safe to call more than once.
   virtual void restore(const Screen& screen) = 0;

@@ -1,0 +1,39 @@
+#pragma once
+// Everything the analyser's menu, dialogues and processing share for one
+// run of the program.
+#include <memory>
+#include <string>
+
+#include "analyser/menu/cycle_state.h"
+#include "common/console/console.h"
+#include "common/console/disk.h"
+#include "common/console/guard.h"
+#include "common/console/options.h"
+
+namespace korva {
+
+struct AnalyserContext {
+  Console& console;
+  Disk& disk;
+  const PlatformOptions& options;
+  ErrorHandler* errors = nullptr;  // the analyser's one error handler
+  std::string handOffName;         // "KO$VATEX.nnn", fixed at start-up
+  long handOffNumber = 101;
+  CycleState cycle;
+  // Files open in this cycle; the menu entry closes them.
+  std::unique_ptr<TextReader> source;
+  std::unique_ptr<RecordFile> xref;
+
+  void closeAll() {
+    source.reset();
+    if (xref) {
+      try {
+        xref->close();
+      } catch (const BasicError&) {
+      }
+      xref.reset();
+    }
+  }
+};
+
+}  // namespace korva
