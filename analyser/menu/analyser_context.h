@@ -13,6 +13,8 @@
 namespace korva {
 
 struct AnalyserContext {
+  AnalyserContext(Console& c, Disk& d, const PlatformOptions& o) : console(c), disk(d), options(o) {}
+
   Console& console;
   Disk& disk;
   const PlatformOptions& options;

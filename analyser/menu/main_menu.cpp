@@ -1,0 +1,191 @@
+#include "analyser/menu/main_menu.h"
+
+#include <cstdio>
+
+#include "common/xref/xref_constants.h"
+
+namespace korva {
+
+namespace {
+
+constexpr int kBannerPause = 8;
+constexpr long kFirstHandOffNumber = 101;
+// Every three-digit name of the pattern has been tried after this many.
+constexpr long kHandOffNames = 1000;
+
+struct MenuLine {
+  int row;
+  const char* text;
+};
+
+constexpr MenuLine kMenuLines[] = {
+    {5, "  . . . . SELECT CHOICE OF ACTION(S) AS FOLLOWS . . . ."},
+    {8, "FUNCTION KEY                ACTION"},
+    {9, "------------    --------------------------------"},
+    {11, "    F1          PROCESS BASIC SOURCE PROGRAM"},
+    {13, "    F2          LIST BASIC SOURCE PROGRAM ON THE PRINTER"},
+    {15, "    F3          LIST CROSS REFERENCE OUTPUT ON THE SCREEN"},
+    {17, "    F4          LIST CROSS REFERENCE OUTPUT ON THE PRINTER"},
+    {19, "    F10         PERFORM SELECTED ACTION(S) OR EXIT PROGRAM"},
+};
+
+// The notice block of the banner: rows 9-10, 13-14 and 17-20.
+constexpr MenuLine kNotice[] = {
+    {9, "Copyright (c) 2026 the KORVATEX developers"},
+    {10, "Released under the MIT License"},
+    {13, "You may use, copy, modify and distribute this program freely,"},
+    {14, "provided the copyright and licence notice are kept with it."},
+    {17, "For help, questions and reports of faults"},
+    {18, "see the file README.md that comes with the program"},
+    {19, "and the project's issue tracker named there."},
+    {20, "There is no warranty of any kind."},
+};
+
+void printCentred(Console& console, int row, const std::string& text) {
+  int col = static_cast<int>((kCols - text.size()) / 2) + 1;
+  console.printAt(row, col, text);
+}
+
+void drawLabel(AnalyserContext& ctx, int key) {
+  Console& console = ctx.console;
+  int row = key == 10 ? 19 : 2 * key + 9;
+  std::string label = key == 10 ? "  F10  " : "  F" + std::to_string(key) + "  ";
+  if (ctx.cycle.selections[key]) {
+    console.highlightColours();
+  } else {
+    console.normalColours();
+  }
+  console.printAt(row, 12, label);
+  console.normalColours();
+}
+
+bool removeReturnFile(AnalyserContext& ctx, const std::string& name) {
+  guarded(*ctx.errors, Operation::Other, [&] { ctx.disk.remove(name); });
+  ctx.handOffName = name;
+  return true;
+}
+
+}  // namespace
+
+std::string handOffNameFor(long number) {
+  char digits[8];
+  std::snprintf(digits, sizeof digits, "%03ld", number % 1000);
+  return std::string("KO$VATEX.") + digits;
+}
+
+std::string firstItem(const std::string& line) {
+  size_t start = line.find_first_not_of(' ');
+  if (start == std::string::npos) return "";
+  if (line[start] == '"') {
+    size_t end = line.find('"', start + 1);
+    return line.substr(start + 1, end == std::string::npos ? std::string::npos : end - start - 1);
+  }
+  size_t end = line.find(',', start);
+  std::string item = line.substr(start, end == std::string::npos ? std::string::npos : end - start);
+  while (!item.empty() && item.back() == ' ') item.pop_back();
+  return item;
+}
+
+bool searchHandOffName(AnalyserContext& ctx) {
+  for (long number = kFirstHandOffNumber; number < kFirstHandOffNumber + kHandOffNames; ++number) {
+    std::string name = handOffNameFor(number);
+    try {
+      std::unique_ptr<TextReader> reader =
+          guarded(*ctx.errors, Operation::HandOffOpen, [&] { return ctx.disk.openText(name); });
+      std::string line = guarded(*ctx.errors, Operation::HandOffRead, [&] {
+        std::string l;
+        if (!reader->readLine(l)) throw BasicError(err::kInputPastEnd);
+        return l;
+      });
+      reader.reset();
+      if (firstItem(line) == kHandOffMagic) return removeReturnFile(ctx, name);
+    } catch (const HandOffNameFree&) {
+      ctx.handOffName = name;
+      ctx.handOffNumber = number;
+      return false;
+    } catch (const HandOffNextNumber&) {
+    }
+  }
+  // Every name of the pattern belongs to somebody else: none is touched.
+  throw BasicError(err::kFileAlreadyExists, "every hand-off file name KO$VATEX.000 to "
+                                            "KO$VATEX.999 is taken by another file");
+}
+
+void showBanner(AnalyserContext& ctx) {
+  Console& console = ctx.console;
+  console.clear();
+  console.printAt(6, 37, "KORVATEX");
+  console.printAt(8, 21, "PROGRAM SYMBOLS INDEX UTILITY   Version 1.05");
+  for (const auto& line : kNotice) printCentred(console, line.row, line.text);
+  console.pause(kBannerPause);
+}
+
+void enterMainMenu(AnalyserContext& ctx) {
+  Console& console = ctx.console;
+  ctx.cycle = CycleState{};
+  ctx.closeAll();
+  console.trap().disarm();
+  console.showCursor(false);
+  console.normalColours();
+  console.clear();
+  for (const auto& line : kMenuLines) console.printAt(line.row, 10, line.text);
+  console.flushTypeAhead();
+}
+
+void readMenuKeys(AnalyserContext& ctx) {
+  for (;;) {
+    Key k = ctx.console.waitKey();
+    if (!isFunctionKey(k)) continue;
+    int n = functionKeyNumber(k);
+    if (n > 4 && n != 10) continue;
+    ctx.cycle.selections[n] ^= 1;
+    drawLabel(ctx, n);
+    if (n == 10) return;
+  }
+}
+
+bool dispatch(AnalyserContext& ctx, const MenuActions& actions) {
+  Console& console = ctx.console;
+  CycleState& cycle = ctx.cycle;
+  console.trap().arm();
+  cycle.frozen = cycle.selections;
+  int sum = 0;
+  for (int k = 1; k <= 10; ++k) sum += cycle.frozen[k];
+  cycle.actionCount = sum - 1;
+  console.clear();
+  if (cycle.chosen(1) || cycle.chosen(2)) actions.sourceDialogue(ctx);
+  console.clear();
+  if (cycle.chosen(3) || cycle.chosen(4)) actions.xrefDialogue(ctx);
+  console.clear();
+  if (cycle.chosen(2)) actions.handOff(ctx);
+  if (cycle.actionCount == 0) {
+    ctx.closeAll();
+    console.clear();
+    return true;
+  }
+  return false;
+}
+
+int runMainMenu(AnalyserContext& ctx, const MenuActions& actions) {
+  bool returned = false;
+  try {
+    returned = searchHandOffName(ctx);
+    if (!returned) showBanner(ctx);
+  } catch (const ReturnToMainMenu&) {
+    // Left from a device prompt before a free name was found: the search
+    // is completed before the next hand-off.
+  }
+  for (;;) {
+    try {
+      enterMainMenu(ctx);
+      readMenuKeys(ctx);
+      if (ctx.handOffName.empty()) searchHandOffName(ctx);
+      if (dispatch(ctx, actions)) return 0;
+    } catch (const ReturnToMainMenu&) {
+    } catch (const BackToPrompt&) {
+      // A prompt outside its dialogue: the cycle is abandoned.
+    }
+  }
+}
+
+}  // namespace korva
