@@ -7,7 +7,9 @@ std::string ColumnRule::apply(std::string_view bytes) {
   out.reserve(bytes.size() + 2 * (bytes.size() / kPrinterWidth + 1));
   for (char c : bytes) {
     out.push_back(c);
-    if (c == '\r') {
+    bool lineFeedOfLineEnd = c == '\n' && afterCarriageReturn_;
+    afterCarriageReturn_ = c == '\r';
+    if (c == '\r' || lineFeedOfLineEnd) {
       column_ = 0;
       continue;
     }

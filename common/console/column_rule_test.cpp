@@ -52,6 +52,9 @@ INSTANTIATE_TEST_SUITE_P(
         RuleCase{"CarriageReturnResets", {k79 + "\r" + k79 + "\r\n"}, k79 + "\r" + k79 + "\r\n", 0},
         // A line feed alone moves the paper, not the carriage.
         RuleCase{"LineFeedCounts", {k79 + "\n"}, k79 + "\n\r\n", 0},
+        // The line feed of a line end does not count: the next line has 80.
+        RuleCase{"FullLineAfterLineEnd", {"HI\r\n" + k80}, "HI\r\n" + k80 + "\r\n", 0},
+        RuleCase{"LineEndSplitAcrossWrites", {"HI\r", "\n" + k79}, "HI\r\n" + k79, 79},
         RuleCase{"FormFeedCounts", {"\f" + k79 + "G"}, "\f" + k79 + "\r\nG", 1}),
     [](const ::testing::TestParamInfo<RuleCase>& info) { return std::string(info.param.name); });
 
