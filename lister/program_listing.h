@@ -1,0 +1,96 @@
+#pragma once
+// The program listing on the printer: the source program with a heading on
+// every page of 66 lines, either as it stands (S option) or laid out in
+// columns: the statement number right-aligned in columns 1 to 5, the text
+// from column 7 (12 with the running line number of the N option), long
+// lines continued at the same column and every ELSE on a printed line of
+// its own, stepped 5 columns to the right and back.
+//
+// The layout and the page arithmetic are pure functions over small
+// structs, so they can be checked without a printer; printProgramListing
+// joins them to the console, the disk and the printer.
+#include <string>
+#include <vector>
+
+#include "common/console/console.h"
+#include "common/console/disk.h"
+#include "common/console/guard.h"
+#include "common/console/printer.h"
+#include "common/console/terminal.h"
+
+namespace korva {
+
+struct ListingRun {
+  Console& console;        // F10 trap boundary per printed line: console.checkTrap()
+  Disk& disk;              // the source program file is opened through it
+  Printer& printer;        // the sink applies the 80-column rule
+  ErrorHandler& errors;    // the lister's error handler
+  int nOption = 0;         // above 0: running line numbers
+  int sOption = 0;         // not 0: lines printed as they stand
+  std::string sourceName;  // as in the hand-off file, e.g. "B:PROG.BAS"
+};
+
+// Prints the whole source program file, from the clock reading and the
+// first heading to the empty lines that complete the last page. The paper
+// prompt and the printer check are the caller's. Every printed line is a
+// boundary for the F10 trap and goes through the error handler, so that a
+// printer failure prints the whole line again. The printer is opened when
+// it is not open yet and left open for a report that may follow.
+void printProgramListing(ListingRun& run);
+
+// --- The pieces, for tests and for the benchmark ---
+
+constexpr int kListingPageLength = 58;  // with its heading at most 60 lines carry text
+constexpr int kListingPaperLines = 66;
+// Longest source line taken as one line; a longer one is listed as several
+// lines of at most this many characters, as a line input would read it.
+constexpr std::size_t kListingLineLimit = 255;
+
+struct ListingLayout {
+  bool numbered = false;  // N option: running line numbers, text from column 12
+  bool plain = false;     // S option: lines printed as they stand
+};
+
+struct ListingPage {
+  int pageNumber = 0;  // raised by 1 for each heading
+  int pageLength = kListingPageLength;
+  int usedLines = 0;  // lines used on the current page, less one
+  std::string headingName;
+  std::string date;  // "MM-DD-YYYY"
+  std::string time;  // "HH:MM:SS"
+};
+
+// The source name without a leading drive ("B:PROG.BAS" gives "PROG.BAS").
+std::string listingHeadingName(const std::string& sourceName);
+
+// A new page: raises the page number, sets the used lines and returns the
+// heading lines (two in the plain form, three in the formatted form).
+std::vector<std::string> startListingPage(ListingPage& page, ListingLayout layout);
+
+// The page test before a source line that needs `needed` printed lines:
+// empty when it fits; otherwise the empty lines that complete the page and
+// the next heading (the page state is advanced accordingly).
+std::vector<std::string> makeRoomOnPage(ListingPage& page, ListingLayout layout, int needed);
+
+// The empty lines that complete the current page (at the end of the file).
+int linesToCompletePage(const ListingPage& page);
+
+// Printer lines that the given printed lines fill under the 80-column rule:
+// a line of n characters takes n / 80 + 1 of them.
+int printerLinesNeeded(const std::vector<std::string>& printed);
+
+// Where the ELSE breaks of a line lie: the position (from 1) of the blank
+// of " ELSE " or the colon of ":ELSE ", at or after `from`; 0 when none.
+long findElseBreak(const std::string& text, long from);
+
+// The line with the contents of string literals and the comment (after
+// REM at `start`, or after an apostrophe outside a literal) blanked; it
+// serves only to find the ELSE breaks.
+std::string elseSearchCopy(const std::string& line, long start);
+
+// One source line as the printed lines it gives (without line ends): the
+// line as it stands in the plain form, else the formatted form.
+std::vector<std::string> formatSourceLine(const std::string& line, long runningLineNumber,
+                                          ListingLayout layout);
+
+}  // namespace korva
