@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Checks the Debian packages the build needs; installs the missing ones when
+# run as root, otherwise prints the exact install line and fails.
+# Usage: scripts/deps.sh [run|test]
+set -euo pipefail
+mode=${1:-test}
+packages=(cmake g++ make libncurses-dev)
+if [ "$mode" = test ]; then
+  packages+=(clang libgtest-dev libgmock-dev libbenchmark-dev tmux)
+fi
+missing=()
+for p in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+    missing+=("$p")
+  fi
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+if [ "$(id -u)" -eq 0 ]; then
+  echo "Installing ${missing[*]} ..."
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update -qq
+  apt-get install -y -qq "${missing[@]}" >/dev/null
+else
+  echo "Missing packages. Install them with:" >&2
+  echo "  sudo apt-get install -y ${missing[*]}" >&2
+  exit 1
+fi
