@@ -130,6 +130,9 @@ void Console::beep() { terminal_.beep(); }
 
 void Console::tone(int hz, int ticks) { terminal_.tone(hz, ticks); }
 
-void Console::pause(int units) { terminal_.pause(units); }
+void Console::pause(int units) {
+  terminal_.present(screen_, true);
+  terminal_.pause(units);
+}
 
 }  // namespace korva

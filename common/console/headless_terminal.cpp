@@ -234,6 +234,16 @@ Key HeadlessTerminal::waitKey(const Screen& screen, long timeoutTicks) {
   }
 }
 
+void HeadlessTerminal::pause(int) {
+  for (;;) {
+    fill();
+    if (!lastScreen_ || (hand_->kind != Kind::Snap && hand_->kind != Kind::Attrs)) return;
+    bool attrs = hand_->kind == Kind::Attrs;
+    hand_.reset();
+    write_(snapshot(*lastScreen_, attrs));
+  }
+}
+
 void HeadlessTerminal::flushTypeAhead() {
   fill();  // keys typed ahead so far are read, then dropped
   typeAhead_.clear();

@@ -5,7 +5,7 @@
 // <NUL> name keys; <TICKS n> lets n clock ticks pass; <WORK n> makes the
 // next key be pressed at the n-th look at a work boundary from now;
 // <AHEAD>..</AHEAD> holds keys typed ahead; <SNAP> and <ATTRS> write a
-// snapshot when the program next waits.
+// snapshot when the program next waits or pauses.
 //
 // The script is read one byte at a time and never past the token in hand,
 // so that a sibling program started from this one reads on exactly where
@@ -30,13 +30,15 @@ class HeadlessTerminal : public Terminal {
   static std::unique_ptr<HeadlessTerminal> onStandardStreams(std::string carry,
                                                              std::string fixedClock);
 
-  void present(const Screen&, bool) override {}
+  void present(const Screen& screen, bool) override { lastScreen_ = &screen; }
   Key look(const Screen& screen) override;
   Key waitKey(const Screen& screen, long timeoutTicks) override;
   void flushTypeAhead() override;
   void beep() override { ++beeps_; }
   void tone(int, int) override { ++tones_; }
-  void pause(int) override {}
+  // Time passes: keys typed ahead in the script are read, and snapshots
+  // that come next are written (so a banner can be seen).
+  void pause(int units) override;
   long ticks() override { return ticks_; }
   ClockReading clock() override;
   void restore(const Screen& screen) override;
@@ -76,6 +78,7 @@ class HeadlessTerminal : public Terminal {
   int beeps_ = 0;
   int tones_ = 0;
   bool restored_ = false;
+  const Screen* lastScreen_ = nullptr;
 };
 
 }  // namespace korva
