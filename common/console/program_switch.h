@@ -2,7 +2,8 @@
 // Starts the sibling program in place of this one: execv of the executable
 // of that name in this program's own directory (found through
 // /proc/self/exe), never through PATH. Returns only by throwing BasicError
-// when the start fails.
+// when the start fails. args are the arguments after argv[0] (which is the
+// sibling's full path).
 #include <string>
 #include <vector>
 
