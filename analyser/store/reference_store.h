@@ -15,8 +15,12 @@ constexpr int16_t kDefinitionMarker = -32768;  // source field: a definition
 constexpr int16_t kInvalidTarget = 32765;      // target field: number > 65529 or < 0
 constexpr int kMaxStatementNumber = 65529;
 
-constexpr int16_t biased(long statement) { return static_cast<int16_t>(statement - 32767); }
-constexpr long unbiased(int16_t value) { return static_cast<long>(value) + 32767; }
+constexpr int16_t biased(long statement) {
+  return static_cast<int16_t>(statement - 32767);
+}
+constexpr long unbiased(int16_t value) {
+  return static_cast<long>(value) + 32767;
+}
 
 struct StatementReference {
   int16_t target = 0;
@@ -53,6 +57,7 @@ class ReferenceStore {
   // in the current statement (0 if none), reset by the analysis at every
   // line start and statement separator.
   void resetPendingPrintHash() { pendingPrintHash_ = 0; }
+  bool printHashPending() const { return pendingPrintHash_ != 0; }
 
   long lastDefinedStatement() const { return lastDefined_; }
   long freeNameText() const { return kNameTextPool - nameTextLength_; }

@@ -1,0 +1,42 @@
+#pragma once
+// What the classification and the statement rules work on: the line state,
+// the batch store, the reserved words, the type declarations and the
+// diagnostics. Recording goes through record() and recordReference(),
+// which keep the store's tables within their capacities.
+#include <functional>
+#include <string>
+
+#include "analyser/analysis/analysis_state.h"
+#include "analyser/analysis/diagnostics.h"
+#include "analyser/analysis/reserved_words.h"
+#include "analyser/analysis/type_declarations.h"
+#include "analyser/store/reference_store.h"
+
+namespace korva {
+
+struct AnalysisContext {
+  AnalysisState& state;
+  ReferenceStore& store;
+  const ReservedWordTable& words;
+  TypeDeclarations& types;
+  Diagnostics& diagnostics;
+  // Flushes the batch in the middle of a line and starts the next one; used
+  // only when a very long line would push a table past its capacity.
+  std::function<void()> flushInsideLine;
+};
+
+// True when the store must be flushed before anything more is recorded:
+// a table has reached its capacity (unless a PRINT# waits for its USING in
+// this statement and there is still room), or the name table is nearly
+// full.
+bool needsFlushInsideLine(const ReferenceStore& store);
+
+// Records a name for the current statement.
+void record(AnalysisContext& ctx, const std::string& name);
+// Records a reference from the current statement to the given number.
+void recordReference(AnalysisContext& ctx, long referred);
+
+// The value of a digit run, exact up to 65530 and saturating above it.
+long digitValue(const std::string& digits);
+
+}  // namespace korva

@@ -1,0 +1,48 @@
+#pragma once
+// The state of the analysis of one source line, shared by the scanner, the
+// classification and the statement rules.
+#include <array>
+#include <string>
+
+namespace korva {
+
+constexpr int kExcludedWordSlots = 5;
+
+struct AnalysisState {
+  std::string line;              // the current source line, without its line end
+  long position = 1;             // scan position, 1-based; past the end reads as the end
+  long statementNumber = 0;      // the statement the current line belongs to
+  std::string word;              // the word the scanner delivered last
+  bool endOfLine = false;        // nothing more of this line is analysed
+  bool endOfStatement = false;   // a colon has been passed
+  bool parenFollows = false;     // the word is followed, maybe after blanks, by "("
+  bool plainWordMode = false;    // reserved words recorded without attributes
+  bool declarationMode = false;  // a reserved word is a syntax error
+  std::array<std::string, kExcludedWordSlots> excludedWords;
+  int excludedCount = 0;
+
+  // Working buffers reused from word to word, so that the steady state
+  // allocates nothing: the phrase of peekWord and composed names.
+  std::string phrase;
+  long phraseEnd = 0;
+  std::string scratch;
+  std::string bare;  // a name without its type suffix
+};
+
+// The byte at a 1-based position, or -1 past either end of the line.
+inline int charAt(const AnalysisState& s, long pos) {
+  if (pos < 1 || pos > static_cast<long>(s.line.size())) return -1;
+  return static_cast<unsigned char>(s.line[static_cast<size_t>(pos - 1)]);
+}
+
+inline bool isLetter(int c) {
+  return c >= 'A' && c <= 'Z';
+}
+inline bool isDigit(int c) {
+  return c >= '0' && c <= '9';
+}
+inline bool isTypeSuffix(int c) {
+  return c == '#' || c == '!' || c == '%' || c == '$';
+}
+
+}  // namespace korva

@@ -1,0 +1,188 @@
+#include "analyser/analysis/file_rules.h"
+
+#include "analyser/analysis/classify.h"
+#include "analyser/analysis/scanner.h"
+
+namespace korva {
+
+namespace {
+
+void nextItem(AnalysisContext& ctx) {
+  korva::nextItem(ctx.state, ctx.diagnostics);
+}
+
+void syntaxError(AnalysisContext& ctx) {
+  reportSyntaxError(ctx.diagnostics, ctx.state.statementNumber);
+}
+
+bool isLiteral(const std::string& word) {
+  return !word.empty() && word[0] == '"';
+}
+
+// Records an input/output item: two blanks in front of the text.
+void recordItem(AnalysisContext& ctx, std::string_view text) {
+  std::string& s = ctx.state.scratch;
+  s = "  ";
+  s += text;
+  record(ctx, s);
+}
+
+// Records a string item of OPEN or WIDTH: a literal normalised, a variable
+// as it stands.
+void recordStringItem(AnalysisContext& ctx) {
+  AnalysisState& s = ctx.state;
+  if (isLiteral(s.word)) {
+    normaliseLiteral(s.word, s.scratch);
+    record(ctx, s.scratch);
+  } else {
+    record(ctx, s.word);
+  }
+}
+
+// After a command's file name: "AS" is recorded, the options ,R ,P ,A are
+// passed over, anything else is left to the word loop.
+void commandSuffix(AnalysisContext& ctx) {
+  AnalysisState& s = ctx.state;
+  long p = s.position;
+  while (charAt(s, s.position) == ' ') ++s.position;
+  int c = charAt(s, s.position);
+  if (c != ',' && c != 'A') {
+    s.position = p;
+    return;
+  }
+  s.word.clear();
+  collectWord(s);
+  if (s.word == "AS") {
+    recordItem(ctx, "AS");
+    return;
+  }
+  if (s.word == ",R" || s.word == ",P" || s.word == ",A") return;
+  s.endOfLine = false;
+  s.endOfStatement = false;
+  s.position = p;
+}
+
+// DELETE in CHAIN: a statement number, or a range of two. False when a
+// number is missing (reported).
+bool chainDeleteRange(AnalysisContext& ctx) {
+  AnalysisState& s = ctx.state;
+  for (;;) {
+    nextDigits(s);
+    if (s.word.empty()) {
+      reportMissingParameter(ctx.diagnostics, s.statementNumber);
+      return false;
+    }
+    recordReference(ctx, digitValue(s.word));
+    while (charAt(s, s.position) == ' ') ++s.position;
+    if (charAt(s, s.position) != '-') return true;
+    ++s.position;
+  }
+}
+
+}  // namespace
+
+bool isStringItem(const TypeDeclarations& types, const std::string& word) {
+  if (word.empty()) return false;
+  if (word[0] == '"') return true;
+  size_t n = word.size();
+  if (word[n - 1] == '$' || (n >= 2 && word[n - 1] == ' ' && word[n - 2] == '$')) return true;
+  if (!types.declaredKinds[4]) return false;
+  int first = static_cast<unsigned char>(word[0]);
+  return isLetter(first) && types.letterTypes[static_cast<size_t>(first - 'A')] == 4;
+}
+
+void normaliseLiteral(const std::string& literal, std::string& out) {
+  size_t close = literal.rfind('"');
+  size_t end = (close == std::string::npos || close == 0) ? literal.size() : close;
+  out = "  \"";
+  size_t start = out.size();
+  for (size_t i = 1; i < end; ++i) {
+    char c = literal[i];
+    out.push_back(c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c);
+  }
+  if ((out.size() - start) % 2 != 0) out.push_back(' ');
+  out.push_back('"');
+}
+
+void commandRule(AnalysisContext& ctx) {
+  AnalysisState& s = ctx.state;
+  reportCommand(ctx.diagnostics, s.statementNumber, s.word);
+  for (;;) {
+    nextItem(ctx);
+    if (s.word.empty()) return;
+    if (isStringItem(ctx.types, s.word)) break;
+  }
+  if (s.parenFollows) markArray(s.word);
+  record(ctx, s.word);
+  if (s.endOfLine || s.endOfStatement) return;
+  commandSuffix(ctx);
+}
+
+void chainRule(AnalysisContext& ctx) {
+  AnalysisState& s = ctx.state;
+  nextItem(ctx);
+  if (s.word == "MERGE ") {
+    record(ctx, s.word);
+    nextItem(ctx);
+  }
+  if (s.word.empty() || !isStringItem(ctx.types, s.word)) {
+    syntaxError(ctx);
+    return;
+  }
+  recordItem(ctx, s.word);
+  for (;;) {
+    if (s.word == "ALL ") {
+      recordItem(ctx, s.word);
+    } else if (s.word == "MERGE ") {
+      record(ctx, s.word);
+    } else if (s.word == "DELETE") {
+      record(ctx, s.word);
+      if (!chainDeleteRange(ctx)) return;
+    }
+    nextItem(ctx);
+    if (s.word.empty()) return;
+  }
+}
+
+void openRule(AnalysisContext& ctx) {
+  AnalysisState& s = ctx.state;
+  for (;;) {
+    nextItem(ctx);
+    const std::string& w = s.word;
+    if (w.empty()) return;
+    if (isStringItem(ctx.types, w)) {
+      recordStringItem(ctx);
+    } else if (w == "FOR " || w == "LEN " || w == "INPUT ") {
+      record(ctx, w);
+    } else if (w == "AS" || w == "OUTPUT" || w == "APPEND") {
+      recordItem(ctx, w);
+    } else {
+      syntaxError(ctx);
+    }
+  }
+}
+
+void fieldRule(AnalysisContext& ctx) {
+  AnalysisState& s = ctx.state;
+  for (;;) {
+    nextItem(ctx);
+    if (s.word.empty()) return;
+    if (s.word == "AS") {
+      recordItem(ctx, s.word);
+    } else if (isStringItem(ctx.types, s.word)) {
+      if (s.parenFollows) markArray(s.word);
+      record(ctx, s.word);
+    }
+  }
+}
+
+void widthRule(AnalysisContext& ctx) {
+  AnalysisState& s = ctx.state;
+  for (;;) {
+    nextItem(ctx);
+    if (s.word.empty()) return;
+    if (isStringItem(ctx.types, s.word)) recordStringItem(ctx);
+  }
+}
+
+}  // namespace korva

@@ -1,0 +1,196 @@
+#include "analyser/analysis/statement_rules.h"
+
+#include "analyser/analysis/classify.h"
+#include "analyser/analysis/file_rules.h"
+#include "analyser/analysis/scanner.h"
+
+namespace korva {
+
+namespace {
+
+void syntaxError(AnalysisContext& ctx) {
+  reportSyntaxError(ctx.diagnostics, ctx.state.statementNumber);
+}
+
+// The type kind named by the last three characters of a DEF word, 0 if none.
+int declaredKind(std::string_view w) {
+  if (w.size() < 3) return 0;
+  std::string_view tail = w.substr(w.size() - 3);
+  if (tail == "INT") return 1;
+  if (tail == "SNG") return 2;
+  if (tail == "DBL") return 3;
+  if (tail == "STR") return 4;
+  return 0;
+}
+
+bool endsLine(int c) {
+  return c < 0 || c == '\'';
+}
+
+// The first letter of a range; false when the statement or line ends first.
+bool findFirstLetter(AnalysisState& s, int& first) {
+  for (;;) {
+    int c = charAt(s, s.position);
+    if (endsLine(c)) {
+      s.endOfLine = true;
+      return false;
+    }
+    if (c == ':') {
+      s.endOfStatement = true;
+      return false;
+    }
+    if (isLetter(c)) {
+      first = c - 'A' + 1;
+      return true;
+    }
+    ++s.position;
+  }
+}
+
+// The rest of a range after its first letter: -1 for a hyphen without a
+// second letter.
+int findLastLetter(AnalysisState& s, int first) {
+  int last = first;
+  for (;;) {
+    ++s.position;
+    int c = charAt(s, s.position);
+    if (endsLine(c)) {
+      s.endOfLine = true;
+      return last;
+    }
+    if (c == ':') {
+      s.endOfStatement = true;
+      return last;
+    }
+    if (c == ',') {
+      ++s.position;
+      return last;
+    }
+    if (c == '-') {
+      last = -1;
+    } else if (isLetter(c)) {
+      ++s.position;
+      return c - 'A' + 1;
+    }
+  }
+}
+
+// The dimension text "(...)" up to and including the first ")", filled to
+// even length; false when the line ends first.
+bool collectDimension(AnalysisState& s) {
+  s.scratch = "(";
+  for (;;) {
+    int c = charAt(s, s.position);
+    if (c < 0) return false;
+    s.scratch.push_back(static_cast<char>(c));
+    ++s.position;
+    if (c == ')') break;
+  }
+  evenFill(s.scratch);
+  return true;
+}
+
+}  // namespace
+
+void readNumberList(AnalysisContext& ctx) {
+  for (;;) {
+    nextDigits(ctx.state);
+    if (ctx.state.word.empty()) return;
+    recordReference(ctx, digitValue(ctx.state.word));
+  }
+}
+
+void skipStatement(AnalysisState& s) {
+  for (;;) {
+    ++s.position;
+    int c = charAt(s, s.position);
+    if (c == ':') {
+      s.endOfStatement = true;
+      return;
+    }
+    if (endsLine(c)) {
+      s.endOfLine = true;
+      return;
+    }
+  }
+}
+
+void declareTypes(AnalysisContext& ctx, int kind) {
+  AnalysisState& s = ctx.state;
+  ctx.types.declaredKinds[static_cast<size_t>(kind)] = true;
+  ctx.types.typeDeclarationSeen = true;
+  for (;;) {
+    s.endOfLine = false;
+    s.endOfStatement = false;
+    int first = 0;
+    if (!findFirstLetter(s, first)) return;
+    int last = findLastLetter(s, first);
+    if (last < first) {
+      syntaxError(ctx);
+      skipStatement(s);
+      return;
+    }
+    for (int letter = first; letter <= last; ++letter)
+      ctx.types.letterTypes[static_cast<size_t>(letter - 1)] = kind;
+    if (s.endOfLine || s.endOfStatement) return;
+  }
+}
+
+void declareArrays(AnalysisContext& ctx) {
+  AnalysisState& s = ctx.state;
+  nextWord(s);
+  for (;;) {
+    if (!s.parenFollows) {
+      syntaxError(ctx);
+      skipStatement(s);
+      return;
+    }
+    checkNotReserved(ctx, s.word);
+    checkTypeSuffix(ctx, s.word);
+    markArray(s.word);
+    record(ctx, s.word);
+    if (!collectDimension(s)) {
+      syntaxError(ctx);
+      skipStatement(s);
+      return;
+    }
+    s.scratch.insert(0, s.word);
+    record(ctx, s.scratch);
+    nextWord(s);
+    if (s.word.empty()) return;
+  }
+}
+
+void specialStatement(AnalysisContext& ctx) {
+  AnalysisState& s = ctx.state;
+  const std::string& w = s.word;
+  if (w == "DATA" || w == "PLAY") {
+    s.plainWordMode = true;
+  } else if (w == "CHAIN ") {
+    chainRule(ctx);
+  } else if (w == "COMMON") {
+    s.plainWordMode = true;
+    s.declarationMode = true;
+  } else if (w.compare(0, 3, "DEF") == 0) {
+    int kind = declaredKind(w);
+    if (kind == 0) {
+      reportInvalidParameter(ctx.diagnostics, s.statementNumber);
+    } else {
+      declareTypes(ctx, kind);
+    }
+  } else if (w == "DIM ") {
+    declareArrays(ctx);
+  } else if (w == "FIELD ") {
+    fieldRule(ctx);
+  } else if (w == "LINE") {
+    s.excludedWords[0] = "B ";
+    s.excludedWords[1] = "BF";
+    s.excludedCount = 2;
+  } else if (w == "OPEN") {
+    openRule(ctx);
+  } else if (w == "WIDTH ") {
+    widthRule(ctx);
+  }
+}
+
+}  // namespace korva
