@@ -2,24 +2,16 @@
 
 #include <cstdio>
 
+#include "analyser/menu/error_handler.h"
+#include "analyser/menu/hand_off.h"
 #include "analyser/menu/main_menu.h"
+#include "analyser/menu/source_dialogue.h"
+#include "analyser/menu/xref_dialogue.h"
 #include "common/console/platform.h"
 
 namespace korva {
 
 namespace {
-
-// Stand-in until the dialogues are wired: the start-up search's expected
-// failures, and every other failure as the general error with its wait.
-class InterimErrorHandler : public ErrorHandler {
- public:
-  void handle(const BasicError& e, Operation op) override {
-    if (op == Operation::HandOffOpen && e.number() == err::kFileNotFound) throw HandOffNameFree{};
-    if (op == Operation::HandOffRead && e.number() == err::kInputPastEnd)
-      throw HandOffNextNumber{};
-    throw e;
-  }
-};
 
 void setUpScreen(Console& console, Terminal& terminal) {
   console.profile().monochrome = terminal.monochrome();
@@ -37,11 +29,12 @@ int runAnalyser(int argc, char** argv) {
   Terminal& terminal = *platform->terminal;
   Console console(terminal);
   AnalyserContext ctx{console, *platform->disk, platform->options};
-  InterimErrorHandler errors;
+  AnalyserErrorHandler errors(ctx);
   ctx.errors = &errors;
   console.trap().setHandler([] { throw ReturnToMainMenu{}; });
   setUpScreen(console, terminal);
-  MenuActions actions{[](AnalyserContext&) {}, [](AnalyserContext&) {}, [](AnalyserContext&) {}};
+  MenuActions actions{runSourceDialogue, runXrefFileDialogue,
+                      [](AnalyserContext& c) { handOff(c); }};
   try {
     exitCode = runMainMenu(ctx, actions);
   } catch (const ScriptExhausted&) {
