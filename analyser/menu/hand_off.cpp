@@ -1,0 +1,58 @@
+#include "analyser/menu/hand_off.h"
+
+#include "common/console/basic_error.h"
+#include "common/console/program_switch.h"
+
+namespace korva {
+
+namespace {
+
+constexpr const char* kLister = "korvatx1";
+
+void writeHandOffFile(AnalyserContext& ctx, const HandOff& record) {
+  guarded(*ctx.errors, Operation::Other, [&] {
+    std::unique_ptr<TextWriter> writer = ctx.disk.createText(ctx.handOffName);
+    writeHandOff(*writer, record);
+    writer->close();
+  });
+}
+
+std::vector<std::string> listerArguments(AnalyserContext& ctx) {
+  std::vector<std::string> args = toArguments(ctx.options);
+  for (std::string& option : ctx.console.terminal().handOverOptions()) {
+    args.push_back(std::move(option));
+  }
+  return args;
+}
+
+}  // namespace
+
+HandOff handOffRecord(const CycleState& cycle) {
+  HandOff record;
+  for (int k = 1; k <= 10; ++k) record.selections[k - 1] = cycle.frozen[k];
+  record.options = {cycle.source.level, cycle.source.n, cycle.source.s, cycle.source.fourth,
+                    cycle.xref.s,       cycle.xref.r,   cycle.xref.v,   cycle.xref.i};
+  record.texts = {cycle.sourceName, cycle.xrefName, cycle.processingTime, cycle.processingDate};
+  return record;
+}
+
+void handOff(AnalyserContext& ctx) {
+  handOff(ctx, [](const std::string& program, const std::vector<std::string>& args) {
+    startSibling(program, args);
+  });
+}
+
+void handOff(AnalyserContext& ctx, const SiblingStarter& start) {
+  ctx.source.reset();
+  writeHandOffFile(ctx, handOffRecord(ctx.cycle));
+  guarded(*ctx.errors, Operation::Other, [&] {
+    ctx.console.terminal().restore(ctx.console.screen());
+    ctx.closeAll();
+    start(kLister, listerArguments(ctx));
+    // A starter that comes back has not started the lister.
+    throw BasicError(err::kPathAccessError, "the lister did not start");
+  });
+  throw ReturnToMainMenu{};
+}
+
+}  // namespace korva
