@@ -1,10 +1,124 @@
 #include "lister/lister_app.h"
 
 #include <cstdio>
+#include <exception>
+
+#include "common/console/platform.h"
+#include "common/console/program_switch.h"
+#include "lister/handoff_search.h"
+#include "lister/paper_prompt.h"
+#include "lister/program_listing.h"
+#include "lister/xref_report.h"
 
 namespace korva {
-int runLister(int, char**) {
-  std::fprintf(stderr, "korvatx1: not built yet\n");
+
+namespace {
+
+constexpr const char* kPrintingComplete =
+    "           To Continue Press Space Bar **AFTER** Printing is Complete          ";
+
+void setUpScreen(Console& console, Terminal& terminal) {
+  console.profile().monochrome = terminal.monochrome();
+  console.normalColours();
+  console.clear();
+  console.showCursor(false);
+}
+
+void runListing(ListerRun& run) {
+  if (run.paperPromptFlag) paperPrompt(run);
+  ListingRun listing{run.console,
+                     run.disk,
+                     run.printer,
+                     run.errors,
+                     run.settings.nOption,
+                     run.settings.sOption,
+                     run.settings.sourceName};
+  printProgramListing(listing);
+}
+
+// A step of the return; a give-up of the error recovery there leaves the
+// step undone and the return goes on.
+template <class F>
+void returnStep(F&& step) {
+  try {
+    step();
+  } catch (const ReturnToAnalyser&) {
+  }
+}
+
+int startAnalyser(Terminal& terminal, Console& console, const PlatformOptions& options) {
+  std::vector<std::string> args = toArguments(options);
+  for (std::string& a : terminal.handOverOptions()) args.push_back(std::move(a));
+  terminal.restore(console.screen());
+  try {
+    startSibling("korvatex", args);
+  } catch (const BasicError& e) {
+    std::fprintf(stderr, "korvatx1: cannot start korvatex: %s\n", e.what());
+  }
   return 1;
 }
+
+}  // namespace
+
+void runListerWork(ListerRun& run) {
+  findHandOff(run);
+  run.continuousMode = false;
+  run.paperPromptFlag = true;
+  const ListerSettings& s = run.settings;
+  if (s.listing == 1) {
+    runListing(run);
+    if (s.screenReport == 0 && s.printerReport == 0) return;
+  }
+  // Without a device chosen the report would show nothing.
+  if (s.screenReport == 1 || s.printerReport == 1) runXrefReport(run);
+}
+
+void prepareReturn(ListerRun& run) {
+  Console& console = run.console;
+  // The return is not abandoned any more: F10 is an ordinary key now.
+  console.trap().disarm();
+  console.trap().hold(false);
+  if (run.settingsRead && run.settings.printerUsed()) {
+    console.printAt(kStatusRow, 1, kPrintingComplete);
+    console.waitForSpace();
+  }
+  if (run.printer.isOpen())
+    returnStep([&] { guarded(run.errors, Operation::Other, [&] { run.printer.close(); }); });
+  returnStep([&] {
+    guarded(run.errors, Operation::Other, [&] {
+      std::unique_ptr<TextWriter> file = run.disk.createText(run.handOffName);
+      writeReturnFile(*file);
+      file->close();
+    });
+  });
+}
+
+int runLister(int argc, char** argv) {
+  int exitCode = 0;
+  std::unique_ptr<Platform> platform = makePlatform(argc, argv, "korvatx1", exitCode);
+  if (!platform) return exitCode;
+  Terminal& terminal = *platform->terminal;
+  Console console(terminal);
+  ListerErrorHandler errors(console);
+  ListerRun run(console, *platform->disk, *platform->printer, errors);
+  run.handOffName = handOffFileName(run.handOffNumber);
+  try {
+    setUpScreen(console, terminal);
+    console.trap().setHandler([] { throw ReturnToAnalyser{}; });
+    console.trap().arm();
+    try {
+      runListerWork(run);
+    } catch (const ReturnToAnalyser&) {
+    }
+    prepareReturn(run);
+  } catch (const ScriptExhausted&) {
+    return 3;
+  } catch (const std::exception& e) {
+    terminal.restore(console.screen());
+    std::fprintf(stderr, "korvatx1: %s\n", e.what());
+    return 1;
+  }
+  return startAnalyser(terminal, console, platform->options);
+}
+
 }  // namespace korva

@@ -1,0 +1,21 @@
+#include "lister/lister_run.h"
+
+namespace korva {
+
+ListerSettings settingsFromHandOff(const HandOff& handOff) {
+  ListerSettings s;
+  s.listing = handOff.selections[1];
+  s.screenReport = handOff.selections[2];
+  s.printerReport = handOff.selections[3];
+  s.nOption = handOff.options[1];
+  s.sOption = handOff.options[2];
+  s.xrefS = handOff.options[4];
+  s.xrefR = handOff.options[5];
+  s.xrefV = handOff.options[6];
+  s.xrefI = handOff.options[7];
+  s.sourceName = handOff.texts[0];
+  s.xrefName = handOff.texts[1];
+  return s;
+}
+
+}  // namespace korva

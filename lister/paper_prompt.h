@@ -1,0 +1,19 @@
+#pragma once
+// The paper prompt and the printer check, shared by the program listing
+// and the printed report.
+#include "common/console/guard.h"
+#include "common/console/printer.h"
+#include "lister/lister_run.h"
+
+namespace korva {
+
+// Asks for paper, waits for the space bar, then checks the printer; clears
+// the paper prompt flag so that it is asked once per run.
+void paperPrompt(ListerRun& run);
+
+// Opens the printer, sends byte 255 and a carriage return (the paper does
+// not move) and closes it; a printer that is not ready goes to the error
+// recovery, which repeats the whole check.
+void printerCheck(Printer& printer, ErrorHandler& errors);
+
+}  // namespace korva
