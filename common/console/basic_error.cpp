@@ -9,6 +9,7 @@ int basicErrorFromErrno(int e, bool writing) {
     case ENOENT:
     case ENOTDIR: return err::kFileNotFound;
     case ENOSPC:
+    case EFBIG:  // the file may grow no further: to the user, a full disk
 #ifdef EDQUOT
     case EDQUOT:
 #endif

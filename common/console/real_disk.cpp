@@ -215,6 +215,8 @@ bool isDirectory(const std::string& path) {
 // the first in byte order of those equal to it without regard to case.
 std::string findEntry(const std::string& directory, const std::string& file) {
   DIR* dir = ::opendir(directory.c_str());
+  // A directory that may be entered but not listed: only the exact name.
+  if (dir == nullptr && errno == EACCES) return file;
   if (dir == nullptr) throwErrno(errno, false, directory);
   std::string best;
   bool exact = false;
@@ -254,8 +256,12 @@ DiskLocation RealDisk::locate(const std::string& name) const {
   at.path = directory + "/" + (entry.empty() ? parsed.file : entry);
   if (!entry.empty()) {
     struct stat st {};
-    at.found = ::stat(at.path.c_str(), &st) == 0;
-    at.regular = at.found && S_ISREG(st.st_mode);
+    if (::stat(at.path.c_str(), &st) == 0) {
+      at.found = true;
+      at.regular = S_ISREG(st.st_mode);
+    } else if (errno != ENOENT) {
+      throwErrno(errno, false, at.path);
+    }
   }
   return at;
 }

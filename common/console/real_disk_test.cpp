@@ -247,6 +247,15 @@ TEST_F(RealDiskTest, AWriteProtectedDirectoryRefusesNewFiles) {
   EXPECT_EQ(readAll("B:OLD.BAS"), std::vector<std::string>{"10"});
 }
 
+TEST_F(RealDiskTest, ADirectoryThatCannotBeListedFindsOnlyTheExactName) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root ignores permissions";
+  put("PROG.BAS", "10\r\n");
+  fs::permissions(dir, fs::perms::owner_exec | fs::perms::owner_write);
+  EXPECT_TRUE(disk->exists("B:PROG.BAS"));
+  EXPECT_FALSE(disk->exists("B:prog.bas"));
+  EXPECT_EQ(readAll("B:PROG.BAS"), std::vector<std::string>{"10"});
+}
+
 TEST_F(RealDiskTest, ALinkToADeviceIsNotAFile) {
   if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
   fs::create_symlink("/dev/full", dir / "FULL.TXT");
