@@ -230,5 +230,308 @@ TEST_P(LineTable, RecordsNamesReferencesAndDiagnostics) {
 
 INSTANTIATE_TEST_SUITE_P(Lines, LineTable, ::testing::ValuesIn(kLineCases));
 
+// Statement numbers: where the digit run starts and ends, and what it
+// defines.
+struct NumberCase {
+  std::string line;
+  long statement;
+  Names names;
+};
+
+const NumberCase kNumberCases[] = {
+    {"10 PRINT X", 10, {"PRINT ", "X "}},
+    {"  10 PRINT X", 10, {"PRINT ", "X "}},
+    {"0010 PRINT X", 10, {"PRINT ", "X "}},
+    {"000000000000000000000010 X", 10, {"X "}},
+    {"0 END", 0, {"END "}},
+    {"65529 END", 65529, {"END "}},
+    {"1 0 END", 1, {"END "}},
+    {"10PRINT X", 10, {"RINT", "X "}},
+    // A number with nothing after it is a definition and nothing more.
+    {"100", 100, {}},
+    {"100 ", 100, {}},
+    {"7'", 7, {}},
+};
+
+void PrintTo(const NumberCase& c, std::ostream* os) {
+  *os << "'" << c.line << "'";
+}
+
+class StatementNumbers : public ::testing::TestWithParam<NumberCase> {};
+
+TEST_P(StatementNumbers, DefineTheStatementAndStartTheScan) {
+  const NumberCase& c = GetParam();
+  AnalysisBench bench;
+  bench.analyse({c.line});
+  EXPECT_EQ(bench.definitions(), std::vector<long>{c.statement});
+  EXPECT_EQ(bench.state.statementNumber, c.statement);
+  EXPECT_EQ(bench.names(), c.names);
+  EXPECT_TRUE(bench.messages().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, StatementNumbers, ::testing::ValuesIn(kNumberCases));
+
+// Lines that stop processing with the full-screen message and the F10 wait.
+struct StopCase {
+  std::string line;
+  bool nOption;
+  const char* message;
+};
+
+const StopCase kStopCases[] = {
+    {"65530 END", false, "INVALID STATEMENT NUMBER"},
+    {"99999999 END", false, "INVALID STATEMENT NUMBER"},
+    {"65530 END", true, "INVALID STATEMENT NUMBER"},
+    {"PRINT X", false, "DIRECT STATEMENT IN FILE"},
+    {"", false, "DIRECT STATEMENT IN FILE"},
+    {"    ", false, "DIRECT STATEMENT IN FILE"},
+    {"-10 END", false, "DIRECT STATEMENT IN FILE"},
+};
+
+void PrintTo(const StopCase& c, std::ostream* os) {
+  *os << "'" << c.line << "'";
+}
+
+class FatalStops : public ::testing::TestWithParam<StopCase> {};
+
+TEST_P(FatalStops, ShowTheLineAndWaitForF10) {
+  const StopCase& c = GetParam();
+  AnalysisBench bench(2, "<F10>");
+  bench.console.locate(21, 1);
+  int beepsBefore = bench.terminal.beeps();
+  EXPECT_THROW(bench.analyse({c.line}, c.nOption), TrapFired);
+  EXPECT_EQ(bench.terminal.beeps(), beepsBefore + 1);
+  Screen& screen = bench.console.screen();
+  EXPECT_EQ(screen.rowText(12), std::string(24, ' ') + c.message +
+                                    std::string(80 - 24 - std::string(c.message).size(), ' '));
+  EXPECT_EQ(screen.rowText(24).substr(0, 57),
+            "                   (PRESS F10 KEY TO RETURN TO MAIN MENU)");
+  EXPECT_EQ(bench.statusLine().substr(0, c.line.size()), c.line);
+  EXPECT_FALSE(screen.cursorVisible());
+  EXPECT_EQ(screen.rowText(1), std::string(80, ' '));
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, FatalStops, ::testing::ValuesIn(kStopCases));
+
+TEST(FatalStops, KeysOtherThanF10AreDiscarded) {
+  AnalysisBench bench(2, "ab<ENTER><SPACE><F10>");
+  EXPECT_THROW(bench.analyse({"PRINT"}), TrapFired);
+  EXPECT_EQ(bench.pos_, bench.script_.size());
+}
+
+// The whole analysis loop over several lines, observing each flush.
+struct Flush {
+  bool final;
+  std::vector<long> definitions;
+  Names names;
+  std::vector<long> nameStatements;
+  bool typeDeclarationSeen;
+};
+
+struct LoopBench {
+  explicit LoopBench(std::vector<std::string> lines, bool nOption = false, std::string script = "")
+      : bench(2, std::move(script)),
+        reader(std::move(lines)),
+        run{bench.console,
+            reader,
+            bench.store,
+            bench.words,
+            bench.types,
+            nOption,
+            bench.shown,
+            [this](bool final) {
+              flushes.push_back({final, bench.definitions(), bench.names(), statements(),
+                                 bench.types.typeDeclarationSeen});
+            }} {}
+
+  std::vector<long> statements() const {
+    std::vector<long> out;
+    for (int i = 1; i <= bench.store.nameReferenceCount; ++i)
+      out.push_back(unbiased(bench.store.nameReferences[static_cast<size_t>(i)].statement));
+    return out;
+  }
+
+  AnalysisBench bench;
+  LineReader reader;
+  AnalysisRun run;
+  std::vector<Flush> flushes;
+};
+
+// A line of n references "10 ON X GOTO 1,1,...", enough to fill a batch.
+std::string longGotoLine(long statement, int n) {
+  std::string line = std::to_string(statement) + " ON X GOTO 1";
+  for (int i = 1; i < n; ++i) line += ",1";
+  return line;
+}
+
+TEST(AnalysisLoop, ShortProgramIsOneFinalFlush) {
+  LoopBench loop({"10 PRINT X", "20 GOTO 10"});
+  analyseSource(loop.run);
+  ASSERT_EQ(loop.flushes.size(), 1u);
+  EXPECT_TRUE(loop.flushes[0].final);
+  EXPECT_EQ(loop.flushes[0].definitions, (std::vector<long>{10, 20}));
+  EXPECT_EQ(loop.flushes[0].names, (Names{"PRINT ", "X ", "GOTO"}));
+  EXPECT_EQ(loop.flushes[0].nameStatements, (std::vector<long>{10, 10, 20}));
+  EXPECT_EQ(loop.reader.linesRead(), 2u);
+}
+
+TEST(AnalysisLoop, EmptySourceIsOneEmptyFinalFlush) {
+  LoopBench loop({});
+  analyseSource(loop.run);
+  ASSERT_EQ(loop.flushes.size(), 1u);
+  EXPECT_TRUE(loop.flushes[0].final);
+  EXPECT_TRUE(loop.flushes[0].definitions.empty());
+}
+
+TEST(AnalysisLoop, NumberOnlyLinesGiveACompleteRun) {
+  LoopBench loop({"10", "20"});
+  analyseSource(loop.run);
+  ASSERT_EQ(loop.flushes.size(), 1u);
+  EXPECT_EQ(loop.flushes[0].definitions, (std::vector<long>{10, 20}));
+  EXPECT_FALSE(loop.bench.shown);
+}
+
+TEST(AnalysisLoop, FullStoreFlushesAtTheLineEndAndStartsABatch) {
+  LoopBench loop({"5 DEFINT I:LINE (1,1),B", longGotoLine(10, 2500), "20 PRINT B", "30 END"});
+  analyseSource(loop.run);
+  ASSERT_EQ(loop.flushes.size(), 2u);
+  EXPECT_FALSE(loop.flushes[0].final);
+  EXPECT_EQ(loop.flushes[0].definitions, (std::vector<long>{5, 10}));
+  EXPECT_TRUE(loop.flushes[0].typeDeclarationSeen);
+  EXPECT_TRUE(loop.flushes[1].final);
+  EXPECT_EQ(loop.flushes[1].definitions, (std::vector<long>{20, 30}));
+  EXPECT_EQ(loop.flushes[1].names, (Names{"PRINT ", "B ", "END "}));
+  EXPECT_FALSE(loop.flushes[1].typeDeclarationSeen);
+  // The letter types live for the whole run.
+  EXPECT_EQ(loop.bench.types.letterTypes['I' - 'A'], 1);
+}
+
+TEST(AnalysisLoop, NoFlushAfterTheLastLineEvenWhenFull) {
+  LoopBench loop({longGotoLine(10, 2600)});
+  analyseSource(loop.run);
+  ASSERT_EQ(loop.flushes.size(), 2u);  // one inside the line at the capacity
+  EXPECT_FALSE(loop.flushes[0].final);
+  EXPECT_TRUE(loop.flushes[1].final);
+}
+
+TEST(AnalysisLoop, UnnumberedLinesWithTheNOptionContinueTheStatement) {
+  LoopBench loop({"PRINT X", "10 A=1", "B=2", "", "   ", "20 print c", "d"}, true);
+  analyseSource(loop.run);
+  ASSERT_EQ(loop.flushes.size(), 1u);
+  EXPECT_EQ(loop.flushes[0].definitions, (std::vector<long>{0, 10, 20}));
+  EXPECT_EQ(loop.flushes[0].names, (Names{"PRINT ", "X ", "A ", "B ", "PRINT ", "C ", "D "}));
+  EXPECT_EQ(loop.flushes[0].nameStatements, (std::vector<long>{0, 0, 10, 10, 20, 20, 20}));
+}
+
+TEST(AnalysisLoop, BlankFirstLineWithTheNOptionDefinesStatementZero) {
+  LoopBench loop({"", "10 END"}, true);
+  analyseSource(loop.run);
+  ASSERT_EQ(loop.flushes.size(), 1u);
+  EXPECT_EQ(loop.flushes[0].definitions, (std::vector<long>{0, 10}));
+}
+
+TEST(AnalysisLoop, UnnumberedFirstLineOfANewBatchIsStatementZero) {
+  LoopBench loop({longGotoLine(10, 2500), "X=1", "20 END"}, true);
+  analyseSource(loop.run);
+  ASSERT_EQ(loop.flushes.size(), 2u);
+  EXPECT_EQ(loop.flushes[1].definitions, (std::vector<long>{0, 20}));
+  EXPECT_EQ(loop.flushes[1].nameStatements, (std::vector<long>{0, 20}));
+}
+
+TEST(AnalysisLoop, DiagnosticsInAContinuationNameItsStatement) {
+  LoopBench loop({"10 A=1", "RUN"}, true);
+  loop.bench.console.locate(21, 1);
+  analyseSource(loop.run);
+  EXPECT_EQ(loop.bench.messages(), (Messages{caution(10, "RUN ")}));
+}
+
+TEST(AnalysisLoop, TrailingEmptyLineStopsWithoutTheNOption) {
+  LoopBench loop({"10 END", ""}, false, "<F10>");
+  EXPECT_THROW(analyseSource(loop.run), TrapFired);
+  EXPECT_TRUE(loop.flushes.empty());
+  EXPECT_EQ(loop.bench.console.screen().rowText(12).substr(24, 24), "DIRECT STATEMENT IN FILE");
+}
+
+TEST(AnalysisLoop, F10DuringProcessingAbandonsTheRun) {
+  LoopBench loop({"10 A=1", "20 B=2", "30 C=3"}, false, "<WORK 2><F10>");
+  EXPECT_THROW(analyseSource(loop.run), TrapFired);
+  EXPECT_TRUE(loop.flushes.empty());
+  EXPECT_LT(loop.reader.linesRead(), 3u);
+}
+
+// Lines too long for the store are flushed inside the line: every name
+// and reference still reaches a batch, none is lost or put in slot 0.
+TEST(AnalysisLoop, LineThatOverfillsTheNameTableIsFlushedInside) {
+  std::string line = "10 ";
+  for (int i = 0; i < 1500; ++i) line += "V" + std::to_string(i) + "=0:";
+  LoopBench loop({line, "20 END"});
+  analyseSource(loop.run);
+  ASSERT_EQ(loop.flushes.size(), 2u);
+  EXPECT_FALSE(loop.flushes[0].final);
+  EXPECT_EQ(loop.flushes[1].definitions, (std::vector<long>{20}));
+  size_t names = 0;
+  for (const auto& f : loop.flushes) {
+    names += f.names.size();
+    for (const auto& n : f.names) EXPECT_FALSE(n.empty());
+  }
+  EXPECT_EQ(names, 1501u);
+  EXPECT_EQ(loop.flushes.back().names.back(), "END ");
+}
+
+TEST(AnalysisLoop, LineThatOverfillsTheReferenceTableIsFlushedInside) {
+  LoopBench loop({longGotoLine(10, 6000)});
+  size_t references = 0;
+  loop.run.flushBatch = [&](bool) { references += loop.bench.references().size(); };
+  analyseSource(loop.run);
+  EXPECT_EQ(references, 6000u);
+}
+
+TEST(AnalysisLoop, LongLinesAreAnalysedWhole) {
+  std::string line = "10 A=1" + std::string(400, ' ') + ":Z=2";
+  LoopBench loop({line, "20 END"});
+  analyseSource(loop.run);
+  ASSERT_EQ(loop.flushes.size(), 1u);
+  EXPECT_EQ(loop.flushes[0].names, (Names{"A ", "Z ", "END "}));
+  EXPECT_EQ(loop.flushes[0].definitions, (std::vector<long>{10, 20}));
+}
+
+TEST(StatusLine, ShowsTheLineCutTo79InHighlightAndKeepsTheCursor) {
+  AnalysisBench bench;
+  bench.console.locate(21, 1);
+  std::string line = "10 REM " + std::string(90, 'X');
+  bench.analyse({line});
+  Screen& screen = bench.console.screen();
+  EXPECT_EQ(bench.statusLine(), line.substr(0, 79) + " ");
+  EXPECT_EQ(screen.cell(25, 1).attr, makeAttr(1, 7, false));
+  EXPECT_EQ(screen.attr(), makeAttr(7, 1, false));
+  EXPECT_EQ(screen.row(), 21);
+  EXPECT_EQ(screen.col(), 1);
+}
+
+TEST(Diagnostics, ScrollUpFromRow21AndLeaveTheStatusLine) {
+  AnalysisBench bench;
+  bench.console.locate(21, 1);
+  bench.analyse({"10 RUN", "20 RUN", "30 RUN", "40 RUN", "50 DIM A"});
+  Screen& screen = bench.console.screen();
+  EXPECT_EQ(screen.rowText(19).substr(0, caution(10, "RUN ").size()), caution(10, "RUN "));
+  EXPECT_EQ(screen.rowText(22).substr(0, caution(40, "RUN ").size()), caution(40, "RUN "));
+  EXPECT_EQ(screen.rowText(23).substr(0, 30), "SYNTAX ERROR IN STATEMENT  50 ");
+  EXPECT_EQ(screen.row(), 24);
+  EXPECT_EQ(bench.statusLine().substr(0, 8), "50 DIM A");
+  EXPECT_EQ(bench.terminal.beeps(), 5);
+  EXPECT_TRUE(bench.shown);
+}
+
+TEST(Diagnostics, IncompleteLiteralDoesNotSetTheFlag) {
+  AnalysisBench bench;
+  bench.analyse({"10 OPEN \"ABC", "20 CHAIN \"X"});
+  EXPECT_EQ(bench.messages().size(), 3u);  // two literals and CHAIN's missing program
+  AnalysisBench literalOnly;
+  literalOnly.analyse({"10 OPEN \"ABC", "20 WIDTH \"X"});
+  EXPECT_EQ(literalOnly.messages().size(), 2u);
+  EXPECT_FALSE(literalOnly.shown);
+  EXPECT_EQ(literalOnly.terminal.beeps(), 2);
+}
+
 }  // namespace
 }  // namespace korva
