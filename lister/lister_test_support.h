@@ -1,0 +1,147 @@
+#pragma once
+// Test support for the lister's tests: a lister run on an in-memory disk
+// and printer with a headless console driven by a key script, and a
+// builder of small cross-reference files written byte by byte.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "common/console/console.h"
+#include "common/console/headless_terminal.h"
+#include "common/console/memory_disk.h"
+#include "common/console/memory_printer.h"
+#include "lister/lister_error_handler.h"
+#include "lister/lister_run.h"
+
+namespace korva::test {
+
+// Biased statement number as the file holds it.
+constexpr int16_t biased(int statement) {
+  return static_cast<int16_t>(statement - 32767);
+}
+constexpr int16_t kDef = -32768;
+constexpr int16_t kInvalid = 32765;
+
+struct TestItem {
+  int16_t target;
+  int16_t source;
+};
+
+struct TestEntry {
+  int type;
+  std::string name;  // as recorded: even length
+  std::string dimension;
+  std::vector<int> references;  // statement numbers
+};
+
+inline void putLe16(std::string& bytes, size_t at, int value) {
+  auto v = static_cast<uint16_t>(static_cast<int16_t>(value));
+  bytes[at] = static_cast<char>(v & 0xFF);
+  bytes[at + 1] = static_cast<char>(v >> 8);
+}
+
+inline void appendLe16(std::string& bytes, int value) {
+  bytes += "  ";
+  putLe16(bytes, bytes.size() - 2, value);
+}
+
+inline std::string entryBytes(const TestEntry& e) {
+  std::string b;
+  appendLe16(b, e.type);
+  appendLe16(b, static_cast<int>(e.name.size()));
+  appendLe16(b, static_cast<int>(e.dimension.size()));
+  appendLe16(b, static_cast<int>(e.references.size()));
+  b += e.name;
+  b += e.dimension;
+  for (int r : e.references) appendLe16(b, biased(r));
+  appendLe16(b, static_cast<int>(b.size() / 2 + 1));
+  return b;
+}
+
+struct XrefLayoutValues {
+  long s = 0, vs = 0, vw = 0, sp = 0;
+};
+
+// A complete cross-reference file: header, statement records, one spare
+// record, the name section ending with word 64 of its last record.
+inline std::string buildXref(const std::vector<TestItem>& items,
+                             const std::vector<TestEntry>& entries,
+                             const std::string& source = "PROG.BAS",
+                             XrefLayoutValues* layout = nullptr) {
+  long statementRecords = (static_cast<long>(items.size()) + 31) / 32;
+  std::string names;
+  for (const TestEntry& e : entries) names += entryBytes(e);
+  long words = static_cast<long>(names.size() / 2);
+  long nameRecords = (words + 63) / 64;
+  long firstFree = 3 + statementRecords;
+  XrefLayoutValues v;
+  v.s = static_cast<long>(items.size());
+  v.sp = firstFree + nameRecords - 1;
+  long filler = nameRecords * 64 - words;
+  v.vs = words == 0 ? v.sp + 1 : firstFree;
+  v.vw = words == 0 ? 1 : filler + 1;
+  std::string file(static_cast<size_t>(128 * (v.sp < firstFree ? firstFree - 1 : v.sp)), ' ');
+  std::string header = "Quillmark Systems VKT Utility 03-07-198610:11:12" + source;
+  header.resize(62, ' ');
+  file.replace(0, header.size(), header);
+  putLe16(file, 62, 0);
+  putLe16(file, 64, static_cast<int>(v.s));
+  putLe16(file, 66, static_cast<int>(v.vs));
+  putLe16(file, 68, static_cast<int>(v.vw));
+  putLe16(file, 70, static_cast<int>(v.sp));
+  for (size_t i = 0; i < items.size(); ++i) {
+    size_t at = 128 + 4 * i;
+    putLe16(file, at, items[i].target);
+    putLe16(file, at + 2, items[i].source);
+  }
+  if (words > 0) {
+    size_t start = static_cast<size_t>(128 * (firstFree - 1));
+    for (long j = 1; j <= filler; ++j)
+      putLe16(file, start + 2 * static_cast<size_t>(j - 1), static_cast<int>(filler + 1 - j));
+    file.replace(start + 2 * static_cast<size_t>(filler), names.size(), names);
+  }
+  if (layout) *layout = v;
+  return file;
+}
+
+// A lister run on memory devices; the key script drives the console.
+struct ListerHarness {
+  explicit ListerHarness(const std::string& script)
+      : script_(script),
+        terminal(
+            [this] {
+              if (pos_ >= script_.size()) return -1;
+              return static_cast<int>(static_cast<unsigned char>(script_[pos_++]));
+            },
+            [this](const std::string& text) { snapshots += text; }, "", "03-07-1986 10:11:12"),
+        console(terminal),
+        errors(console),
+        run(console, disk, printer, errors) {
+    console.trap().setHandler([] { throw ReturnToAnalyser{}; });
+    console.trap().arm();
+    run.handOffName = "KO$VATEX.101";
+  }
+
+  void useXref(const std::string& bytes, const std::string& name = "PROG.REF") {
+    disk.setFile(name, bytes);
+    run.settings.xrefName = name;
+    errors.setXrefName(name);
+  }
+  std::string row(int r) { return console.screen().rowText(r); }
+
+ private:
+  std::string script_;
+  size_t pos_ = 0;
+
+ public:
+  std::string snapshots;
+  HeadlessTerminal terminal;
+  Console console;
+  MemoryDisk disk;
+  MemoryPrinter printer;
+  ListerErrorHandler errors;
+  ListerRun run;
+};
+
+}  // namespace korva::test
