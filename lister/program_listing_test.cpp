@@ -475,6 +475,15 @@ TEST_F(ListingFixture, SixDigitStatementNumbersKeepPagesWhole) {
   expectWholePages(paperLines(list()), 3);
 }
 
+TEST_F(ListingFixture, LinesOfManyElseBreaksKeepPagesWhole) {
+  std::string line = "10 A";
+  while (line.size() + 6 <= kListingLineLimit) line += ":ELSE ";
+  give(Lines(12, line));
+  const Lines paper = paperLines(list(1, 0));
+  expectWholePages(paper, 3);
+  EXPECT_EQ(paper.size(), 12u * 66u);  // 42 printed lines each: one source line a page
+}
+
 TEST_F(ListingFixture, EmptyFileGivesOneBlankPage) {
   disk.setFile("B:PROG.BAS", "");
   const Lines paper = paperLines(list());
