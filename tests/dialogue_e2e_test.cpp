@@ -1,0 +1,331 @@
+// The file-name dialogues, the error recovery and the hand-off to the
+// lister, through the real analyser.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <set>
+
+#include "common/xref/xref_constants.h"
+#include "tests/harness.h"
+
+namespace korva::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+const char* kMenuTitle = "SELECT CHOICE OF ACTION(S) AS FOLLOWS";
+// Prompts as a snapshot row shows them, trailing blank removed.
+const char* kSourcePrompt = "What is BASIC program file name? [.BAS]";
+const std::string kHeader = kXrefHeaderText;
+const std::string kMagicLine = std::string("\"") + kHandOffMagic + "\"\r\n";
+
+std::string program(int lines) {
+  std::string text;
+  for (int i = 1; i <= lines; ++i) {
+    text += std::to_string(i * 10) + " A=A+1:GOTO " + std::to_string(i * 10 + 10) + "\r\n";
+  }
+  return text + "\x1a";
+}
+
+int count(const Snapshot& s, const std::string& text) {
+  int n = 0;
+  for (const std::string& row : s.rows) {
+    for (size_t at = row.find(text); at != std::string::npos; at = row.find(text, at + 1)) ++n;
+  }
+  return n;
+}
+
+std::set<std::string> filesIn(const Sandbox& sb) {
+  std::set<std::string> names;
+  for (const auto& e : fs::directory_iterator(sb.dir())) {
+    std::string name = e.path().filename().string();
+    if (name != ".script" && name != ".stdout") names.insert(name);
+  }
+  return names;
+}
+
+// A copy of the analyser with a stand-in lister beside it, which keeps
+// copies of the hand-off files and of its arguments and ends. The real
+// analyser starts whatever lies in its own directory under the lister's
+// name, so this also shows that the lister is not looked for elsewhere.
+struct StandInLister {
+  explicit StandInLister(const Sandbox& sb) : sb(sb) {
+    std::string bin = sb.makeDir("bin");
+    fs::copy_file(KORVATEX_BIN, bin + "/korvatex");
+    std::ofstream f(bin + "/korvatx1");
+    f << "#!/bin/sh\n"
+         "for f in KO\\$VATEX.*; do cp \"$f\" \"seen-$f\"; done\n"
+         "printf '%s\\n' \"$@\" > seen-args\n";
+    f.close();
+    chmod((bin + "/korvatx1").c_str(), 0755);
+  }
+  int run(const std::string& script, const std::string& args = "") const {
+    sb.write(".script", script);
+    std::string command = "cd '" + sb.dir() +
+                          "' && bin/korvatex --headless --clock '03-07-1986 10:11:12' " + args +
+                          " < .script > .stdout";
+    int status = std::system(command.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  const Sandbox& sb;
+};
+
+TEST(SourceDialogueEndToEnd, FirstLineDecidesWhetherTheFileIsTaken) {
+  struct Case {
+    const char* what;
+    const char* contents;  // nullptr: no file
+    const char* typed;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {"missing file", nullptr, "prog", "File  PROG.BAS  is not on the disk"},
+      {"empty file", "", "prog", "No data in file  PROG.BAS"},
+      {"tokenised file", "\xff\x34\x12\x0a\x00\x8f X\r\n", "prog",
+       "File  PROG.BAS  is not an ASCII file"},
+      {"REM X without N", "REM X\r\n", "prog", "File  PROG.BAS  is not an ASCII file"},
+      {"REM X with N", "REM X\r\n", "prog/n", "What will cross reference file name be? [PROG.REF]"},
+      {"line numbered 0", "0GOTO 65000\r\n65000 END\r\n", "prog",
+       "What will cross reference file name be? [PROG.REF]"},
+      {"leading blanks", "   10 REM\r\n", "prog",
+       "What will cross reference file name be? [PROG.REF]"},
+  };
+  for (const Case& c : cases) {
+    Sandbox sb;
+    if (c.contents) sb.write("PROG.BAS", c.contents);
+    RunResult r = sb.run("korvatex", std::string("<F1><F10>") + c.typed + "<ENTER>");
+    EXPECT_EQ(r.exitCode, 3) << c.what;
+    ASSERT_FALSE(r.snapshots.empty()) << c.what;
+    const Snapshot& s = r.last();
+    EXPECT_TRUE(s.contains(c.shown)) << c.what;
+    bool refused = std::string(c.shown).rfind("What will", 0) != 0;
+    if (refused) {
+      // An empty line, the message, an empty line and the prompt again.
+      EXPECT_EQ(s.line(s.row), kSourcePrompt) << c.what;
+      EXPECT_EQ(s.line(s.row - 1), "") << c.what;
+      EXPECT_EQ(s.line(s.row - 2), c.shown) << c.what;
+      EXPECT_EQ(s.line(s.row - 3), "") << c.what;
+    }
+  }
+}
+
+TEST(SourceDialogueEndToEnd, HintOnTheStatusLine) {
+  Sandbox sb;
+  RunResult r = sb.run("korvatex", "<F1><F10>");
+  ASSERT_FALSE(r.snapshots.empty());
+  EXPECT_EQ(r.last().line(25),
+            std::string(21, ' ') +
+                "(F10 & \xe2\x97\x84\xe2\x94\x80\xe2\x94\x98 KEYS TO RETURN TO MAIN MENU)");
+}
+
+TEST(SourceDialogueEndToEnd, NamesNeverReachTheFileSystemAsPaths) {
+  struct Case {
+    const char* typed;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {"..", "File  ..  is not on the disk"},
+      {".", "File  .  is not on the disk"},
+      {"../../etc/passwd", "File  ..  is not on the disk"},
+      {"..\\x", "File  ..  is not on the disk"},
+      {"sub", "File  SUB.BAS  is not on the disk"},
+      {"a\x7f", ".BAS  is not on the disk"},
+      {"a*?", "File  A*?.BAS  is not on the disk"},
+  };
+  for (const Case& c : cases) {
+    Sandbox sb;
+    sb.makeDir("SUB.BAS");
+    std::set<std::string> before = filesIn(sb);
+    RunResult r = sb.run("korvatex", std::string("<F1><F10>") + c.typed + "<ENTER>");
+    EXPECT_EQ(r.exitCode, 3) << c.typed;
+    ASSERT_FALSE(r.snapshots.empty()) << c.typed;
+    EXPECT_TRUE(r.last().contains(c.shown)) << c.typed;
+    EXPECT_EQ(r.last().line(r.last().row), kSourcePrompt) << c.typed;
+    EXPECT_EQ(filesIn(sb), before) << c.typed;
+  }
+}
+
+TEST(XrefNameEndToEnd, SameNameAsTheSourceIsRefused) {
+  Sandbox sb;
+  std::string b = sb.makeDir("b");
+  std::ofstream(b + "/PROG.BAS") << "10 A=1\r\n20 GOTO 10\r\n\x1a";
+  RunResult r = sb.run("korvatex", "<F1><F10>b:prog<ENTER>b:prog.bas<ENTER><SNAP>PROG.BAS<ENTER>",
+                       {"--drive", "B=" + b});
+  ASSERT_GE(r.snapshots.size(), 2u);
+  const Snapshot& refused = r.snapshots[0];
+  EXPECT_TRUE(refused.contains("What will cross reference file name be? [B:PROG.REF] b:prog.bas"));
+  EXPECT_TRUE(
+      refused.contains("BASIC program file and cross reference file must have different names"));
+  EXPECT_EQ(refused.line(refused.row), "What will cross reference file name be? [B:PROG.REF]");
+  // PROG.BAS on the default drive is another file: processing writes it.
+  EXPECT_EQ(sb.read("PROG.BAS").substr(0, 30), kHeader);
+  EXPECT_EQ(sb.read("PROG.BAS").substr(30, 10), "03-07-1986");
+  EXPECT_EQ(sb.read("b/PROG.BAS"), "10 A=1\r\n20 GOTO 10\r\n\x1a");
+  EXPECT_TRUE(r.last().contains(kMenuTitle));
+}
+
+TEST(XrefNameEndToEnd, ExistingFileYesAsksAgainNoReplacesIt) {
+  Sandbox sb;
+  sb.write("PROG.BAS", "10 A=1\r\n20 GOTO 10\r\n\x1a");
+  sb.write("PROG.REF", "old contents");
+  RunResult r = sb.run("korvatex", "<F1><F10>prog<ENTER><ENTER><SNAP>Y<ENTER><SNAP>N");
+  ASSERT_GE(r.snapshots.size(), 3u);
+  const Snapshot& question = r.snapshots[0];
+  EXPECT_TRUE(question.contains("File  PROG.REF  already exists on the disk and will be"));
+  EXPECT_TRUE(question.contains("     replaced by the cross reference file"));
+  EXPECT_EQ(question.line(question.row), "Do you want to select a different file name (Y/N)?");
+  EXPECT_EQ(count(r.snapshots[1], "What will cross reference file name be? [PROG.REF]"), 2);
+  EXPECT_EQ(sb.read("PROG.REF").substr(0, 40), kHeader + "03-07-1986");
+  EXPECT_TRUE(r.last().contains(kMenuTitle));
+}
+
+TEST(AbandonEndToEnd, F10ThenEnterAtAPromptReturnsToTheMenu) {
+  Sandbox sb;
+  sb.write("PROG.BAS", "10 END\r\n");
+  RunResult r = sb.run("korvatex", "<F1><F10>pr<F10>og<ENTER><ATTRS>");
+  ASSERT_FALSE(r.snapshots.empty());
+  const Snapshot& s = r.snapshots[0];
+  EXPECT_TRUE(s.contains(kMenuTitle));
+  EXPECT_EQ(s.attr(11, 12), 0x17);  // F1 no longer selected
+  EXPECT_FALSE(sb.exists("PROG.REF"));
+}
+
+TEST(AbandonEndToEnd, F10DuringProcessingLeavesFilesThatF3Refuses) {
+  struct Case {
+    const char* what;
+    int work;
+    const char* refusal;
+  };
+  // Two looks at the keyboard per line: the first F10 comes before the
+  // first flush of a program that takes two batches, the second after it.
+  const Case cases[] = {
+      {"before the first flush", 20, "No data in file  PROG.REF"},
+      {"after the first flush", 3600, "Cross reference file  PROG.REF  is not a complete file"},
+  };
+  for (const Case& c : cases) {
+    Sandbox sb;
+    sb.write("PROG.BAS", program(2000));
+    RunResult r = sb.run("korvatex", "<F1><F10>prog<ENTER><ENTER><WORK " + std::to_string(c.work) +
+                                         "><F10><SNAP><F3><F10>prog<ENTER>");
+    ASSERT_GE(r.snapshots.size(), 2u) << c.what;
+    EXPECT_TRUE(r.snapshots[0].contains(kMenuTitle)) << c.what;
+    EXPECT_FALSE(r.snapshots[0].contains("Error")) << c.what;
+    EXPECT_TRUE(r.last().contains(c.refusal)) << c.what;
+    EXPECT_EQ(r.last().line(r.last().row), "What is cross reference file name? [.REF]") << c.what;
+  }
+}
+
+TEST(ErrorEndToEnd, GeneralErrorIsLeftOnlyWithF10) {
+  Sandbox sb;
+  sb.write("PROG.BAS", "10 END\r\n");
+  sb.makeDir("PROG.REF");  // a directory cannot be a cross-reference file
+  RunResult r =
+      sb.run("korvatex", "<F1><F10>prog<ENTER><ENTER><SPACE><ENTER>yn<F1><SNAP><F10><SNAP>");
+  ASSERT_GE(r.snapshots.size(), 2u);
+  const Snapshot& wait = r.snapshots[0];
+  EXPECT_TRUE(wait.contains("has occurred.  See the BASIC manual for explanation."));
+  EXPECT_EQ(wait.line(25), "                      (F10 KEY TO RETURN TO MAIN MENU)");
+  EXPECT_FALSE(wait.contains(kMenuTitle));
+  EXPECT_TRUE(r.snapshots[1].contains(kMenuTitle));
+}
+
+TEST(ErrorEndToEnd, DriveNotReadyPromptsRetriesAndLeavesWithF10) {
+  Sandbox sb;
+  const std::string message =
+      "Disk not ready.  Insert disk and/or close door; press space bar to continue";
+  RunResult r = sb.run("korvatex", "<F1><F10>q:prog<ENTER><SNAP>x<SPACE><SNAP><F10><SNAP>");
+  ASSERT_GE(r.snapshots.size(), 3u);
+  EXPECT_EQ(count(r.snapshots[0], message), 1);
+  EXPECT_EQ(r.snapshots[0].line(r.snapshots[0].row - 1), message);
+  EXPECT_EQ(r.snapshots[0].line(r.snapshots[0].row - 2), "");
+  EXPECT_EQ(count(r.snapshots[1], message), 2);  // the retry failed again
+  EXPECT_TRUE(r.snapshots[2].contains(kMenuTitle));
+}
+
+TEST(XrefFileEndToEnd, F3RefusesFilesThatAreNoCompleteCrossReference) {
+  struct Case {
+    const char* what;
+    std::string contents;
+    std::string shown;
+  };
+  const Case cases[] = {
+      {"not a cross-reference file", "10 REM\r\n", "File  PROG.REF  is not a cross reference file"},
+      {"short first line", "Quillmark Systems\r\n",
+       "File  PROG.REF  is not a cross reference file"},
+      {"incomplete", kHeader + "XX" + std::string(96, ' '),
+       "Cross reference file  PROG.REF  is not a complete file"},
+      {"empty", "", "No data in file  PROG.REF"},
+      {"missing", "-", "File  PROG.REF  is not on the disk"},
+  };
+  for (const Case& c : cases) {
+    Sandbox sb;
+    if (c.contents != "-") sb.write("PROG.REF", c.contents);
+    RunResult r = sb.run("korvatex", "<F3><F10><ENTER>prog<ENTER>");
+    EXPECT_EQ(r.exitCode, 3) << c.what;
+    ASSERT_FALSE(r.snapshots.empty()) << c.what;
+    const Snapshot& s = r.last();
+    EXPECT_EQ(s.line(s.row - 2), c.shown) << c.what;
+    EXPECT_EQ(s.line(s.row), "What is cross reference file name? [.REF]") << c.what;
+    EXPECT_FALSE(sb.exists("KO$VATEX.101")) << c.what;
+  }
+}
+
+TEST(HandOffEndToEnd, ReportAloneWritesTheFourLines) {
+  Sandbox sb;
+  StandInLister lister(sb);
+  sb.write("PROG.REF", kHeader + "03-07-198610:11:12PROG.BAS      ");
+  EXPECT_EQ(lister.run("<F3><F10>prog<ENTER>", "--printer out.prn"), 0);
+  EXPECT_EQ(sb.read("seen-KO$VATEX.101"), kMagicLine +
+                                              "0,0,1,0,0,0,0,0,0,1\r\n"
+                                              "0,0,0,0,0,0,0,0\r\n"
+                                              "\"\",\"PROG.REF\",\"\",\"\"\r\n\x1a");
+  std::string args = sb.read("seen-args");
+  EXPECT_NE(args.find("--headless\n"), std::string::npos) << args;
+  EXPECT_NE(args.find("out.prn\n"), std::string::npos) << args;
+}
+
+TEST(HandOffEndToEnd, ProcessedProgramWithOptionsForThePrinterReport) {
+  Sandbox sb;
+  StandInLister lister(sb);
+  sb.write("PROG.BAS", "10 A=1\r\n20 GOTO 10\r\n\x1a");
+  EXPECT_EQ(lister.run("<F1><F4><F10>prog/n<ENTER><ENTER>"), 0);
+  EXPECT_EQ(sb.read("seen-KO$VATEX.101"),
+            kMagicLine +
+                "0,0,0,1,0,0,0,0,0,1\r\n"
+                "2,6,0,0,0,0,0,0\r\n"
+                "\"PROG.BAS\",\"PROG.REF\",\"10:11:12\",\"03-07-1986\"\r\n\x1a");
+  EXPECT_EQ(sb.read("PROG.REF").substr(0, 48), kHeader + "03-07-198610:11:12");
+}
+
+TEST(HandOffEndToEnd, NumbersTakenByOtherFilesAreSkippedAndLeftAlone) {
+  Sandbox sb;
+  StandInLister lister(sb);
+  sb.write("KO$VATEX.101", "somebody's notes\r\n");
+  sb.write("KO$VATEX.102", "10 REM\r\n");
+  sb.write("PROG.REF", kHeader + "03-07-198610:11:12PROG.BAS      ");
+  EXPECT_EQ(lister.run("<F3><F10>prog/s<ENTER>"), 0);
+  EXPECT_EQ(sb.read("KO$VATEX.101"), "somebody's notes\r\n");
+  EXPECT_EQ(sb.read("KO$VATEX.102"), "10 REM\r\n");
+  EXPECT_EQ(sb.read("seen-KO$VATEX.103"), kMagicLine +
+                                              "0,0,1,0,0,0,0,0,0,1\r\n"
+                                              "0,0,0,0,6,0,0,0\r\n"
+                                              "\"\",\"PROG.REF\",\"\",\"\"\r\n\x1a");
+}
+
+TEST(HandOffEndToEnd, TypicalRunEndsInTheListersReport) {
+  Sandbox sb;
+  sb.write("PROG.BAS", "10 A=1\r\n20 GOTO 10\r\n\x1a");
+  RunResult r = sb.run("korvatex", "<F1><F3><F10>prog<ENTER><ENTER>");
+  EXPECT_EQ(r.exitCode, 3);
+  EXPECT_EQ(sb.read("PROG.REF").substr(0, 40), kHeader + "03-07-1986");
+  // The lister has read and deleted the hand-off file.
+  EXPECT_FALSE(sb.exists("KO$VATEX.101"));
+  ASSERT_FALSE(r.snapshots.empty());
+  EXPECT_TRUE(r.last().contains("PROG.BAS"));
+}
+
+}  // namespace
+}  // namespace korva::test
