@@ -1,0 +1,103 @@
+// The analyser's start-up, banner and main menu, through the real program.
+#include <gtest/gtest.h>
+
+#include "common/xref/xref_constants.h"
+#include "tests/harness.h"
+
+namespace korva::test {
+namespace {
+
+constexpr int kNormal = 0x17;     // 7 on 1
+constexpr int kHighlight = 0x71;  // colour profile: 1 on 7
+
+const char* kMenuTitle = "  . . . . SELECT CHOICE OF ACTION(S) AS FOLLOWS . . . .";
+
+// The attribute of the first cell of a function key's label (column 12).
+int labelAttr(const Snapshot& s, int key) { return s.attr(key == 10 ? 19 : 2 * key + 9, 12); }
+
+TEST(MenuEndToEnd, BannerThenMenu) {
+  Sandbox sb;
+  RunResult r = sb.run("korvatex", "<SNAP>");
+  EXPECT_EQ(r.exitCode, 3);  // the script ran out at the menu
+  ASSERT_EQ(r.snapshots.size(), 2u);
+  const Snapshot& banner = r.snapshots[0];
+  EXPECT_EQ(banner.line(6), std::string(36, ' ') + "KORVATEX");
+  EXPECT_EQ(banner.line(8), std::string(20, ' ') + "PROGRAM SYMBOLS INDEX UTILITY   Version 1.05");
+  const Snapshot& menu = r.snapshots[1];
+  EXPECT_EQ(menu.line(5), std::string(9, ' ') + kMenuTitle);
+  EXPECT_EQ(menu.line(11), std::string(9, ' ') + "    F1          PROCESS BASIC SOURCE PROGRAM");
+  EXPECT_EQ(menu.line(19),
+            std::string(9, ' ') + "    F10         PERFORM SELECTED ACTION(S) OR EXIT PROGRAM");
+}
+
+TEST(MenuEndToEnd, FunctionKeysToggleTheirLabels) {
+  Sandbox sb;
+  RunResult r = sb.run("korvatex", "<F1><F3><ATTRS><F1><ATTRS>");
+  ASSERT_GE(r.snapshots.size(), 2u);
+  const Snapshot& both = r.snapshots[0];
+  EXPECT_EQ(labelAttr(both, 1), kHighlight);
+  EXPECT_EQ(labelAttr(both, 3), kHighlight);
+  EXPECT_EQ(labelAttr(both, 2), kNormal);
+  EXPECT_EQ(both.line(11).substr(11, 6), "  F1  ");
+  const Snapshot& again = r.snapshots[1];
+  EXPECT_EQ(labelAttr(again, 1), kNormal);
+  EXPECT_EQ(labelAttr(again, 3), kHighlight);
+}
+
+TEST(MenuEndToEnd, OtherKeysDoNothing) {
+  Sandbox sb;
+  RunResult r = sb.run("korvatex", "<F5><F6><F7><F8><F9><ESC><ENTER>ab <BS><ATTRS>");
+  EXPECT_EQ(r.exitCode, 3);
+  ASSERT_GE(r.snapshots.size(), 1u);
+  const Snapshot& s = r.snapshots[0];
+  EXPECT_EQ(s.line(5), std::string(9, ' ') + kMenuTitle);
+  for (int key : {1, 2, 3, 4, 10}) EXPECT_EQ(labelAttr(s, key), kNormal) << "F" << key;
+}
+
+TEST(MenuEndToEnd, KeysTypedDuringTheBannerAreDiscarded) {
+  Sandbox sb;
+  RunResult r = sb.run("korvatex", "<AHEAD><F1><F10></AHEAD><F5><ATTRS>");
+  EXPECT_EQ(r.exitCode, 3);
+  ASSERT_GE(r.snapshots.size(), 1u);
+  EXPECT_EQ(labelAttr(r.snapshots[0], 1), kNormal);
+}
+
+TEST(MenuEndToEnd, F10WithNothingSelectedEndsTheProgram) {
+  Sandbox sb;
+  RunResult r = sb.run("korvatex", "<F10>");
+  EXPECT_EQ(r.exitCode, 0);
+  ASSERT_FALSE(r.snapshots.empty());
+  for (int row = 1; row <= 25; ++row) EXPECT_EQ(r.last().line(row), "") << row;
+}
+
+TEST(MenuEndToEnd, ForeignHandOffFilesAreLeftAloneAndTheBannerShows) {
+  Sandbox sb;
+  sb.write("KO$VATEX.101", "a letter to myself\r\n\x1a");
+  sb.write("KO$VATEX.102", "\"another program's file\",1\r\n\x1a");
+  RunResult r = sb.run("korvatex", "<SNAP>");
+  ASSERT_EQ(r.snapshots.size(), 2u);
+  EXPECT_TRUE(r.snapshots[0].contains("KORVATEX"));
+  EXPECT_EQ(sb.read("KO$VATEX.101"), "a letter to myself\r\n\x1a");
+  EXPECT_EQ(sb.read("KO$VATEX.102"), "\"another program's file\",1\r\n\x1a");
+  EXPECT_FALSE(sb.exists("KO$VATEX.103"));
+}
+
+TEST(MenuEndToEnd, TheReturnFileIsDeletedAndTheMenuShowsWithoutTheBanner) {
+  Sandbox sb;
+  sb.write("KO$VATEX.101", std::string("\"") + kHandOffMagic + "\"\r\n\x1a");
+  RunResult r = sb.run("korvatex", "<SNAP>");
+  EXPECT_FALSE(sb.exists("KO$VATEX.101"));
+  ASSERT_FALSE(r.snapshots.empty());
+  EXPECT_EQ(r.snapshots[0].line(5), std::string(9, ' ') + kMenuTitle);
+  EXPECT_FALSE(r.snapshots[0].contains("PROGRAM SYMBOLS INDEX UTILITY"));
+}
+
+TEST(MenuEndToEnd, BadCommandLines) {
+  Sandbox sb;
+  EXPECT_EQ(sb.run("korvatex", "", {"--bogus"}).exitCode, 2);
+  EXPECT_EQ(sb.run("korvatex", "", {"--clock", "yesterday"}).exitCode, 2);
+  EXPECT_EQ(sb.run("korvatx1", "", {"--bogus"}).exitCode, 2);
+}
+
+}  // namespace
+}  // namespace korva::test
