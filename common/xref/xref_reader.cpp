@@ -13,11 +13,13 @@ void checkHeader(const XrefHeader& h, long fileRecords) {
     throw XrefFormatError("the first word VW of the name section is not 1 to 64");
   if (h.nameStartRecord <= statementEnd)
     throw XrefFormatError("the name section begins inside the header or the statement section");
-  if (h.nameEndRecord > fileRecords)
-    throw XrefFormatError("the name section runs past the end of the file");
+  // An empty section (VS = SP + 1, VW = 1) has no records of its own,
+  // so its SP may lie past the end of the file.
   bool empty = h.nameEndRecord == h.nameStartRecord - 1 && h.nameStartWord == 1;
   if (h.nameEndRecord < h.nameStartRecord && !empty)
     throw XrefFormatError("the name section ends before it begins");
+  if (!empty && h.nameEndRecord > fileRecords)
+    throw XrefFormatError("the name section runs past the end of the file");
 }
 
 }  // namespace
