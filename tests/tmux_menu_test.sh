@@ -1,8 +1,9 @@
 #!/bin/sh
 # Runs the real korvatex on the ncurses terminal inside tmux (a real
 # pseudo-terminal): the main menu shows, F1 highlights its label and F1
-# again puts it back, F10 with nothing selected ends the program with
-# status 0 and leaves the terminal usable. Then two refusals: TERM=dumb and
+# again puts it back (and so do Esc 1 twice), F10 with nothing selected ends the program with
+# status 0 and leaves the terminal usable. A terminal made smaller than
+# 80x25 shows a notice, and SIGTERM gives the terminal back. Then two refusals: TERM=dumb and
 # a 60x20 terminal each give a one-line message on stderr and a non-zero
 # exit status.
 #
@@ -110,6 +111,11 @@ else
   tm send-keys -t menu F1
   wait_for f1_row_is menu "$before" ||
     fail "a second F1 did not put the label back to normal"
+  # Esc then 1 is F1 too, for terminals that keep F1 for themselves.
+  tm send-keys -t menu Escape 1
+  wait_for f1_row_is menu "$highlighted" || fail "Esc 1 did not act as F1"
+  tm send-keys -t menu Escape 1
+  wait_for f1_row_is menu "$before" || fail "a second Esc 1 did not put the label back"
   tm send-keys -t menu F10
   if ! wait_for test -f "$work/menu/status"; then
     fail "the program did not end after F10"
@@ -124,6 +130,31 @@ else
     [ "$(tm display-message -p -t menu '#{alternate_on}')" = 0 ] ||
       fail "the terminal is left on the alternate screen"
     wait_for pane_has menu 'READY$' || fail "the shell prompt did not come back"
+  fi
+fi
+
+# ---- A terminal made small while the program runs, and SIGTERM ------------
+# The program runs as the pane's foreground job and writes its process id.
+write_runner signal "sh -c 'echo \$\$ >pid; exec \"\$0\"' '$bin'"
+tm new-session -d -s signal -x 80 -y 25 "sh '$work/signal/run.sh'"
+if ! wait_for pane_has signal "SELECT CHOICE OF ACTION(S) AS FOLLOWS"; then
+  fail "signal: the main menu did not show"
+else
+  tm resize-window -t signal -x 60 -y 20
+  wait_for pane_has signal "enlarge" || fail "a terminal made small shows no notice"
+  tm resize-window -t signal -x 80 -y 25
+  wait_for pane_has signal "SELECT CHOICE OF ACTION(S) AS FOLLOWS" ||
+    fail "the menu did not come back when the terminal grew again"
+  kill -TERM "$(cat "$work/signal/pid")"
+  if ! wait_for test -f "$work/signal/status"; then
+    fail "signal: the program did not end on SIGTERM"
+  else
+    status=$(cat "$work/signal/status")
+    [ "$status" = 143 ] || fail "signal: exit status $status after SIGTERM, not 143"
+    grep -E -q '(^|[ ;])icanon' "$work/signal/stty" || fail "signal: icanon is off afterwards"
+    grep -E -q '(^|[ ;])echo([ ;]|$)' "$work/signal/stty" || fail "signal: echo is off afterwards"
+    [ "$(tm display-message -p -t signal '#{alternate_on}')" = 0 ] ||
+      fail "signal: the terminal is left on the alternate screen"
   fi
 fi
 
