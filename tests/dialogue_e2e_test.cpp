@@ -300,6 +300,28 @@ TEST(HandOffEndToEnd, ProcessedProgramWithOptionsForThePrinterReport) {
   EXPECT_EQ(sb.read("PROG.REF").substr(0, 48), kHeader + "03-07-198610:11:12");
 }
 
+TEST(HandOffEndToEnd, ListingChoicesCarryTheSourceName) {
+  struct Case {
+    const char* what;
+    const char* script;
+    const char* lines;  // lines 2 to 4
+  };
+  const Case cases[] = {
+      {"listing alone", "<F2><F10>prog/s3<ENTER>",
+       "0,1,0,0,0,0,0,0,0,1\r\n3,0,6,0,0,0,0,0\r\n\"PROG.BAS\",\"\",\"\",\"\"\r\n"},
+      {"listing and report", "<F2><F3><F10>prog<ENTER>prog/i<ENTER>",
+       "0,1,1,0,0,0,0,0,0,1\r\n2,0,0,0,0,0,0,6\r\n\"PROG.BAS\",\"PROG.REF\",\"\",\"\"\r\n"},
+  };
+  for (const Case& c : cases) {
+    Sandbox sb;
+    StandInLister lister(sb);
+    sb.write("PROG.BAS", "10 END\r\n\x1a");
+    sb.write("PROG.REF", kHeader + "03-07-198610:11:12PROG.BAS      ");
+    EXPECT_EQ(lister.run(c.script), 0) << c.what;
+    EXPECT_EQ(sb.read("seen-KO$VATEX.101"), kMagicLine + c.lines + "\x1a") << c.what;
+  }
+}
+
 TEST(HandOffEndToEnd, NumbersTakenByOtherFilesAreSkippedAndLeftAlone) {
   Sandbox sb;
   StandInLister lister(sb);

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "analyser/menu/dialogue_test_fixture.h"
 
 namespace korva {
@@ -40,6 +43,26 @@ TEST(TextCheck, FirstLines) {
   for (const Case& c : cases) {
     EXPECT_EQ(isProgramText(c.line, c.nOption), c.accepted) << c.line << " N=" << c.nOption;
   }
+}
+
+// Every program of the corpus is a program saved as text, whatever number
+// its first line carries.
+TEST(TextCheck, CorpusProgramsAreAccepted) {
+  namespace fs = std::filesystem;
+  fs::path dir = KORVA_CORPUS_DIR;
+  if (!fs::exists(dir / "MANIFEST.tsv")) GTEST_SKIP() << "no corpus at " << dir;
+  int programs = 0;
+  for (const auto& entry : fs::directory_iterator(dir)) {
+    std::string ext = entry.path().extension().string();
+    if (ext != ".BAS" && ext != ".bas") continue;
+    std::ifstream in(entry.path(), std::ios::binary);
+    std::string first;
+    std::getline(in, first);
+    if (!first.empty() && first.back() == '\r') first.pop_back();
+    EXPECT_TRUE(isProgramText(first, false)) << entry.path() << ": " << first;
+    ++programs;
+  }
+  EXPECT_GT(programs, 0);
 }
 
 struct SourceDialogueTest : DialogueFixture {
