@@ -1,11 +1,11 @@
 #!/bin/sh
 # Runs the real korvatex on the ncurses terminal inside tmux (a real
 # pseudo-terminal): the main menu shows, F1 highlights its label and F1
-# again puts it back (and so do Esc 1 twice), F10 with nothing selected ends the program with
-# status 0 and leaves the terminal usable. A terminal made smaller than
-# 80x25 shows a notice, and SIGTERM gives the terminal back. Then two refusals: TERM=dumb and
-# a 60x20 terminal each give a one-line message on stderr and a non-zero
-# exit status.
+# again puts it back (and so do Esc 1 twice), F10 with nothing selected
+# ends the program with status 0 and leaves the terminal usable. A terminal
+# made smaller than 80x25 shows a notice, and SIGTERM gives the terminal
+# back. Then two refusals: TERM=dumb and a 60x20 terminal each give a
+# one-line message on stderr and a non-zero exit status.
 #
 # Usage: tmux_menu_test.sh PATH_TO_KORVATEX
 # Exit status: 0 passed, 1 failed, 77 skipped (no tmux). KEEP=1 keeps the
