@@ -2,10 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "analyser/analysis/analysis_test_support.h"
+#include "common/console/memory_disk.h"
 
 namespace korva {
 namespace {
@@ -531,6 +535,64 @@ TEST(Diagnostics, IncompleteLiteralDoesNotSetTheFlag) {
   EXPECT_EQ(literalOnly.messages().size(), 2u);
   EXPECT_FALSE(literalOnly.shown);
   EXPECT_EQ(literalOnly.terminal.beeps(), 2);
+}
+
+// Every program of the corpus is analysed to its end, or to an expected
+// fatal stop, with and without the N option, in batches.
+struct CorpusOutcome {
+  bool completed = false;
+  int flushes = 0;
+};
+
+CorpusOutcome analyseCorpusFile(const std::string& bytes, bool nOption) {
+  MemoryDisk disk;
+  disk.setFile("PROG.BAS", bytes);
+  auto reader = disk.openText("PROG.BAS");
+  AnalysisBench bench(2, "<F10>");
+  CorpusOutcome outcome;
+  AnalysisRun run{bench.console,
+                  *reader,
+                  bench.store,
+                  bench.words,
+                  bench.types,
+                  nOption,
+                  bench.shown,
+                  [&](bool final) {
+                    ++outcome.flushes;
+                    if (final) outcome.completed = true;
+                    bench.store.clear();
+                  }};
+  try {
+    analyseSource(run);
+  } catch (const TrapFired&) {
+    // A fatal stop, waiting for F10.
+  }
+  return outcome;
+}
+
+TEST(Corpus, EveryProgramIsAnalysedWithoutCrashOrHang) {
+  std::filesystem::path dir = KORVA_CORPUS_DIR;
+  if (!std::filesystem::is_directory(dir))
+    GTEST_SKIP() << "corpus folder " << dir << " is not there; nothing to analyse";
+  int programs = 0;
+  int stoppedWithoutN = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+    if (entry.path().extension() != ".BAS") continue;
+    std::ifstream in(entry.path(), std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    ++programs;
+    CorpusOutcome plain = analyseCorpusFile(bytes.str(), false);
+    CorpusOutcome withN = analyseCorpusFile(bytes.str(), true);
+    if (!plain.completed) ++stoppedWithoutN;
+    // With the N option only a number of 65530 or more could stop a run.
+    EXPECT_TRUE(withN.completed) << entry.path() << " stops even with the N option";
+    EXPECT_GE(withN.flushes, 1) << entry.path();
+  }
+  EXPECT_GT(programs, 0);
+  // The programs with unnumbered lines (blank lines, split statements)
+  // stop without the N option; most programs do not.
+  EXPECT_LT(stoppedWithoutN, programs / 2);
 }
 
 }  // namespace
