@@ -205,7 +205,10 @@ struct SignalRestore {
 };
 SignalRestore gSignalRestore;
 
-constexpr int kRestoreSignals[] = {SIGINT, SIGTERM, SIGHUP};
+// The signals that end the program; SIGQUIT and SIGABRT (Ctrl-\, an
+// uncaught exception) too, so that no way of ending leaves the terminal raw.
+constexpr int kRestoreSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGABRT};
+constexpr size_t kRestoreSignalCount = sizeof kRestoreSignals / sizeof kRestoreSignals[0];
 
 void onEndingSignal(int sig) {
   if (gSignalRestore.armed) {
@@ -274,7 +277,7 @@ class CursesTerminal : public Terminal {
   bool drawnCursor_ = false;
   long lastDrawMs_ = 0;
   long lastKeyCheckMs_ = 0;
-  struct sigaction previous_[3];
+  struct sigaction previous_[kRestoreSignalCount];
 };
 
 CursesTerminal::CursesTerminal(SCREEN* screen, const struct termios& saved) : screen_(screen) {
@@ -316,14 +319,16 @@ void CursesTerminal::installSignalHandlers(const struct termios& saved) {
   struct sigaction sa {};
   sa.sa_handler = onEndingSignal;
   sigemptyset(&sa.sa_mask);
-  for (size_t i = 0; i < 3; ++i) sigaction(kRestoreSignals[i], &sa, &previous_[i]);
+  for (size_t i = 0; i < kRestoreSignalCount; ++i)
+    sigaction(kRestoreSignals[i], &sa, &previous_[i]);
 }
 
 void CursesTerminal::shutDown() {
   if (!active_) return;
   active_ = false;
   gSignalRestore.armed = 0;
-  for (size_t i = 0; i < 3; ++i) sigaction(kRestoreSignals[i], &previous_[i], nullptr);
+  for (size_t i = 0; i < kRestoreSignalCount; ++i)
+    sigaction(kRestoreSignals[i], &previous_[i], nullptr);
   curs_set(1);
   endwin();
   delscreen(screen_);

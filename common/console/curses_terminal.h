@@ -1,10 +1,11 @@
 #pragma once
 // The ncurses backend: draws the screen model with the PC colours and
 // character set, reads keys in keypad mode (Esc and a digit also give
-// F1..F10), and gives the terminal back on exit and on SIGINT, SIGTERM and
-// SIGHUP. Drawing is throttled to about 60 frames a second, except before
-// a wait for a key, so a status line per source line costs no terminal
-// round trip per line. The factory is makeCursesTerminal (platform.h).
+// F1..F10), and gives the terminal back on exit and on SIGINT, SIGTERM,
+// SIGHUP, SIGQUIT and SIGABRT. Drawing is throttled to about 60 frames a
+// second, except before a wait for a key, so a status line per source line
+// costs no terminal round trip per line. The factory is makeCursesTerminal
+// (platform.h).
 //
 // The pieces below are pure, so they are tested without a terminal.
 #include <cstdint>
