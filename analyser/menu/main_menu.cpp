@@ -1,7 +1,6 @@
 #include "analyser/menu/main_menu.h"
 
-#include <cstdio>
-
+#include "common/xref/handoff_file.h"
 #include "common/xref/xref_constants.h"
 
 namespace korva {
@@ -67,38 +66,16 @@ bool removeReturnFile(AnalyserContext& ctx, const std::string& name) {
 
 }  // namespace
 
-std::string handOffNameFor(long number) {
-  char digits[8];
-  std::snprintf(digits, sizeof digits, "%03ld", number % 1000);
-  return std::string("KO$VATEX.") + digits;
-}
-
-std::string firstItem(const std::string& line) {
-  size_t start = line.find_first_not_of(' ');
-  if (start == std::string::npos) return "";
-  if (line[start] == '"') {
-    size_t end = line.find('"', start + 1);
-    return line.substr(start + 1, end == std::string::npos ? std::string::npos : end - start - 1);
-  }
-  size_t end = line.find(',', start);
-  std::string item = line.substr(start, end == std::string::npos ? std::string::npos : end - start);
-  while (!item.empty() && item.back() == ' ') item.pop_back();
-  return item;
-}
-
 bool searchHandOffName(AnalyserContext& ctx) {
   for (long number = kFirstHandOffNumber; number < kFirstHandOffNumber + kHandOffNames; ++number) {
-    std::string name = handOffNameFor(number);
+    std::string name = handOffFileName(number);
     try {
       std::unique_ptr<TextReader> reader =
           guarded(*ctx.errors, Operation::HandOffOpen, [&] { return ctx.disk.openText(name); });
-      std::string line = guarded(*ctx.errors, Operation::HandOffRead, [&] {
-        std::string l;
-        if (!reader->readLine(l)) throw BasicError(err::kInputPastEnd);
-        return l;
-      });
+      std::string item =
+          guarded(*ctx.errors, Operation::HandOffRead, [&] { return readFirstItem(*reader); });
       reader.reset();
-      if (firstItem(line) == kHandOffMagic) return removeReturnFile(ctx, name);
+      if (item == kHandOffMagic) return removeReturnFile(ctx, name);
     } catch (const HandOffNameFree&) {
       ctx.handOffName = name;
       ctx.handOffNumber = number;

@@ -16,12 +16,6 @@ struct MenuActions {
   std::function<void(AnalyserContext&)> handOff;         // F2
 };
 
-// "KO$VATEX." followed by the last three digits of the number.
-std::string handOffNameFor(long number);
-// The first item of a hand-off file's first line: a quoted text up to the
-// next double quote, otherwise the text up to the first comma.
-std::string firstItem(const std::string& line);
-
 // Start-up step 7: fixes ctx.handOffName. Returns true when the lister's
 // return file was found and deleted (the banner is then skipped).
 bool searchHandOffName(AnalyserContext& ctx);

@@ -7,6 +7,7 @@
 
 #include "common/console/headless_terminal.h"
 #include "common/console/memory_disk.h"
+#include "common/xref/handoff_file.h"
 #include "common/xref/xref_constants.h"
 
 namespace korva {
@@ -38,24 +39,6 @@ struct MenuFixture : ::testing::Test {
   AnalyserContext ctx;
 };
 
-TEST(HandOffNameTest, LastThreeDigitsOfTheNumber) {
-  EXPECT_EQ(handOffNameFor(101), "KO$VATEX.101");
-  EXPECT_EQ(handOffNameFor(999), "KO$VATEX.999");
-  EXPECT_EQ(handOffNameFor(1000), "KO$VATEX.000");
-  EXPECT_EQ(handOffNameFor(1101), "KO$VATEX.101");
-}
-
-TEST(HandOffNameTest, FirstItemOfALine) {
-  const std::pair<const char*, const char*> cases[] = {
-      {"\"Quillmark Systems VKT TEMPFILE\"", "Quillmark Systems VKT TEMPFILE"},
-      {"  \"A,B\",1", "A,B"},
-      {"\"unclosed", "unclosed"},
-      {"plain text, more", "plain text"},
-      {"", ""},
-  };
-  for (const auto& [line, item] : cases) EXPECT_EQ(firstItem(line), item) << line;
-}
-
 TEST_F(MenuFixture, SearchSkipsForeignAndEmptyFilesAndTakesTheFirstFreeName) {
   disk.setFile("KO$VATEX.101", "somebody else's notes\r\n\x1a");
   disk.setFile("KO$VATEX.102", "");
@@ -75,7 +58,7 @@ TEST_F(MenuFixture, SearchDeletesTheReturnFileAndSkipsTheBanner) {
 }
 
 TEST_F(MenuFixture, SearchNeverTouchesForeignFilesEvenWhenAllNamesAreTaken) {
-  for (long n = 101; n < 1101; ++n) disk.setFile(handOffNameFor(n), "x\r\n");
+  for (long n = 101; n < 1101; ++n) disk.setFile(handOffFileName(n), "x\r\n");
   EXPECT_THROW(searchHandOffName(ctx), BasicError);
   EXPECT_EQ(disk.file("KO$VATEX.500"), "x\r\n");
 }
