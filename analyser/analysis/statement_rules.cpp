@@ -78,7 +78,7 @@ int findLastLetter(AnalysisState& s, int first) {
 // The dimension text "(...)" up to and including the first ")", filled to
 // even length; false when the line ends first.
 bool collectDimension(AnalysisState& s) {
-  s.scratch = "(";
+  s.scratch.assign(1, '(');
   for (;;) {
     int c = charAt(s, s.position);
     if (c < 0) return false;
