@@ -63,8 +63,8 @@ struct XrefLayoutValues {
   long s = 0, vs = 0, vw = 0, sp = 0;
 };
 
-// A complete cross-reference file: header, statement records, one spare
-// record, the name section ending with word 64 of its last record.
+// A complete cross-reference file: header, statement records, two spare
+// records, the name section ending with word 64 of its last record.
 inline std::string buildXref(const std::vector<TestItem>& items,
                              const std::vector<TestEntry>& entries,
                              const std::string& source = "PROG.BAS",
@@ -74,7 +74,7 @@ inline std::string buildXref(const std::vector<TestItem>& items,
   for (const TestEntry& e : entries) names += entryBytes(e);
   long words = static_cast<long>(names.size() / 2);
   long nameRecords = (words + 63) / 64;
-  long firstFree = 3 + statementRecords;
+  long firstFree = 4 + statementRecords;
   XrefLayoutValues v;
   v.s = static_cast<long>(items.size());
   v.sp = firstFree + nameRecords - 1;

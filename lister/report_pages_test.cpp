@@ -57,8 +57,8 @@ std::vector<LongLineCase> longLineCases() {
   std::vector<TestEntry> wide{{5, "AAAA", "", {10}}};
   for (int i = 0; i < 40; ++i) {
     std::string name(100, 'W');
-    name[70] = static_cast<char>('A' + i % 26);
-    name[71] = static_cast<char>('A' + i / 26);
+    name[70] = static_cast<char>('A' + i / 26);
+    name[71] = static_cast<char>('A' + i % 26);
     wide.push_back({5, name, "", {10, 20}});
   }
   cases.push_back({"NamesPastColumn80Wrap", wide});
@@ -73,8 +73,8 @@ std::vector<LongLineCase> longLineCases() {
   std::vector<TestEntry> seventy;
   for (int i = 0; i < 60; ++i) {
     std::string name(70, 'S');
-    name[68] = static_cast<char>('A' + i % 26);
-    name[69] = static_cast<char>('A' + i / 26);
+    name[68] = static_cast<char>('A' + i / 26);
+    name[69] = static_cast<char>('A' + i % 26);
     seventy.push_back({5, name, "", refsFrom(1, 3)});
   }
   cases.push_back({"SeventyCharacterNamesKeepOneSlot", seventy});

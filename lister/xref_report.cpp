@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "common/console/guard.h"
+#include "common/xref/xref_validator.h"
 #include "lister/category_section.h"
 #include "lister/paper_prompt.h"
 #include "lister/statement_section.h"
@@ -71,6 +72,11 @@ void categorySection(XrefReader& reader, ReportPages& pages, ReportSection secti
   pages.endSection();
 }
 
+[[noreturn]] void refuseDamagedFile(ListerRun& run, const std::string& fault) {
+  run.errors.giveUp(
+      {"Cross reference file  " + run.settings.xrefName + "  cannot be reported:", fault + "."});
+}
+
 int firstEntryType(XrefReader& reader) {
   NameEntryCursor entries(reader);
   NameEntry entry;
@@ -86,15 +92,6 @@ PageHeading headingFromHeader(const XrefHeader& header) {
   h.date = header.date;
   h.time = header.time;
   return h;
-}
-
-void checkReportable(XrefReader& reader) {
-  StatementCursor items(reader);
-  for (StatementItem item; items.next(item);) {
-  }
-  NameEntryCursor entries(reader);
-  for (NameEntry entry; entries.next(entry);) {
-  }
 }
 
 void produceReportSections(XrefReader& reader, ReportPages& pages, const ListerSettings& settings) {
@@ -115,17 +112,17 @@ void runXrefReport(ListerRun& run) {
   run.console.showStatus(kF10Notice);
   GuardedRecordFile guardedFile(*file, run.errors);
   TrapCheckingRecordFile checked(guardedFile, run.console);
+  XrefValidation validation = validateXrefFile(checked);
+  if (!validation.valid) refuseDamagedFile(run, validation.fault);
   try {
     XrefReader reader(checked);
-    checkReportable(reader);
     if (s.printerReport != 0 && run.paperPromptFlag) paperPrompt(run);
     ReportPages pages(run, headingFromHeader(reader.header()));
     pages.openDevices();
     if (s.screenReport == 1) run.console.clear();
     produceReportSections(reader, pages, s);
   } catch (const XrefFormatError& e) {
-    run.errors.giveUp({"Cross reference file  " + s.xrefName + "  cannot be reported:",
-                       std::string(e.what()) + "."});
+    refuseDamagedFile(run, e.what());
   }
 }
 

@@ -15,17 +15,13 @@ namespace korva {
 // a drive ("B:PROG.BAS" shows as "PROG.BAS"), the date and the time.
 PageHeading headingFromHeader(const XrefHeader& header);
 
-// Reads the whole file once through the forward reader; throws
-// XrefFormatError naming the first rule the file breaks, so that a damaged
-// file is refused before anything is shown or printed.
-void checkReportable(XrefReader& reader);
-
 // Produces the sections from an opened reader onto opened pages.
 void produceReportSections(XrefReader& reader, ReportPages& pages, const ListerSettings& settings);
 
 // The whole report, from the opening test of the file to the end of its
-// last section. A damaged file gives its message and a return to the
-// analyser (ReturnToAnalyser).
+// last section. The file is validated first: a damaged file gives a
+// message that names the broken rule, and a return to the analyser
+// (ReturnToAnalyser), before anything is shown or printed.
 void runXrefReport(ListerRun& run);
 
 }  // namespace korva

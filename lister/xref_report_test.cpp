@@ -67,9 +67,10 @@ std::vector<TestEntry> columnExampleEntries() {
   std::vector<int> twenty;
   for (int i = 1; i <= 20; ++i) twenty.push_back(i * 10);
   return {
-      {6, "  \"D.DAT\" ", "", {40}},   {5, "GOTO", "", {20, 130}},
-      {4, "A() ", "(10)", {10}},       {2, "ABCDEFGHIJKLMNO ", "", twenty},
-      {1, "COUNT ", "", {10, 20, 30}}, {3, "PRICE#", "", {65529}},
+      // In name order, as the file holds them.
+      {6, "  \"D.DAT\" ", "", {40}},       {4, "A() ", "(10)", {10}},
+      {2, "ABCDEFGHIJKLMNO ", "", twenty}, {1, "COUNT ", "", {10, 20, 30}},
+      {5, "GOTO", "", {20, 130}},          {3, "PRICE#", "", {65529}},
   };
 }
 
