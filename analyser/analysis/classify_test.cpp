@@ -30,7 +30,7 @@ TEST(CheckTypeSuffix, ReservedWordsWithASuffix) {
   const Case cases[] = {
       {"AB$ ", "AB$ ", false}, {"A$", "A$", false},         {"PRINT$", "PRINT$", true},
       {"END%", "END%", true},  {"CLOSE#", "CLOSE ", false}, {"WIDTH#", "WIDTH ", false},
-      {"GET#", "GET#", true},  {"A ", "A ", false},          {"$ ", "$ ", false},
+      {"GET#", "GET#", true},  {"A ", "A ", false},         {"$ ", "$ ", false},
   };
   for (const auto& c : cases) {
     test::AnalysisBench bench;

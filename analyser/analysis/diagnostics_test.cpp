@@ -38,7 +38,8 @@ TEST(Diagnostics, EachMessageBeepsPrintsALineAndSetsTheFlag) {
     bench.console.locate(21, 5);
     c.report(bench.diagnostics);
     std::string expected = std::string(4, ' ') + c.text;
-    EXPECT_EQ(bench.console.screen().rowText(21), expected + std::string(80 - expected.size(), ' '));
+    EXPECT_EQ(bench.console.screen().rowText(21),
+              expected + std::string(80 - expected.size(), ' '));
     EXPECT_EQ(bench.console.screen().row(), 22);
     EXPECT_EQ(bench.console.screen().col(), 1);
     EXPECT_EQ(bench.terminal.beeps(), 1);

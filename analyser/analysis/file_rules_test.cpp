@@ -36,9 +36,12 @@ TEST(NormaliseLiteral, CapitalsFillAndTwoBlanks) {
     const char* name;
   };
   const Case cases[] = {
-      {"\"lpt1:\"", "  \"LPT1: \""},     {"\"DATA.TXT\"", "  \"DATA.TXT\""},
-      {"\"\"", "  \"\""},                {"\"O\" ", "  \"O \""},
-      {"\"a b\" ", "  \"A B \""},        {"\"\xe4x\"", "  \"\xe4X\""},
+      {"\"lpt1:\"", "  \"LPT1: \""},
+      {"\"DATA.TXT\"", "  \"DATA.TXT\""},
+      {"\"\"", "  \"\""},
+      {"\"O\" ", "  \"O \""},
+      {"\"a b\" ", "  \"A B \""},
+      {"\"\xe4x\"", "  \"\xe4X\""},
   };
   for (const auto& c : cases) {
     std::string out = "leftover";

@@ -218,6 +218,48 @@ constexpr std::array<ReservedWord, kReservedWordCount> kWords{{
     {"XOR ", 0},
 }};
 
+// An open-addressing index over the entry texts, built once: every lookup
+// costs one hash and, almost always, at most one comparison. It gives the
+// same answer as a binary search over the ordered table, since both find
+// only exact matches.
+class WordIndex {
+ public:
+  WordIndex() {
+    for (int k = 1; k <= kReservedWordCount; ++k) {
+      size_t slot = hash(kWords[static_cast<size_t>(k - 1)].text);
+      while (slots_[slot] != 0) slot = (slot + 1) & kMask;
+      slots_[slot] = static_cast<int16_t>(k);
+    }
+  }
+
+  int find(std::string_view text) const {
+    if (text.size() < 2 || text.size() > kLongest) return 0;
+    for (size_t slot = hash(text);; slot = (slot + 1) & kMask) {
+      int k = slots_[slot];
+      if (k == 0) return 0;
+      if (kWords[static_cast<size_t>(k - 1)].text == text) return k;
+    }
+  }
+
+ private:
+  static constexpr size_t kSize = 1024;
+  static constexpr size_t kMask = kSize - 1;
+  static constexpr size_t kLongest = 12;  // "PRINT# USING", "LPRINT USING", ...
+
+  static size_t hash(std::string_view t) {
+    auto byte = [&](size_t i) { return static_cast<size_t>(static_cast<unsigned char>(t[i])); };
+    size_t n = t.size();
+    return (n * 131 + byte(0) * 31 + byte(1) * 7 + byte(n - 1) * 17 + byte(n / 2) * 3) & kMask;
+  }
+
+  std::array<int16_t, kSize> slots_{};
+};
+
+const WordIndex& wordIndex() {
+  static const WordIndex index;
+  return index;
+}
+
 }  // namespace
 
 const std::array<ReservedWord, kReservedWordCount>& reservedWordData() {
@@ -226,27 +268,13 @@ const std::array<ReservedWord, kReservedWordCount>& reservedWordData() {
 
 void ReservedWordTable::loadReservedWords(int level) {
   level_ = level;
+  wordIndex();
 }
 
-// Binary search with the bounds low = 1 and high = 205; the search ends
-// when the midpoint stops moving. std::string_view compares bytes as
-// unsigned codes, a prefix first.
 int ReservedWordTable::findReservedWord(std::string_view text) const {
-  int low = 1;
-  int high = kReservedWordCount + 1;
-  int current = 0;
-  for (;;) {
-    int previous = current;
-    current = (low + high) / 2;
-    if (current == previous) return 0;
-    int order = kWords[current - 1].text.compare(text);
-    if (order == 0) return (level_ == 1 && kWords[current - 1].levelOneRemoval) ? 0 : current;
-    if (order > 0) {
-      high = current;
-    } else {
-      low = current;
-    }
-  }
+  int k = wordIndex().find(text);
+  if (k != 0 && level_ == 1 && kWords[static_cast<size_t>(k - 1)].levelOneRemoval) return 0;
+  return k;
 }
 
 }  // namespace korva

@@ -15,7 +15,9 @@ struct ScanCase {
   bool paren, endOfStatement, endOfLine;
 };
 
-void PrintTo(const ScanCase& c, std::ostream* os) { *os << "'" << c.line << "'"; }
+void PrintTo(const ScanCase& c, std::ostream* os) {
+  *os << "'" << c.line << "'";
+}
 
 // One call of nextWord from a start position.
 const ScanCase kNextWord[] = {
