@@ -233,7 +233,7 @@ void appendCapability(SignalRestore& r, const char* name) {
 class CursesTerminal : public Terminal {
  public:
   CursesTerminal(SCREEN* screen, const struct termios& saved);
-  ~CursesTerminal() override { shutDown(); }
+  ~CursesTerminal() override;
   CursesTerminal(const CursesTerminal&) = delete;
   CursesTerminal& operator=(const CursesTerminal&) = delete;
 
@@ -247,12 +247,16 @@ class CursesTerminal : public Terminal {
   long ticks() override;
   ClockReading clock() override;
   bool monochrome() const override { return !ability_.colour; }
-  void restore(const Screen&) override { shutDown(); }
+  void restore(const Screen&) override { suspend(); }
 
  private:
   void setUpColours();
-  void installSignalHandlers(const struct termios& saved);
-  void shutDown();
+  void installSignalHandlers();
+  void removeSignalHandlers();
+  // Gives the terminal back to the shell; the next drawing or reading
+  // takes it again (a sibling that failed to start leaves us running).
+  void suspend();
+  void resume();
   bool changedSinceDrawn(const Screen& screen) const;
   void draw(const Screen& screen);
   void drawRow(const Screen& screen, int row);
@@ -264,6 +268,7 @@ class CursesTerminal : public Terminal {
   Key takeQueued();
 
   SCREEN* screen_;
+  struct termios saved_;  // the shell's settings, for the signal handlers
   bool active_ = true;
   bool utf8_ = true;
   ColourAbility ability_;
@@ -280,7 +285,8 @@ class CursesTerminal : public Terminal {
   struct sigaction previous_[kRestoreSignalCount];
 };
 
-CursesTerminal::CursesTerminal(SCREEN* screen, const struct termios& saved) : screen_(screen) {
+CursesTerminal::CursesTerminal(SCREEN* screen, const struct termios& saved)
+    : screen_(screen), saved_(saved) {
   const char* codeset = nl_langinfo(CODESET);
   utf8_ = codeset != nullptr && std::strcmp(codeset, "UTF-8") == 0;
   cbreak();
@@ -292,7 +298,12 @@ CursesTerminal::CursesTerminal(SCREEN* screen, const struct termios& saved) : sc
   leaveok(stdscr, FALSE);
   set_escdelay(25);
   setUpColours();
-  installSignalHandlers(saved);
+  installSignalHandlers();
+}
+
+CursesTerminal::~CursesTerminal() {
+  suspend();
+  delscreen(screen_);
 }
 
 void CursesTerminal::setUpColours() {
@@ -310,11 +321,11 @@ void CursesTerminal::setUpColours() {
   }
 }
 
-void CursesTerminal::installSignalHandlers(const struct termios& saved) {
+void CursesTerminal::installSignalHandlers() {
   SignalRestore& r = gSignalRestore;
   r.length = 0;
   for (const char* cap : {"sgr0", "cnorm", "rmkx", "rmcup"}) appendCapability(r, cap);
-  r.saved = saved;
+  r.saved = saved_;
   r.armed = 1;
   struct sigaction sa {};
   sa.sa_handler = onEndingSignal;
@@ -323,16 +334,31 @@ void CursesTerminal::installSignalHandlers(const struct termios& saved) {
     sigaction(kRestoreSignals[i], &sa, &previous_[i]);
 }
 
-void CursesTerminal::shutDown() {
+void CursesTerminal::removeSignalHandlers() {
+  gSignalRestore.armed = 0;
+  for (size_t i = 0; i < kRestoreSignalCount; ++i) {
+    sigaction(kRestoreSignals[i], &previous_[i], nullptr);
+  }
+}
+
+void CursesTerminal::suspend() {
   if (!active_) return;
   active_ = false;
-  gSignalRestore.armed = 0;
-  for (size_t i = 0; i < kRestoreSignalCount; ++i)
-    sigaction(kRestoreSignals[i], &previous_[i], nullptr);
+  removeSignalHandlers();
   curs_set(1);
   endwin();
-  delscreen(screen_);
-  screen_ = nullptr;
+}
+
+void CursesTerminal::resume() {
+  if (active_) return;
+  active_ = true;
+  // After endwin the next update takes the terminal back into our mode.
+  clearok(curscr, TRUE);
+  doupdate();
+  keypad(stdscr, TRUE);
+  installSignalHandlers();
+  tooSmall_ = sizeRefusal(LINES, COLS).has_value();
+  forceDraw_ = true;
 }
 
 bool CursesTerminal::changedSinceDrawn(const Screen& s) const {
@@ -381,7 +407,7 @@ void CursesTerminal::drawSizeNotice() {
 }
 
 void CursesTerminal::draw(const Screen& s) {
-  if (!active_) return;
+  resume();
   if (tooSmall_) {
     drawSizeNotice();
     curs_set(0);
@@ -418,7 +444,7 @@ void CursesTerminal::onResize() {
 }
 
 bool CursesTerminal::readInput(int timeoutMs) {
-  if (!active_) return false;
+  resume();
   wtimeout(stdscr, timeoutMs);
   wint_t ch = 0;
   int rc = wget_wch(stdscr, &ch);

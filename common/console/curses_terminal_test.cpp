@@ -10,8 +10,17 @@
 #include <curses.h>
 #endif
 
+#include <poll.h>
+#include <pty.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <exception>
+#include <functional>
 #include <string>
 
+#include "common/console/platform.h"
 #include "common/console/screen.h"
 
 namespace korva {
@@ -131,6 +140,158 @@ TEST(CursesColour, PcColoursInPcOrder) {
   const int expected[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COLOR_CYAN,
                            COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
   for (int pc = 0; pc < 8; ++pc) EXPECT_EQ(cursesColourOfPc(pc), expected[pc]) << pc;
+}
+
+// Runs body in a child process on a pseudo-terminal of the given size,
+// with `typed` waiting as input, and returns what body returned (or the
+// message of what it threw). What the child draws is read and dropped.
+struct PtyRun {
+  bool ran = false;  // false: no pseudo-terminal could be had
+  std::string result;
+};
+
+PtyRun runOnPty(int rows, int cols, const std::string& typed,
+                const std::function<std::string(Terminal&)>& body) {
+  PtyRun run;
+  int resultPipe[2];
+  if (pipe(resultPipe) != 0) return run;
+  winsize size{};
+  size.ws_row = static_cast<unsigned short>(rows);
+  size.ws_col = static_cast<unsigned short>(cols);
+  int master = -1;
+  pid_t child = forkpty(&master, nullptr, nullptr, &size);
+  if (child < 0) return run;
+  if (child == 0) {
+    close(resultPipe[0]);
+    std::string result;
+    try {
+      setenv("TERM", "xterm-256color", 1);
+      auto terminal = makeCursesTerminal();
+      result = body(*terminal);
+    } catch (const std::exception& e) {
+      result = std::string("threw: ") + e.what();
+    }
+    ssize_t ignored = write(resultPipe[1], result.data(), result.size());
+    (void)ignored;
+    _exit(0);
+  }
+  close(resultPipe[1]);
+  run.ran = true;
+  char buf[4096];
+  bool masterOpen = true;
+  bool typedYet = typed.empty();
+  for (;;) {
+    pollfd fds[2] = {{masterOpen ? master : -1, POLLIN, 0}, {resultPipe[0], POLLIN, 0}};
+    if (poll(fds, 2, 10000) <= 0) {
+      run.result = "timed out";
+      kill(child, SIGKILL);
+      break;
+    }
+    if (masterOpen && (fds[0].revents & (POLLIN | POLLHUP | POLLERR))) {
+      if (read(master, buf, sizeof buf) <= 0) masterOpen = false;
+      // The keys are typed once the child draws, that is once it has put
+      // the terminal into its own mode (the line discipline of the shell's
+      // mode would take DEL and CR for itself).
+      if (!typedYet) {
+        typedYet = true;
+        ssize_t ignored = write(master, typed.data(), typed.size());
+        (void)ignored;
+      }
+    }
+    if (fds[1].revents & (POLLIN | POLLHUP)) {
+      ssize_t n = read(resultPipe[0], buf, sizeof buf);
+      if (n <= 0) break;
+      run.result.append(buf, static_cast<size_t>(n));
+    }
+  }
+  waitpid(child, nullptr, 0);
+  close(resultPipe[0]);
+  close(master);
+  return run;
+}
+
+std::string keysUntilQuiet(Terminal& t, const Screen& screen, int count) {
+  std::string keys;
+  for (int i = 0; i < count; ++i) {
+    keys += std::to_string(t.waitKey(screen, 36)) + " ";  // about two seconds
+  }
+  return keys;
+}
+
+class CursesOnPty : public ::testing::Test {
+ protected:
+  PtyRun run(int rows, int cols, const std::string& typed,
+             const std::function<std::string(Terminal&)>& body) {
+    PtyRun r = runOnPty(rows, cols, typed, body);
+    if (!r.ran) ADD_FAILURE() << "no pseudo-terminal";
+    return r;
+  }
+};
+
+TEST_F(CursesOnPty, DecodesTheKeysATerminalSends) {
+  // xterm's F1 and F10, Esc 2, Enter, DEL and a letter.
+  std::string typed =
+      "\x1bOP\x1b[21~\x1b"
+      "2\rq\x7f";
+  PtyRun r = run(25, 80, typed, [](Terminal& t) {
+    Screen screen;
+    return keysUntilQuiet(t, screen, 6);
+  });
+  std::string expected = std::to_string(functionKey(1)) + " " + std::to_string(kF10) + " " +
+                         std::to_string(functionKey(2)) + " 13 113 8 ";
+  EXPECT_EQ(r.result, expected);
+}
+
+TEST_F(CursesOnPty, WaitKeyReturnsNoKeyWhenTheTimeIsUp) {
+  PtyRun r = run(25, 80, "", [](Terminal& t) {
+    Screen screen;
+    long before = t.ticks();
+    Key k = t.waitKey(screen, 4);
+    long waited = t.ticks() - before;
+    return std::to_string(k) +
+           (waited >= 4 && waited < 18 ? " in time" : " waited " + std::to_string(waited));
+  });
+  EXPECT_EQ(r.result, "-1 in time");
+}
+
+TEST_F(CursesOnPty, LookReturnsAtOnceAndFindsTypedKeys) {
+  PtyRun r = run(25, 80, "ab", [](Terminal& t) {
+    Screen screen;
+    std::string seen;
+    long start = t.ticks();
+    // Keys typed ahead are found by looks alone, without a wait.
+    while (seen.size() < 2 && t.ticks() - start < 36) {
+      Key k = t.look(screen);
+      if (k != kNoKey) seen += static_cast<char>(k);
+    }
+    return seen;
+  });
+  EXPECT_EQ(r.result, "ab");
+}
+
+TEST_F(CursesOnPty, TakesTheTerminalBackAfterRestore) {
+  // A sibling that fails to start leaves the program running after it gave
+  // the terminal back: the next wait must read keys again, not spin.
+  PtyRun r = run(25, 80, "x", [](Terminal& t) {
+    Screen screen;
+    t.present(screen, true);
+    t.restore(screen);
+    t.restore(screen);
+    Key k = t.waitKey(screen, 36);
+    return std::to_string(k);
+  });
+  EXPECT_EQ(r.result, std::to_string('x'));
+}
+
+TEST_F(CursesOnPty, RefusesATerminalSmallerThanTheScreen) {
+  PtyRun r = run(20, 60, "", [](Terminal&) { return std::string("started"); });
+  EXPECT_EQ(r.result, "threw: the terminal is 60x20; it needs at least 80 columns and 25 rows");
+}
+
+TEST_F(CursesOnPty, ColoursOnAColourTerminal) {
+  PtyRun r =
+      run(25, 80, "", [](Terminal& t) { return std::string(t.monochrome() ? "mono" : "colour"); });
+  EXPECT_EQ(r.result, "colour");
 }
 
 }  // namespace
