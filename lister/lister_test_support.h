@@ -13,6 +13,7 @@
 #include "common/console/memory_printer.h"
 #include "lister/lister_error_handler.h"
 #include "lister/lister_run.h"
+#include "lister/xref_report.h"
 
 namespace korva::test {
 
@@ -143,5 +144,42 @@ struct ListerHarness {
   ListerErrorHandler errors;
   ListerRun run;
 };
+
+}  // namespace korva::test
+
+namespace korva::test {
+
+struct MutantRun {
+  bool refused = false;      // the refusal message was shown
+  bool finished = false;     // the report ran to its end
+  bool readPastEnd = false;  // a record beyond the file was asked for
+  std::string printed;
+};
+
+// Runs the report of the given bytes on the screen and the printer, the key
+// script answering every wait (space bars, then F10 for a refusal).
+inline MutantRun reportMutant(const std::string& bytes) {
+  ListerHarness h("<SPACE><SPACE><SPACE><SPACE><F10>");
+  h.run.settings.screenReport = 1;
+  h.run.settings.printerReport = 1;
+  h.run.paperPromptFlag = false;
+  h.useXref(bytes);
+  MutantRun result;
+  try {
+    runXrefReport(h.run);
+    result.finished = true;
+  } catch (const ReturnToAnalyser&) {
+  } catch (const ScriptExhausted&) {
+  }
+  long records = static_cast<long>((bytes.size() + 127) / 128);
+  for (const DiskEvent& e : h.disk.events())
+    if (e.kind == DiskEventKind::ReadRecord && (e.record < 1 || e.record > records))
+      result.readPastEnd = true;
+  for (int r = 1; r <= 24; ++r)
+    if (h.row(r).rfind("Cross reference file  PROG.REF  cannot be reported:", 0) == 0)
+      result.refused = true;
+  result.printed = h.printer.output();
+  return result;
+}
 
 }  // namespace korva::test
