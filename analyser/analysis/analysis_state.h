@@ -3,6 +3,7 @@
 // classification and the statement rules.
 #include <array>
 #include <string>
+#include <string_view>
 
 namespace korva {
 
@@ -33,6 +34,11 @@ struct AnalysisState {
 inline int charAt(const AnalysisState& s, long pos) {
   if (pos < 1 || pos > static_cast<long>(s.line.size())) return -1;
   return static_cast<unsigned char>(s.line[static_cast<size_t>(pos - 1)]);
+}
+
+// Exact comparison with a literal, lengths first.
+inline bool is(const std::string& text, std::string_view literal) {
+  return std::string_view(text) == literal;
 }
 
 inline bool isLetter(int c) {

@@ -14,13 +14,13 @@ bool startsWith(const std::string& text, std::string_view prefix) {
 
 void recordWord(AnalysisContext& ctx) {
   record(ctx, ctx.state.word);
-  if (ctx.state.word == "ERL ") readNumberList(ctx);
+  if (is(ctx.state.word, "ERL ")) readNumberList(ctx);
 }
 
 // SPC( and TAB(, and USR with a digit: the word stands for a table entry.
 int entryForSpecialForm(AnalysisContext& ctx) {
   std::string& w = ctx.state.word;
-  if (ctx.state.parenFollows && (w == "SPC " || w == "TAB ")) {
+  if (ctx.state.parenFollows && (is(w, "SPC ") || is(w, "TAB "))) {
     w.back() = '(';
     return ctx.words.findReservedWord(w);
   }
@@ -96,7 +96,7 @@ void classifyReserved(AnalysisContext& ctx, int k) {
     const std::string& phrase = peekWord(s);
     int joined = phrase.empty() ? 0 : ctx.words.findReservedWord(phrase);
     if (joined == 0) {
-      if (s.word == "DEF " && defineForm(ctx)) return;
+      if (is(s.word, "DEF ") && defineForm(ctx)) return;
       break;
     }
     s.word = phrase;
@@ -142,7 +142,7 @@ void checkTypeSuffix(AnalysisContext& ctx, std::string& name) {
     bare.push_back(' ');
   }
   if (ctx.words.findReservedWord(bare) == 0) return;
-  if (name == "WIDTH#" || name == "CLOSE#") {
+  if (is(name, "WIDTH#") || is(name, "CLOSE#")) {
     name = bare;
     return;
   }

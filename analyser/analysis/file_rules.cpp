@@ -52,11 +52,11 @@ void commandSuffix(AnalysisContext& ctx) {
   }
   s.word.clear();
   collectWord(s);
-  if (s.word == "AS") {
+  if (is(s.word, "AS")) {
     recordItem(ctx, "AS");
     return;
   }
-  if (s.word == ",R" || s.word == ",P" || s.word == ",A") return;
+  if (is(s.word, ",R") || is(s.word, ",P") || is(s.word, ",A")) return;
   s.endOfLine = false;
   s.endOfStatement = false;
   s.position = p;
@@ -121,7 +121,7 @@ void commandRule(AnalysisContext& ctx) {
 void chainRule(AnalysisContext& ctx) {
   AnalysisState& s = ctx.state;
   nextItem(ctx);
-  if (s.word == "MERGE ") {
+  if (is(s.word, "MERGE ")) {
     record(ctx, s.word);
     nextItem(ctx);
   }
@@ -131,11 +131,11 @@ void chainRule(AnalysisContext& ctx) {
   }
   recordItem(ctx, s.word);
   for (;;) {
-    if (s.word == "ALL ") {
+    if (is(s.word, "ALL ")) {
       recordItem(ctx, s.word);
-    } else if (s.word == "MERGE ") {
+    } else if (is(s.word, "MERGE ")) {
       record(ctx, s.word);
-    } else if (s.word == "DELETE") {
+    } else if (is(s.word, "DELETE")) {
       record(ctx, s.word);
       if (!chainDeleteRange(ctx)) return;
     }
@@ -152,9 +152,9 @@ void openRule(AnalysisContext& ctx) {
     if (w.empty()) return;
     if (isStringItem(ctx.types, w)) {
       recordStringItem(ctx);
-    } else if (w == "FOR " || w == "LEN " || w == "INPUT ") {
+    } else if (is(w, "FOR ") || is(w, "LEN ") || is(w, "INPUT ")) {
       record(ctx, w);
-    } else if (w == "AS" || w == "OUTPUT" || w == "APPEND") {
+    } else if (is(w, "AS") || is(w, "OUTPUT") || is(w, "APPEND")) {
       recordItem(ctx, w);
     } else {
       syntaxError(ctx);
@@ -167,7 +167,7 @@ void fieldRule(AnalysisContext& ctx) {
   for (;;) {
     nextItem(ctx);
     if (s.word.empty()) return;
-    if (s.word == "AS") {
+    if (is(s.word, "AS")) {
       recordItem(ctx, s.word);
     } else if (isStringItem(ctx.types, s.word)) {
       if (s.parenFollows) markArray(s.word);

@@ -138,26 +138,25 @@ void nextItem(AnalysisState& s, Diagnostics& d) {
 }
 
 void collectWord(AnalysisState& s) {
-  for (;;) {
-    s.word.push_back(static_cast<char>(charAt(s, s.position)));
+  // The first character, then letters, digits and points, taken as a run.
+  long end = s.position + 1;
+  for (int c = charAt(s, end); isWordChar(c) || c == '.'; c = charAt(s, end)) ++end;
+  s.word.append(s.line, static_cast<size_t>(s.position - 1), static_cast<size_t>(end - s.position));
+  s.position = end;
+  int c = charAt(s, s.position);
+  if (isTypeSuffix(c)) {
+    s.word.push_back(static_cast<char>(c));
+    parenthesisTest(s);
+  } else if (c == ' ') {
+    parenthesisTest(s);
+  } else if (c == -1 || c == 0 || c == '\'') {
+    s.endOfLine = true;
+  } else if (c == '(') {
+    s.parenFollows = true;
     ++s.position;
-    int c = charAt(s, s.position);
-    if (isWordChar(c) || c == '.') continue;
-    if (isTypeSuffix(c)) {
-      s.word.push_back(static_cast<char>(c));
-      parenthesisTest(s);
-    } else if (c == ' ') {
-      parenthesisTest(s);
-    } else if (c == -1 || c == 0 || c == '\'') {
-      s.endOfLine = true;
-    } else if (c == '(') {
-      s.parenFollows = true;
-      ++s.position;
-    } else if (c == ':') {
-      s.endOfStatement = true;
-      ++s.position;
-    }
-    break;
+  } else if (c == ':') {
+    s.endOfStatement = true;
+    ++s.position;
   }
   evenFill(s.word);
 }
@@ -190,7 +189,7 @@ const std::string& peekWord(AnalysisState& s) {
 }
 
 void nextDigits(AnalysisState& s) {
-  bool afterErl = s.word == "ERL ";
+  bool afterErl = is(s.word, "ERL ");
   for (;;) {
     int c = charAt(s, s.position);
     bool skip = c == ' ' || c == ',' || (afterErl && (c == '=' || c == '<' || c == '>'));

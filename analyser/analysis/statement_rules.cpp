@@ -164,11 +164,11 @@ void declareArrays(AnalysisContext& ctx) {
 void specialStatement(AnalysisContext& ctx) {
   AnalysisState& s = ctx.state;
   const std::string& w = s.word;
-  if (w == "DATA" || w == "PLAY") {
+  if (is(w, "DATA") || is(w, "PLAY")) {
     s.plainWordMode = true;
-  } else if (w == "CHAIN ") {
+  } else if (is(w, "CHAIN ")) {
     chainRule(ctx);
-  } else if (w == "COMMON") {
+  } else if (is(w, "COMMON")) {
     s.plainWordMode = true;
     s.declarationMode = true;
   } else if (w.compare(0, 3, "DEF") == 0) {
@@ -178,17 +178,17 @@ void specialStatement(AnalysisContext& ctx) {
     } else {
       declareTypes(ctx, kind);
     }
-  } else if (w == "DIM ") {
+  } else if (is(w, "DIM ")) {
     declareArrays(ctx);
-  } else if (w == "FIELD ") {
+  } else if (is(w, "FIELD ")) {
     fieldRule(ctx);
-  } else if (w == "LINE") {
+  } else if (is(w, "LINE")) {
     s.excludedWords[0] = "B ";
     s.excludedWords[1] = "BF";
     s.excludedCount = 2;
-  } else if (w == "OPEN") {
+  } else if (is(w, "OPEN")) {
     openRule(ctx);
-  } else if (w == "WIDTH ") {
+  } else if (is(w, "WIDTH ")) {
     widthRule(ctx);
   }
 }

@@ -31,8 +31,8 @@ void ReferenceStore::recordDefinition(long statement) {
 }
 
 void ReferenceStore::recordStatementReference(long current, long referred) {
-  int16_t target = (referred > kMaxStatementNumber || referred < 0) ? kInvalidTarget
-                                                                   : biased(referred);
+  int16_t target =
+      (referred > kMaxStatementNumber || referred < 0) ? kInvalidTarget : biased(referred);
   appendStatementReference(target, biased(current));
 }
 
@@ -63,9 +63,9 @@ int ReferenceStore::findOrInsert(const std::string& name) {
 void ReferenceStore::recordName(long current, const std::string& name) {
   nameReferences.push_back({biased(current), 0});
   int k = ++nameReferenceCount;
-  if (name == "PRINT#") pendingPrintHash_ = k;
+  if (name.size() == 6 && name == "PRINT#") pendingPrintHash_ = k;
   nameReferences[k].name = static_cast<int16_t>(findOrInsert(name));
-  if (name == "USING " && pendingPrintHash_ != 0) {
+  if (pendingPrintHash_ != 0 && name.size() == 6 && name == "USING ") {
     nameReferences[pendingPrintHash_].name = static_cast<int16_t>(findOrInsert("PRINT# USING"));
     nameReferences.pop_back();
     nameReferenceCount = k - 1;
