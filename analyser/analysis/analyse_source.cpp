@@ -21,9 +21,14 @@ void resetStatement(AnalysisContext& ctx) {
   ctx.store.resetPendingPrintHash();
 }
 
+// Small letters to capitals, written without branches so that it runs
+// over whole vectors of bytes.
 void capitalise(std::string& line) {
-  for (char& c : line)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  for (char& c : line) {
+    auto u = static_cast<unsigned char>(c);
+    bool small = static_cast<unsigned char>(u - 'a') < 26;
+    c = static_cast<char>(u - (small ? 32 : 0));
+  }
 }
 
 int decimalDigits(long value) {
