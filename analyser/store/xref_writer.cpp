@@ -1,5 +1,7 @@
 #include "analyser/store/xref_writer.h"
 
+#include <algorithm>
+#include <cstring>
 #include <optional>
 #include <string_view>
 
@@ -50,30 +52,35 @@ class OldEntryReader {
 
   bool exhausted() const { return cursor_ < start_; }
 
-  // The entry that ends at the cursor, as bytes in file order; the cursor
-  // moves to the word before it.
-  std::string readEntry() {
-    long length = word(cursor_);
+  // Reads the entry that ends at the cursor into `bytes`, in file order,
+  // a record's part at a time from the back; the cursor moves to the word
+  // before the entry.
+  void readEntry(std::string& bytes) {
+    WordPosition last = WordPosition::fromLinear(cursor_);
+    load(last.record);
+    long length = getWord(record_, last.word);
     if (length < kEntryOverheadWords + 1 || cursor_ - length + 1 < start_) damagedSection();
-    std::string bytes(static_cast<size_t>(2 * length), '\0');
-    for (long i = length - 1; i >= 0; --i) {
-      auto w = static_cast<uint16_t>(word(cursor_ - (length - 1 - i)));
-      bytes[static_cast<size_t>(2 * i)] = static_cast<char>(w & 0xFF);
-      bytes[static_cast<size_t>(2 * i + 1)] = static_cast<char>(w >> 8);
+    bytes.resize(static_cast<size_t>(2 * length));
+    size_t remaining = bytes.size();
+    long at = cursor_;
+    while (remaining > 0) {
+      WordPosition p = WordPosition::fromLinear(at);
+      load(p.record);
+      size_t upTo = static_cast<size_t>(2 * p.word);  // bytes of words 1..p.word
+      size_t n = std::min(remaining, upTo);
+      std::memcpy(bytes.data() + remaining - n, record_.data() + upTo - n, n);
+      remaining -= n;
+      at -= static_cast<long>(n / 2);
     }
     cursor_ -= length;
     if (!nameEntryFault(bytes).empty()) damagedSection();
-    return bytes;
   }
 
  private:
-  int16_t word(long linear) {
-    WordPosition p = WordPosition::fromLinear(linear);
-    if (p.record != loaded_) {
-      readRecord(ctx_, p.record, record_);
-      loaded_ = p.record;
-    }
-    return getWord(record_, p.word);
+  void load(long record) {
+    if (record == loaded_) return;
+    readRecord(ctx_, record, record_);
+    loaded_ = record;
   }
 
   FlushContext& ctx_;
@@ -90,9 +97,23 @@ class BackwardWriter {
   BackwardWriter(FlushContext& ctx, long endRecord)
       : ctx_(ctx), record_(endRecord), out_(blankRecord()) {}
 
-  // Places the entry so that it ends directly before the one placed last.
+  // Places the entry so that it ends directly before the one placed last,
+  // filling each output record from the back; a record is written once
+  // its word 1 is placed.
   void placeEntry(std::string_view bytes) {
-    for (size_t i = bytes.size(); i >= 2; i -= 2) placeWord(getInt16(bytes, i - 2));
+    size_t remaining = bytes.size();
+    while (remaining > 0) {
+      size_t room = static_cast<size_t>(2 * word_);
+      size_t n = std::min(remaining, room);
+      std::memcpy(out_.data() + room - n, bytes.data() + remaining - n, n);
+      remaining -= n;
+      word_ -= static_cast<int>(n / 2);
+      if (word_ == 0) {
+        writeRecord(ctx_, record_, out_);
+        --record_;
+        word_ = kWordsPerRecord;
+      }
+    }
   }
 
   // Fills the free front of the current record with f, f-1, ..., 1 and
@@ -111,20 +132,9 @@ class BackwardWriter {
   }
 
  private:
-  void placeWord(int16_t value) {
-    putWord(out_, word_, value);
-    if (word_ > 1) {
-      --word_;
-      return;
-    }
-    writeRecord(ctx_, record_, out_);
-    --record_;
-    word_ = kWordsPerRecord;
-  }
-
   FlushContext& ctx_;
   long record_;
-  int word_ = kWordsPerRecord;  // the next word to place
+  int word_ = kWordsPerRecord;  // the next word to place; words 1..word_ are free
   Record out_;
 };
 
@@ -153,14 +163,17 @@ class NameMerge {
 
   void run() {
     for (;;) {
-      if (!oldBytes_ && !old_.exhausted()) oldBytes_ = old_.readEntry();
+      if (!hasOld_ && !old_.exhausted()) {
+        old_.readEntry(oldBytes_);
+        hasOld_ = true;
+      }
       if (!newName_) takeNewName();
-      if (!oldBytes_ && !newName_) break;
+      if (!hasOld_ && !newName_) break;
       // Backwards: the greater name is written first.
-      int order = !oldBytes_ ? -1 : !newName_ ? 1 : compareNames(oldName(), newNameText());
+      int order = !hasOld_ ? -1 : !newName_ ? 1 : compareNames(oldName(), newNameText());
       if (order > 0) {
-        out_.placeEntry(*oldBytes_);
-        oldBytes_.reset();
+        out_.placeEntry(oldBytes_);
+        hasOld_ = false;
       } else if (order < 0) {
         writeNewEntry();
       } else {
@@ -172,8 +185,8 @@ class NameMerge {
 
  private:
   std::string_view oldName() const {
-    auto n = static_cast<size_t>(getInt16(*oldBytes_, 2));
-    return std::string_view(*oldBytes_).substr(8, n);
+    auto n = static_cast<size_t>(getInt16(oldBytes_, 2));
+    return std::string_view(oldBytes_).substr(8, n);
   }
   const std::string& newNameText() const {
     return store_.names[static_cast<size_t>(newName_->position)];
@@ -201,45 +214,63 @@ class NameMerge {
     }
   }
 
-  void appendRunReferences(NameEntry& entry) const {
+  long runCount() const { return newName_->high - newName_->low + 1; }
+
+  // The four header words, then the caller appends name and texts.
+  void beginEntry(int type, long n, long d, long c) {
+    long words = kEntryOverheadWords + n / 2 + d / 2 + c;
+    checkEntryLength(words);
+    entry_.clear();
+    appendInt16(entry_, static_cast<int16_t>(type));
+    appendInt16(entry_, static_cast<int16_t>(n));
+    appendInt16(entry_, static_cast<int16_t>(d));
+    appendInt16(entry_, static_cast<int16_t>(c));
+  }
+
+  // The run's statements in ascending order, the length word; then the
+  // entry is placed and the pending new name and dimension text cleared.
+  void finishEntry() {
     for (int k = newName_->low; k <= newName_->high; ++k)
-      entry.references.push_back(store_.nameReferences[static_cast<size_t>(k)].statement);
+      appendInt16(entry_, store_.nameReferences[static_cast<size_t>(k)].statement);
+    appendInt16(entry_, static_cast<int16_t>(entry_.size() / 2 + 1));
+    out_.placeEntry(entry_);
+    newName_.reset();
+    dimension_.clear();
   }
 
   void writeNewEntry() {
-    NameEntry entry;
-    entry.name = newNameText();
-    entry.type =
-        entryTypeCode(entry.name, ctx_.letterTypes, ctx_.typeDeclarationSeen, ctx_.isReservedWord);
-    entry.dimension = dimension_;
-    appendRunReferences(entry);
-    writeBuilt(entry);
+    const std::string& name = newNameText();
+    int type = entryTypeCode(name, ctx_.letterTypes, ctx_.typeDeclarationSeen, ctx_.isReservedWord);
+    beginEntry(type, static_cast<long>(name.size()), static_cast<long>(dimension_.size()),
+               runCount());
+    entry_ += name;
+    entry_ += dimension_;
+    finishEntry();
   }
 
-  // Keeps the old entry's type, name, dimension text and references; the
-  // batch's dimension text and references follow the old ones.
+  // Keeps the old entry's type, name, dimension text and references in
+  // place; the batch's dimension text and references follow the old ones.
   void writeJoinedEntry() {
-    NameEntry entry = decodeNameEntry(*oldBytes_);
-    entry.dimension += dimension_;
-    appendRunReferences(entry);
-    oldBytes_.reset();
-    writeBuilt(entry);
-  }
-
-  void writeBuilt(const NameEntry& entry) {
-    checkEntryLength(entry.lengthWords());
-    out_.placeEntry(encodeNameEntry(entry));
-    newName_.reset();
-    dimension_.clear();
+    std::string_view old = oldBytes_;
+    long n = getInt16(old, 2), d = getInt16(old, 4), c = getInt16(old, 6);
+    size_t refs = static_cast<size_t>(8 + n + d);
+    beginEntry(getInt16(old, 0), n, d + static_cast<long>(dimension_.size()), c + runCount());
+    entry_ += old.substr(8, static_cast<size_t>(n + d));
+    entry_ += dimension_;
+    entry_ += old.substr(refs, old.size() - 2 - refs);
+    hasOld_ = false;
+    finishEntry();
   }
 
   FlushContext& ctx_;
   ReferenceStore& store_;
   OldEntryReader old_;
   BackwardWriter out_;
-  int next_;  // highest name reference not yet taken
-  std::optional<std::string> oldBytes_;
+  int next_;              // highest name reference not yet taken
+  std::string oldBytes_;  // the pending old entry when hasOld_
+  bool hasOld_ = false;
   std::optional<NewName> newName_;
+  std::string entry_;  // the entry under construction
   std::string dimension_;
 };
 
