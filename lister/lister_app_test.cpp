@@ -1,0 +1,157 @@
+// The lister's run from its hand-off file to the return file: the paper
+// prompt and printer check, printer failures during the report, F10, and
+// the return.
+#include "lister/lister_app.h"
+
+#include <gtest/gtest.h>
+
+#include "lister/lister_test_support.h"
+
+namespace korva {
+namespace {
+
+using test::biased;
+using test::buildXref;
+using test::kDef;
+using test::ListerHarness;
+
+std::string handOff(const std::string& selections) {
+  return "\"Quillmark Systems VKT TEMPFILE\"\r\n" + selections +
+         "\r\n0,0,0,0,0,0,0,0\r\n\"\",\"PROG.REF\",\"\",\"\"\r\n\x1a";
+}
+
+std::string smallXref() {
+  std::vector<test::TestItem> items;
+  for (int i = 1; i <= 70; ++i) items.push_back({biased(i), kDef});
+  return buildXref(items, {{5, "GOTO", "", {10}}});
+}
+
+TEST(ListerRunTest, PrintedReportAsksForPaperOnceAndChecksThePrinter) {
+  ListerHarness h("x<SPACE>");
+  h.disk.setFile("KO$VATEX.101", handOff("0,0,0,1,0,0,0,0,0,1"));
+  h.disk.setFile("PROG.REF", smallXref());
+  runListerWork(h.run);
+  EXPECT_EQ(h.printer.output().substr(0, 2), "\xFF\r");
+  EXPECT_EQ(h.printer.output().substr(2, 22), "  BASIC Program file: ");
+  EXPECT_EQ(h.row(2).substr(0, 35), "Position paper in printer & ready p");
+  EXPECT_FALSE(h.run.paperPromptFlag);
+}
+
+TEST(ListerRunTest, PrinterCheckFailureGivesThePrinterPromptAndRepeatsTheCheck) {
+  ListerHarness h("<SPACE><SPACE>");
+  h.printer.failNextOpens(1, 24);
+  h.disk.setFile("KO$VATEX.101", handOff("0,0,0,1,0,0,0,0,0,1"));
+  h.disk.setFile("PROG.REF", smallXref());
+  runListerWork(h.run);
+  EXPECT_EQ(h.printer.output().substr(0, 2), "\xFF\r");
+  EXPECT_EQ(h.row(4).substr(0, 18), "Printer not ready.");
+}
+
+TEST(ListerRunTest, ScreenOnlyHasNoPaperPromptAndNoConfirmation) {
+  ListerHarness h("<SPACE><SPACE><SPACE><SPACE>");
+  h.disk.setFile("KO$VATEX.101", handOff("0,0,1,0,0,0,0,0,0,1"));
+  h.disk.setFile("PROG.REF", smallXref());
+  runListerWork(h.run);
+  prepareReturn(h.run);
+  EXPECT_EQ(h.printer.output(), "");
+  EXPECT_EQ(h.printer.opens(), 0);
+  EXPECT_EQ(h.disk.file("KO$VATEX.101"), "\"Quillmark Systems VKT TEMPFILE\"\r\n\x1a");
+}
+
+class PrinterFailure : public testing::Test {
+ protected:
+  std::string printedWith(const std::string& script, int failAfterWrites) {
+    ListerHarness h(script);
+    h.run.settings.printerReport = 1;
+    h.run.paperPromptFlag = false;
+    h.useXref(smallXref());
+    FailingPrinter printer(h.printer, failAfterWrites);
+    ListerRun run(h.console, h.disk, printer, h.errors);
+    run.settings = h.run.settings;
+    run.paperPromptFlag = false;
+    try {
+      runXrefReport(run);
+    } catch (const ReturnToAnalyser&) {
+      returned_ = true;
+    }
+    messageRow_ = h.row(2);
+    return h.printer.output();
+  }
+
+  // Fails two writes with 27 once `after` writes have printed (never when
+  // `after` is negative).
+  class FailingPrinter : public Printer {
+   public:
+    FailingPrinter(MemoryPrinter& inner, int after) : inner_(inner), after_(after) {}
+    void open() override { inner_.open(); }
+    void write(std::string_view bytes) override {
+      if (after_ >= 0 && inner_.writes() == after_ && failures_ < 2) {
+        ++failures_;
+        throw BasicError(err::kOutOfPaper);
+      }
+      inner_.write(bytes);
+    }
+    void writeLine(std::string_view text) override { inner_.writeLine(text); }
+    void close() override { inner_.close(); }
+    bool isOpen() const override { return inner_.isOpen(); }
+
+   private:
+    MemoryPrinter& inner_;
+    int after_;
+    int failures_ = 0;
+  };
+
+  bool returned_ = false;
+  std::string messageRow_;
+};
+
+TEST_F(PrinterFailure, FailedLineIsPrintedAgainInFull) {
+  std::string clean = printedWith("", -1);
+  std::string recovered = printedWith("<SPACE><SPACE>", 10);
+  EXPECT_FALSE(returned_);
+  EXPECT_EQ(recovered, clean);
+  EXPECT_EQ(messageRow_.substr(0, 18), "Printer not ready.");
+}
+
+TEST_F(PrinterFailure, F10DuringThePromptReturnsWithoutPrintingTheLine) {
+  std::string clean = printedWith("", -1);
+  std::string cut = printedWith("<F10><SPACE>", 10);
+  EXPECT_TRUE(returned_);
+  size_t at = 0;
+  for (int i = 0; i < 10; ++i) at = clean.find("\r\n", at) + 2;
+  EXPECT_EQ(cut, clean.substr(0, at));
+}
+
+TEST(ListerReturn, ConfirmsPrintingWhenThePrinterWasUsedThenWritesTheReturnFile) {
+  ListerHarness h("<F10>x<SPACE>");
+  h.run.settingsRead = true;
+  h.run.settings.listing = 1;
+  h.run.handOffName = "KO$VATEX.103";
+  prepareReturn(h.run);
+  EXPECT_EQ(h.row(25).substr(0, 79),
+            "           To Continue Press Space Bar **AFTER** Printing is Complete          ");
+  EXPECT_EQ(h.disk.file("KO$VATEX.103"), "\"Quillmark Systems VKT TEMPFILE\"\r\n\x1a");
+  EXPECT_FALSE(h.console.trap().armed());
+}
+
+TEST(ListerReturn, F10DuringThePaperPromptStillAsksForTheConfirmation) {
+  ListerHarness h("<F10><SPACE>");
+  h.disk.setFile("KO$VATEX.101", handOff("0,0,0,1,0,0,0,0,0,1"));
+  h.disk.setFile("PROG.REF", smallXref());
+  EXPECT_THROW(runListerWork(h.run), ReturnToAnalyser);
+  prepareReturn(h.run);
+  EXPECT_EQ(h.printer.output(), "");
+  EXPECT_EQ(h.row(25).substr(11, 20), "To Continue Press Sp");
+  EXPECT_TRUE(h.disk.hasFile("KO$VATEX.101"));
+}
+
+TEST(ListerReturn, ReturnFileOnANotReadyDiskIsRetriedAfterTheSpaceBar) {
+  ListerHarness h("<SPACE>");
+  h.disk.setDriveReady(0, false);
+  // The drive stays not ready: the script runs out at the second prompt.
+  EXPECT_THROW(prepareReturn(h.run), ScriptExhausted);
+  EXPECT_EQ(h.row(2).substr(0, 15), "Disk not ready.");
+}
+
+}  // namespace
+}  // namespace korva
