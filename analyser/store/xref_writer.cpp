@@ -205,6 +205,9 @@ class NameMerge {
         --run.low;
       next_ = run.low - 1;
       const std::string& name = store_.names[static_cast<size_t>(run.position)];
+      // References whose name never reached the table (a full table gives
+      // no slot) have no name to write: an entry needs n >= 2.
+      if (name.empty()) continue;
       if (isDimensionEntry(name)) {
         dimension_ += dimensionText(name);
         continue;

@@ -377,6 +377,22 @@ TEST(XrefWriterBatches, FileNamesWithParenthesesKeepTheirEntries) {
   EXPECT_EQ(findEntry(entries, "  \"X()(AB)\" ")->type, kTypeIoItem);
 }
 
+// A reference without a name (the store found no slot for it) writes no
+// entry instead of one with an empty name.
+TEST(XrefWriterBatches, ReferenceWithoutANameWritesNoEntry) {
+  WriterRig rig;
+  rig.line(10, {"A "});
+  rig.store.nameReferences.push_back({biased(10), 0});
+  ++rig.store.nameReferenceCount;
+  rig.line(20, {"B "});
+  rig.flush(true);
+  EXPECT_TRUE(rig.validate().valid) << rig.validate().fault;
+  auto entries = rig.entries();
+  ASSERT_EQ(entries.size(), 2u);
+  EXPECT_EQ(entries[0].name, "A ");
+  EXPECT_EQ(entries[1].name, "B ");
+}
+
 TEST(XrefWriterBatches, UsingKeptOnlyByThePrintHashUsingRuleWritesNoEntry) {
   WriterRig rig;
   rig.reserved.insert("PRINT# USING");
