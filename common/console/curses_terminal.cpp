@@ -274,6 +274,7 @@ class CursesTerminal : public Terminal {
   ColourAbility ability_;
   EscapeDigitDecoder decoder_;
   std::deque<Key> queue_;
+  // The screen last shown; pause and a resize, which are given none, draw it.
   const Screen* lastScreen_ = nullptr;
   bool tooSmall_ = false;
   bool forceDraw_ = true;
