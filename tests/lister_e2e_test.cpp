@@ -138,15 +138,25 @@ TEST(ListerReport, DamagedFileIsRefusedAndF10Returns) {
 TEST(ListerCycle, AnalyserListerAnalyserInOneScript) {
   Sandbox sb;
   sb.write("PROG.BAS", "10 A=1\r\n20 GOTO 10\r\n\x1a");
-  RunResult r = sb.run("korvatex", "<F1><F3><F10>prog<ENTER><ENTER><SNAP><SPACE><SPACE><SNAP>");
+  // F1, F3 and F4; the paper prompt, a double space at the first screen
+  // pause, the printing-complete confirmation; then the analyser's menu.
+  RunResult r =
+      sb.run("korvatex", "<F1><F3><F4><F10>prog<ENTER><ENTER><SPACE><SPACE><SPACE><SPACE>",
+             {"--printer", sb.path("out.prn")});
   EXPECT_EQ(r.exitCode, 3);
-  bool statements = false;
-  for (const Snapshot& s : r.snapshots)
-    if (s.contains("Statement    Reference") && s.contains("   10         20")) statements = true;
-  EXPECT_TRUE(statements) << r.output;
+  std::string paper = sb.read("out.prn");
+  EXPECT_EQ(paper.substr(0, 2), "\xff\r");
+  EXPECT_NE(paper.find("\r\n   10         20\r\n   20    \r\n"), std::string::npos);
+  EXPECT_NE(paper.find("\r\nGOTO                 20\r\n"), std::string::npos);
+  EXPECT_NE(paper.find("\r\nA                    10\r\n"), std::string::npos);
+  size_t lineEnds = 0;
+  for (size_t p = 0; (p = paper.find("\r\n", p)) != std::string::npos; p += 2) ++lineEnds;
+  EXPECT_EQ(lineEnds, 3u * 66);
+  bool shown = false;
+  for (const Snapshot& s : r.snapshots) shown = shown || s.contains("A                    10");
+  EXPECT_TRUE(shown);
   EXPECT_TRUE(isMainMenu(r.last()));
   EXPECT_FALSE(r.last().contains("PROGRAM SYMBOLS INDEX UTILITY"));
-  EXPECT_TRUE(sb.exists("PROG.REF"));
   EXPECT_FALSE(sb.exists("KO$VATEX.101"));
 }
 
