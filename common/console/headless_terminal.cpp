@@ -30,8 +30,15 @@ std::optional<Key> namedKey(const std::string& name) {
   return std::nullopt;
 }
 
+// A <WORK n> may also be followed by <SNAP> or <ATTRS>: a snapshot taken
+// at the n-th look, in the middle of the work.
+constexpr Key kWorkSnap = -10;
+constexpr Key kWorkAttrs = -11;
+
 std::string keyText(Key k) {
   switch (k) {
+    case kWorkSnap: return "<SNAP>";
+    case kWorkAttrs: return "<ATTRS>";
     case kEnter: return "<ENTER>";
     case kSpace: return "<SPACE>";
     case kEscape: return "<ESC>";
@@ -161,11 +168,24 @@ Key HeadlessTerminal::readKeyToken() {
   for (;;) {
     Token t = readToken();
     if (t.kind == Kind::Key) return t.key;
+    if (t.kind == Kind::Snap) return kWorkSnap;
+    if (t.kind == Kind::Attrs) return kWorkAttrs;
     if (t.kind == Kind::End) return kNoKey;
   }
 }
 
-Key HeadlessTerminal::look(const Screen&) {
+// A work key that is a snapshot marker writes the snapshot instead.
+Key HeadlessTerminal::deliverWorkKey(const Screen& screen) {
+  Key k = workKey_;
+  workKey_ = kNoKey;
+  if (k == kWorkSnap || k == kWorkAttrs) {
+    write_(snapshot(screen, k == kWorkAttrs));
+    return kNoKey;
+  }
+  return k;
+}
+
+Key HeadlessTerminal::look(const Screen& screen) {
   fill();
   if (!typeAhead_.empty()) {
     Key k = typeAhead_.front();
@@ -178,13 +198,7 @@ Key HeadlessTerminal::look(const Screen&) {
     workKey_ = readKeyToken();
     fill();
   }
-  if (workKey_ != kNoKey) {
-    if (--workCountdown_ <= 0) {
-      Key k = workKey_;
-      workKey_ = kNoKey;
-      return k;
-    }
-  }
+  if (workKey_ != kNoKey && --workCountdown_ <= 0) return deliverWorkKey(screen);
   return kNoKey;
 }
 
@@ -200,9 +214,9 @@ Key HeadlessTerminal::waitKey(const Screen& screen, long timeoutTicks) {
     if (workKey_ != kNoKey && !workReadHere) {
       // The program waits before the work the key was meant for: the key
       // is pressed now.
-      Key k = workKey_;
-      workKey_ = kNoKey;
-      return k;
+      Key k = deliverWorkKey(screen);
+      if (k != kNoKey) return k;
+      continue;
     }
     fill();
     Token t = *hand_;

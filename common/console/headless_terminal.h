@@ -3,7 +3,8 @@
 // snapshot log. Script syntax: characters stand for themselves (line ends
 // in the script are ignored); <F1>..<F10>, <ENTER>, <SPACE>, <ESC>, <BS>,
 // <NUL> name keys; <TICKS n> lets n clock ticks pass; <WORK n> makes the
-// next key be pressed at the n-th look at a work boundary from now;
+// next key be pressed at the n-th look at a work boundary from now (a
+// <SNAP> or <ATTRS> after it is taken there, in the middle of the work);
 // <AHEAD>..</AHEAD> holds keys typed ahead; <SNAP> and <ATTRS> write a
 // snapshot when the program next waits or pauses.
 //
@@ -62,6 +63,7 @@ class HeadlessTerminal : public Terminal {
   Token readRawToken();
   void fill();
   Key readKeyToken();
+  Key deliverWorkKey(const Screen& screen);
   std::string tokenText(const Token& t) const;
 
   std::function<int()> readByte_;

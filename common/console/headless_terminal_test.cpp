@@ -57,6 +57,19 @@ TEST(HeadlessTerminalTest, WorkReadAtAWaitCountsTheLooksAfterIt) {
   EXPECT_EQ(s.console.poll(), 'x');
 }
 
+TEST(HeadlessTerminalTest, WorkSnapshotIsTakenInTheMiddleOfTheWork) {
+  Scripted s("<WORK 2><SNAP>k");
+  s.console.printAt(1, 1, "before");
+  s.console.checkTrap();
+  s.console.printAt(1, 1, "during");
+  s.console.checkTrap();
+  s.console.printAt(1, 1, "after ");
+  EXPECT_EQ(s.console.waitKey(), 'k');
+  EXPECT_NE(s.output.find("during"), std::string::npos);
+  EXPECT_EQ(s.output.find("before"), std::string::npos);
+  EXPECT_EQ(s.output.find("after"), std::string::npos);
+}
+
 TEST(HeadlessTerminalTest, TypedAheadKeysComeAtTheNextLookUnlessFlushed) {
   Scripted kept("<AHEAD>q</AHEAD>z");
   EXPECT_EQ(kept.console.poll(), 'q');
