@@ -1,0 +1,128 @@
+// Processing through the real analyser, watched in the middle of the work
+// with <WORK 1><SNAP>: the status line shows each source line and the
+// progress lines of every flush.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/harness.h"
+
+namespace korva::test {
+namespace {
+
+std::string processScript(int snapshots) {
+  std::string script = "<F1><F10>prog<ENTER><ENTER>";
+  for (int i = 0; i < snapshots; ++i) script += "<WORK 1><SNAP>";
+  return script;
+}
+
+// Row 25 of every snapshot, in order, without repeats; the blinking stars
+// beside a progress line (columns 2 and 74) are taken out.
+std::vector<std::string> statusLines(const RunResult& r) {
+  std::vector<std::string> seen;
+  for (const auto& s : r.snapshots) {
+    std::string line = s.rows[24];
+    for (size_t col : {1u, 73u})
+      if (line.compare(col, 5, "* * *") == 0) line.replace(col, 5, "     ");
+    while (!line.empty() && line.back() == ' ') line.pop_back();
+    if (seen.empty() || seen.back() != line) seen.push_back(line);
+  }
+  return seen;
+}
+
+bool sawLine(const std::vector<std::string>& lines, const std::string& text) {
+  for (const auto& l : lines)
+    if (l == text) return true;
+  return false;
+}
+
+
+TEST(ProcessingEndToEnd, StatusLineShowsEachLineCutTo79) {
+  Sandbox sb;
+  std::string longLine = "20 PRINT \"" + std::string(120, 'Y') + "\"";
+  sb.write("PROG.BAS", "10 A=1\r\n" + longLine + "\r\n30 END\r\n\x1a");
+  RunResult r = sb.run("korvatex", processScript(200));
+  auto lines = statusLines(r);
+  EXPECT_TRUE(sawLine(lines, "10 A=1"));
+  EXPECT_TRUE(sawLine(lines, longLine.substr(0, 79)));
+  EXPECT_TRUE(sawLine(lines, "30 END"));
+}
+
+TEST(ProcessingEndToEnd, OneBatchShowsTheFinalProgressLinesWithWriting) {
+  Sandbox sb;
+  sb.write("PROG.BAS", "10 A=1\r\n20 GOTO 10\r\n\x1a");
+  RunResult r = sb.run("korvatex", processScript(200));
+  auto lines = statusLines(r);
+  const std::string twelve(12, ' '), seven(7, ' ');
+  const std::string x = "ALL STATEMENTS PROCESSED - ";
+  EXPECT_TRUE(sawLine(lines, twelve + x + "SORTING STATEMENT REFERENCES"));
+  EXPECT_TRUE(sawLine(lines, twelve + x + "SORTING VARIABLE  REFERENCES"));
+  EXPECT_TRUE(sawLine(lines, seven + x + "WRITING VARIABLE  REFERENCES ONTO DISK"));
+  EXPECT_TRUE(sawLine(lines, seven + x + "WRITING STATEMENT REFERENCES ONTO DISK"));
+  for (const auto& l : lines) EXPECT_EQ(l.find("INTERMEDIATE"), std::string::npos) << l;
+  for (const auto& l : lines) EXPECT_EQ(l.find("MERGING"), std::string::npos) << l;
+}
+
+TEST(ProcessingEndToEnd, LaterFlushesMerge) {
+  // 900 distinct names in 30 lines: the name count passes 800, so the
+  // batch is flushed before the end of the program.
+  std::string program;
+  for (int line = 0; line < 30; ++line) {
+    program += std::to_string(10 * (line + 1)) + " A=";
+    for (int v = 0; v < 30; ++v) program += "V" + std::to_string(line * 30 + v) + "+";
+    program += "1\r\n";
+  }
+  Sandbox sb;
+  sb.write("PROG.BAS", program + "\x1a");
+  RunResult r = sb.run("korvatex", processScript(1500));
+  auto lines = statusLines(r);
+  const std::string seven(7, ' ');
+  EXPECT_TRUE(sawLine(lines, seven + "INTERMEDIATE  PROCESSING - WRITING VARIABLE  REFERENCES ONTO DISK"));
+  EXPECT_TRUE(sawLine(lines, seven + "ALL STATEMENTS PROCESSED - MERGING VARIABLE  REFERENCES ONTO DISK"));
+  EXPECT_TRUE(sawLine(lines, seven + "ALL STATEMENTS PROCESSED - MERGING STATEMENT REFERENCES ONTO DISK"));
+  std::string ref = sb.read("PROG.REF");
+  ASSERT_GE(ref.size(), 128u);
+  EXPECT_NE(ref.substr(30, 2), "XX");  // complete
+}
+
+TEST(ProcessingEndToEnd, DiagnosticsScrollUpFromRow21WhileRow25KeepsTheLine) {
+  Sandbox sb;
+  std::string program;
+  for (int n = 1; n <= 6; ++n) program += std::to_string(n * 10) + " RUN\r\n";
+  sb.write("PROG.BAS", program + "70 END\r\n\x1a");
+  RunResult r = sb.run("korvatex", processScript(200));
+  const std::string caution = "** CAUTION ** - STATEMENT NO.    ";
+  bool checked = false;
+  for (const auto& s : r.snapshots) {
+    if (s.line(25) != "70 END") continue;
+    // Six cautions: the first printed at row 21; from the fourth on each
+    // line end scrolls rows 1 to 24, leaving the cursor on an empty row 24.
+    EXPECT_EQ(s.line(18), caution + "10 CONTAINS A COMMAND...  RUN");
+    EXPECT_EQ(s.line(23), caution + "60 CONTAINS A COMMAND...  RUN");
+    EXPECT_EQ(s.line(24), "");
+    checked = true;
+    break;
+  }
+  EXPECT_TRUE(checked);
+}
+
+TEST(ProcessingEndToEnd, TheStarsBlinkBesideTheProgressLine) {
+  Sandbox sb;
+  sb.write("PROG.BAS", "10 END\r\n\x1a");
+  std::string script = "<F1><F10>prog<ENTER><ENTER>";
+  for (int i = 0; i < 200; ++i) script += "<WORK 1><ATTRS>";
+  RunResult r = sb.run("korvatex", script);
+  bool seen = false;
+  for (const auto& s : r.snapshots) {
+    if (s.attrs.empty() || s.rows[24].find("* * *") == std::string::npos) continue;
+    seen = true;
+    EXPECT_EQ(s.line(25).substr(1, 5), "* * *");
+    EXPECT_TRUE(s.attr(25, 2) & 0x80) << "blinking";
+    EXPECT_TRUE(s.attr(25, 74) & 0x80) << "blinking";
+  }
+  EXPECT_TRUE(seen);
+}
+
+}  // namespace
+}  // namespace korva::test
