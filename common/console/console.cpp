@@ -40,14 +40,16 @@ Key Console::takeKey(Key k) {
   return k;
 }
 
+Key Console::takeTypedAhead() {
+  if (typedAhead_.empty()) return kNoKey;
+  Key k = typedAhead_.front();
+  typedAhead_.pop_front();
+  return k;
+}
+
 Key Console::poll() {
-  Key k = kNoKey;
-  if (!typedAhead_.empty()) {
-    k = typedAhead_.front();
-    typedAhead_.pop_front();
-  } else {
-    k = terminal_.look(screen_);
-  }
+  Key k = takeTypedAhead();
+  if (k == kNoKey) k = terminal_.look(screen_);
   trap_.fireIfPending();
   return takeKey(k);
 }
@@ -56,11 +58,8 @@ Key Console::waitKey(long timeoutTicks) {
   trap_.fireIfPending();
   long start = terminal_.ticks();
   for (;;) {
-    Key k = kNoKey;
-    if (!typedAhead_.empty()) {
-      k = typedAhead_.front();
-      typedAhead_.pop_front();
-    } else {
+    Key k = takeTypedAhead();
+    if (k == kNoKey) {
       long left = -1;
       if (timeoutTicks >= 0) {
         left = timeoutTicks - (terminal_.ticks() - start);
@@ -90,13 +89,8 @@ std::string Console::lineInput(std::string_view prompt) {
   screen_.setCursorVisible(true);
   std::string text;
   for (;;) {
-    Key k = kNoKey;
-    if (!typedAhead_.empty()) {
-      k = typedAhead_.front();
-      typedAhead_.pop_front();
-    } else {
-      k = terminal_.waitKey(screen_, -1);
-    }
+    Key k = takeTypedAhead();
+    if (k == kNoKey) k = terminal_.waitKey(screen_, -1);
     if (k == kF10 && trap_.armed()) {
       trap_.record();
     } else if (k == kEnter) {

@@ -69,6 +69,8 @@ class Console {
 
  private:
   Key takeKey(Key k);
+  // The oldest key seen at a work boundary and kept for later, if any.
+  Key takeTypedAhead();
 
   Terminal& terminal_;
   Screen screen_;
