@@ -69,11 +69,11 @@ void ReportPages::emit(int d, const std::string& text, bool lineEnd) {
     return;
   }
   std::string bytes;
-  bytes.reserve(text.size() + 2);
-  for (char c : text) {
-    if (c == '\n') bytes += '\r';
-    bytes += c;
-  }
+  bytes.reserve(text.size() + 8);
+  size_t start = 0;
+  for (size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
+    bytes.append(text, start, end - start).append("\r\n");
+  bytes.append(text, start);
   if (lineEnd) bytes += "\r\n";
   // The whole line goes again after a printer failure.
   guarded(run_.errors, Operation::Other, [&] { run_.printer.write(bytes); });

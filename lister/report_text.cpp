@@ -1,5 +1,7 @@
 #include "lister/report_text.h"
 
+#include <charconv>
+
 namespace korva {
 
 namespace {
@@ -7,21 +9,26 @@ constexpr int kLineWidth = 80;
 }
 
 std::string numberField(long value, int width) {
-  std::string digits = std::to_string(value);
-  if (static_cast<int>(digits.size()) > width) return "%" + digits;
-  return std::string(static_cast<size_t>(width) - digits.size(), ' ') + digits;
+  char digits[24];
+  auto [end, ec] = std::to_chars(digits, digits + sizeof digits, value);
+  auto size = static_cast<int>(end - digits);
+  std::string field;
+  if (size > width) {
+    field = "%";
+  } else {
+    field.assign(static_cast<size_t>(width - size), ' ');
+  }
+  field.append(digits, end);
+  return field;
 }
 
+// A character written into column 80 moves the next one to column 1 of a
+// new line.
 void LineText::add(std::string_view text) {
-  for (char c : text) {
-    text_.push_back(c);
-    if (col_ == kLineWidth) {
-      col_ = 1;
-      ++lines_;
-    } else {
-      ++col_;
-    }
-  }
+  text_.append(text);
+  long onRow = col_ - 1 + static_cast<long>(text.size());
+  lines_ += static_cast<int>(onRow / kLineWidth);
+  col_ = static_cast<int>(onRow % kLineWidth) + 1;
 }
 
 void LineText::tab(int col) {
