@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "analyser/analysis/analyse_source.h"
+#include "bench/generated_program.h"
 #include "common/console/console.h"
 #include "common/console/headless_terminal.h"
 #include "common/console/memory_disk.h"
@@ -29,8 +30,12 @@ void* operator new(std::size_t size) {
   if (void* p = std::malloc(size ? size : 1)) return p;
   throw std::bad_alloc();
 }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p) noexcept {
+  std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+  std::free(p);
+}
 
 namespace {
 
@@ -50,27 +55,6 @@ class VectorReader : public korva::TextReader {
   const std::vector<std::string>& lines_;
   size_t next_ = 0;
 };
-
-std::vector<std::string> generatedProgram() {
-  const char* templates[] = {
-      "IF A(I)>B THEN %d ELSE %d",
-      "GOSUB %d:PRINT \"TOTAL: \";T;TAB(20);X$",
-      "ON K GOTO %d,%d,100,200",
-      "PRINT \"NAME: \";N$;\" AGE:\";AGE%%",
-      "FOR I=1 TO N:A(I)=B(I)*2+C#:NEXT I",
-      "OPEN \"DATA.TXT\" FOR INPUT AS #1:LINE INPUT #1,L$",
-  };
-  std::vector<std::string> lines;
-  char buffer[128];
-  for (int n = 1; n <= 65529; ++n) {
-    int k = n % 6;
-    int text = std::snprintf(buffer, sizeof buffer, "%d ", n);
-    std::snprintf(buffer + text, sizeof buffer - static_cast<size_t>(text), templates[k],
-                  (n * 7) % 65529, (n * 13) % 65529);
-    lines.emplace_back(buffer);
-  }
-  return lines;
-}
 
 std::vector<std::string> corpusLines() {
   std::vector<std::string> lines;
@@ -134,16 +118,17 @@ void measure(const char* title, const std::vector<std::string>& lines) {
     if (i == 0) steadyAllocations = f.allocations;
     if (f.seconds < best.seconds) best = f;
   }
-  std::printf("%-22s %8zu lines %6.2f MB  %8.1f MB/s  %d flushes  %ld allocations in a repeated run "
-              "(%.4f per line)\n",
-              title, lines.size(), bytes / 1e6, bytes / 1e6 / best.seconds, best.flushes,
-              steadyAllocations, static_cast<double>(steadyAllocations) / static_cast<double>(lines.size()));
+  std::printf(
+      "%-22s %8zu lines %6.2f MB  %8.1f MB/s  %d flushes  %ld allocations in a repeated run "
+      "(%.4f per line)\n",
+      title, lines.size(), bytes / 1e6, bytes / 1e6 / best.seconds, best.flushes, steadyAllocations,
+      static_cast<double>(steadyAllocations) / static_cast<double>(lines.size()));
 }
 
 }  // namespace
 
 int main() {
-  measure("generated program", generatedProgram());
+  measure("generated program", korva::bench::generatedProgram());
   measure("corpus", corpusLines());
   return 0;
 }
