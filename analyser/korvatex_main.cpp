@@ -1,3 +1,5 @@
 #include "analyser/menu/analyser_app.h"
 
-int main(int argc, char** argv) { return korva::runAnalyser(argc, argv); }
+int main(int argc, char** argv) {
+  return korva::runAnalyser(argc, argv);
+}

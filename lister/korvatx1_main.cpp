@@ -1,3 +1,5 @@
 #include "lister/lister_app.h"
 
-int main(int argc, char** argv) { return korva::runLister(argc, argv); }
+int main(int argc, char** argv) {
+  return korva::runLister(argc, argv);
+}

@@ -24,7 +24,8 @@ std::string readFile(const fs::path& p) {
 }
 
 TEST(CorpusEndToEnd, EveryProgramGivesAValidCompleteFile) {
-  if (!corpusAvailable()) GTEST_SKIP() << "no corpus at " << corpusDir() << " (../shared is absent)";
+  if (!corpusAvailable())
+    GTEST_SKIP() << "no corpus at " << corpusDir() << " (../shared is absent)";
   int programs = 0;
   for (const auto& entry : fs::directory_iterator(corpusDir())) {
     if (entry.path().extension() != ".BAS") continue;

@@ -75,7 +75,9 @@ std::string Sandbox::read(const std::string& name) const {
   return s.str();
 }
 
-bool Sandbox::exists(const std::string& name) const { return fs::exists(path(name)); }
+bool Sandbox::exists(const std::string& name) const {
+  return fs::exists(path(name));
+}
 
 std::string Sandbox::makeDir(const std::string& name) const {
   fs::create_directories(path(name));
@@ -125,8 +127,12 @@ RunResult Sandbox::run(const std::string& program, const std::string& script,
   return r;
 }
 
-std::string corpusDir() { return KORVA_CORPUS_DIR; }
+std::string corpusDir() {
+  return KORVA_CORPUS_DIR;
+}
 
-bool corpusAvailable() { return fs::exists(fs::path(KORVA_CORPUS_DIR) / "MANIFEST.tsv"); }
+bool corpusAvailable() {
+  return fs::exists(fs::path(KORVA_CORPUS_DIR) / "MANIFEST.tsv");
+}
 
 }  // namespace korva::test

@@ -13,7 +13,9 @@ constexpr int kHighlight = 0x71;  // colour profile: 1 on 7
 const char* kMenuTitle = "  . . . . SELECT CHOICE OF ACTION(S) AS FOLLOWS . . . .";
 
 // The attribute of the first cell of a function key's label (column 12).
-int labelAttr(const Snapshot& s, int key) { return s.attr(key == 10 ? 19 : 2 * key + 9, 12); }
+int labelAttr(const Snapshot& s, int key) {
+  return s.attr(key == 10 ? 19 : 2 * key + 9, 12);
+}
 
 TEST(MenuEndToEnd, BannerThenMenu) {
   Sandbox sb;

@@ -37,7 +37,6 @@ bool sawLine(const std::vector<std::string>& lines, const std::string& text) {
   return false;
 }
 
-
 TEST(ProcessingEndToEnd, StatusLineShowsEachLineCutTo79) {
   Sandbox sb;
   std::string longLine = "20 PRINT \"" + std::string(120, 'Y') + "\"";
@@ -78,9 +77,12 @@ TEST(ProcessingEndToEnd, LaterFlushesMerge) {
   RunResult r = sb.run("korvatex", processScript(1500));
   auto lines = statusLines(r);
   const std::string seven(7, ' ');
-  EXPECT_TRUE(sawLine(lines, seven + "INTERMEDIATE  PROCESSING - WRITING VARIABLE  REFERENCES ONTO DISK"));
-  EXPECT_TRUE(sawLine(lines, seven + "ALL STATEMENTS PROCESSED - MERGING VARIABLE  REFERENCES ONTO DISK"));
-  EXPECT_TRUE(sawLine(lines, seven + "ALL STATEMENTS PROCESSED - MERGING STATEMENT REFERENCES ONTO DISK"));
+  EXPECT_TRUE(
+      sawLine(lines, seven + "INTERMEDIATE  PROCESSING - WRITING VARIABLE  REFERENCES ONTO DISK"));
+  EXPECT_TRUE(
+      sawLine(lines, seven + "ALL STATEMENTS PROCESSED - MERGING VARIABLE  REFERENCES ONTO DISK"));
+  EXPECT_TRUE(
+      sawLine(lines, seven + "ALL STATEMENTS PROCESSED - MERGING STATEMENT REFERENCES ONTO DISK"));
   std::string ref = sb.read("PROG.REF");
   ASSERT_GE(ref.size(), 128u);
   EXPECT_NE(ref.substr(30, 2), "XX");  // complete

@@ -13,7 +13,8 @@
 namespace korva {
 
 struct AnalyserContext {
-  AnalyserContext(Console& c, Disk& d, const PlatformOptions& o) : console(c), disk(d), options(o) {}
+  AnalyserContext(Console& c, Disk& d, const PlatformOptions& o)
+      : console(c), disk(d), options(o) {}
 
   Console& console;
   Disk& disk;

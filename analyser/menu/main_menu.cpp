@@ -84,8 +84,9 @@ bool searchHandOffName(AnalyserContext& ctx) {
     }
   }
   // Every name of the pattern belongs to somebody else: none is touched.
-  throw BasicError(err::kFileAlreadyExists, "every hand-off file name KO$VATEX.000 to "
-                                            "KO$VATEX.999 is taken by another file");
+  throw BasicError(err::kFileAlreadyExists,
+                   "every hand-off file name KO$VATEX.000 to "
+                   "KO$VATEX.999 is taken by another file");
 }
 
 void showBanner(AnalyserContext& ctx) {

@@ -18,8 +18,7 @@ class SearchHandler : public ErrorHandler {
  public:
   void handle(const BasicError& e, Operation op) override {
     if (op == Operation::HandOffOpen && e.number() == err::kFileNotFound) throw HandOffNameFree{};
-    if (op == Operation::HandOffRead && e.number() == err::kInputPastEnd)
-      throw HandOffNextNumber{};
+    if (op == Operation::HandOffRead && e.number() == err::kInputPastEnd) throw HandOffNextNumber{};
     throw e;
   }
 };
@@ -72,9 +71,9 @@ struct DispatchCase {
 
 TEST_F(MenuFixture, DispatchRunsTheChosenActionsInTheirFixedOrder) {
   const DispatchCase cases[] = {
-      {{}, "", true, 0},          {{1}, "s", false, 1},        {{2}, "sh", false, 1},
-      {{3}, "x", false, 1},       {{4}, "x", false, 1},        {{3, 4}, "x", false, 2},
-      {{1, 3}, "sx", false, 2},   {{2, 4}, "sxh", false, 2},   {{1, 2, 3, 4}, "sxh", false, 4},
+      {{}, "", true, 0},        {{1}, "s", false, 1},      {{2}, "sh", false, 1},
+      {{3}, "x", false, 1},     {{4}, "x", false, 1},      {{3, 4}, "x", false, 2},
+      {{1, 3}, "sx", false, 2}, {{2, 4}, "sxh", false, 2}, {{1, 2, 3, 4}, "sxh", false, 4},
   };
   for (const auto& c : cases) {
     std::string calls;

@@ -8,16 +8,22 @@ constexpr size_t kMaxLineInput = 255;
 
 Console::Console(Terminal& terminal) : terminal_(terminal) {}
 
-void Console::print(std::string_view text, bool lineEnd) { screen_.print(text, lineEnd); }
+void Console::print(std::string_view text, bool lineEnd) {
+  screen_.print(text, lineEnd);
+}
 
 void Console::printAt(int row, int col, std::string_view text, bool lineEnd) {
   screen_.locate(row, col);
   screen_.print(text, lineEnd);
 }
 
-void Console::clear() { screen_.clear(); }
+void Console::clear() {
+  screen_.clear();
+}
 
-void Console::showStatus(std::string_view text) { screen_.showStatus(text); }
+void Console::showStatus(std::string_view text) {
+  screen_.showStatus(text);
+}
 
 void Console::checkTrap() {
   Key k = terminal_.look(screen_);
@@ -120,9 +126,13 @@ std::string Console::lineInput(std::string_view prompt) {
   return text;
 }
 
-void Console::beep() { terminal_.beep(); }
+void Console::beep() {
+  terminal_.beep();
+}
 
-void Console::tone(int hz, int ticks) { terminal_.tone(hz, ticks); }
+void Console::tone(int hz, int ticks) {
+  terminal_.tone(hz, ticks);
+}
 
 void Console::pause(int units) {
   terminal_.present(screen_, true);

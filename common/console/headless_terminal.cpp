@@ -37,14 +37,22 @@ constexpr Key kWorkAttrs = -11;
 
 std::string keyText(Key k) {
   switch (k) {
-    case kWorkSnap: return "<SNAP>";
-    case kWorkAttrs: return "<ATTRS>";
-    case kEnter: return "<ENTER>";
-    case kSpace: return "<SPACE>";
-    case kEscape: return "<ESC>";
-    case kBackspace: return "<BS>";
-    case 0: return "<NUL>";
-    default: break;
+    case kWorkSnap:
+      return "<SNAP>";
+    case kWorkAttrs:
+      return "<ATTRS>";
+    case kEnter:
+      return "<ENTER>";
+    case kSpace:
+      return "<SPACE>";
+    case kEscape:
+      return "<ESC>";
+    case kBackspace:
+      return "<BS>";
+    case 0:
+      return "<NUL>";
+    default:
+      break;
   }
   if (isFunctionKey(k)) return "<F" + std::to_string(functionKeyNumber(k)) + ">";
   if (k == '<') return "<";
@@ -54,8 +62,8 @@ std::string keyText(Key k) {
 }  // namespace
 
 HeadlessTerminal::HeadlessTerminal(std::function<int()> readByte,
-                                   std::function<void(const std::string&)> write,
-                                   std::string carry, std::string fixedClock)
+                                   std::function<void(const std::string&)> write, std::string carry,
+                                   std::string fixedClock)
     : readByte_(std::move(readByte)),
       write_(std::move(write)),
       carry_(std::move(carry)),
@@ -269,8 +277,7 @@ ClockReading HeadlessTerminal::clock() {
   std::tm tm{};
   localtime_r(&now, &tm);
   char date[48], time[48];
-  std::snprintf(date, sizeof date, "%02d-%02d-%04d", tm.tm_mon + 1, tm.tm_mday,
-                tm.tm_year + 1900);
+  std::snprintf(date, sizeof date, "%02d-%02d-%04d", tm.tm_mon + 1, tm.tm_mday, tm.tm_year + 1900);
   std::snprintf(time, sizeof time, "%02d:%02d:%02d", tm.tm_hour, tm.tm_min, tm.tm_sec);
   return {date, time};
 }
@@ -283,12 +290,18 @@ void HeadlessTerminal::restore(const Screen& screen) {
 
 std::string HeadlessTerminal::tokenText(const Token& t) const {
   switch (t.kind) {
-    case Kind::Key: return keyText(t.key);
-    case Kind::Ticks: return "<TICKS " + std::to_string(t.number) + ">";
-    case Kind::Work: return "<WORK " + std::to_string(t.number) + ">";
-    case Kind::Snap: return "<SNAP>";
-    case Kind::Attrs: return "<ATTRS>";
-    case Kind::End: return "";
+    case Kind::Key:
+      return keyText(t.key);
+    case Kind::Ticks:
+      return "<TICKS " + std::to_string(t.number) + ">";
+    case Kind::Work:
+      return "<WORK " + std::to_string(t.number) + ">";
+    case Kind::Snap:
+      return "<SNAP>";
+    case Kind::Attrs:
+      return "<ATTRS>";
+    case Kind::End:
+      return "";
   }
   return "";
 }
@@ -310,8 +323,8 @@ std::vector<std::string> HeadlessTerminal::handOverOptions() {
 }
 
 std::string HeadlessTerminal::snapshot(const Screen& screen, bool withAttrs) {
-  std::string out = "--- screen " + std::to_string(screen.row()) + "," +
-                    std::to_string(screen.col()) + "\n";
+  std::string out =
+      "--- screen " + std::to_string(screen.row()) + "," + std::to_string(screen.col()) + "\n";
   for (int r = 1; r <= kRows; ++r) {
     for (int c = 1; c <= kCols; ++c) out += pcCharToUtf8(screen.cell(r, c).ch);
     out += '\n';

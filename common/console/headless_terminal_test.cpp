@@ -119,7 +119,8 @@ TEST(HeadlessTerminalTest, TokenInHandIsCarriedToTheSibling) {
   EXPECT_EQ(opts[1], "<F3>");
   // The sibling reads the carried text, then the rest of the stream.
   Scripted sibling("rest", opts[1]);
-  for (Key k : {functionKey(3), Key{'r'}, Key{'e'}, Key{'s'}, Key{'t'}}) EXPECT_EQ(sibling.console.waitKey(), k);
+  for (Key k : {functionKey(3), Key{'r'}, Key{'e'}, Key{'s'}, Key{'t'}})
+    EXPECT_EQ(sibling.console.waitKey(), k);
 }
 
 TEST(HeadlessTerminalTest, FixedClock) {

@@ -11,9 +11,15 @@ constexpr Key kEscape = 27;
 constexpr Key kBackspace = 8;
 constexpr Key kSpace = 32;
 constexpr Key kExtended = 256;
-constexpr Key functionKey(int n) { return kExtended + 58 + n; }
+constexpr Key functionKey(int n) {
+  return kExtended + 58 + n;
+}
 constexpr Key kF10 = functionKey(10);
-constexpr bool isFunctionKey(Key k) { return k >= functionKey(1) && k <= functionKey(10); }
-constexpr int functionKeyNumber(Key k) { return k - kExtended - 58; }
+constexpr bool isFunctionKey(Key k) {
+  return k >= functionKey(1) && k <= functionKey(10);
+}
+constexpr int functionKeyNumber(Key k) {
+  return k - kExtended - 58;
+}
 
 }  // namespace korva

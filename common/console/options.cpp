@@ -39,7 +39,8 @@ OptionsResult parseOptions(int argc, char** argv) {
     if (a == "--headless") {
       o.headless = true;
     } else if (a == "--clock") {
-      if (!value(v) || !validClock(v)) return {std::nullopt, "--clock needs \"MM-DD-YYYY HH:MM:SS\""};
+      if (!value(v) || !validClock(v))
+        return {std::nullopt, "--clock needs \"MM-DD-YYYY HH:MM:SS\""};
       o.clock = v;
     } else if (a == "--printer") {
       if (!value(v) || v.empty()) return {std::nullopt, "--printer needs a file or |command"};

@@ -2,9 +2,13 @@
 
 namespace korva {
 
-Screen::Screen() { clear(); }
+Screen::Screen() {
+  clear();
+}
 
-void Screen::setColours(int fg, int bg) { attr_ = makeAttr(fg & 15, bg, fg >= 16); }
+void Screen::setColours(int fg, int bg) {
+  attr_ = makeAttr(fg & 15, bg, fg >= 16);
+}
 
 void Screen::locate(int row, int col) {
   if (row >= 1 && row <= kRows) row_ = row;

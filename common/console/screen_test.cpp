@@ -29,25 +29,54 @@ TEST(ScreenTest, CursorMovesAsTheConsoleDoes) {
   const CursorCase cases[] = {
       {"print without line end", [](Screen& s) { s.print("ABC", false); }, 1, 4},
       {"print with line end", [](Screen& s) { s.print("ABC"); }, 2, 1},
-      {"79 characters stay on the row",
-       [](Screen& s) { s.print(std::string(79, 'x'), false); }, 1, 80},
-      {"column 80 wraps to the next row",
-       [](Screen& s) { s.print(std::string(80, 'x'), false); }, 2, 1},
-      {"wrap then line end gives an empty row",
-       [](Screen& s) { s.print(std::string(80, 'x')); }, 3, 1},
+      {"79 characters stay on the row", [](Screen& s) { s.print(std::string(79, 'x'), false); }, 1,
+       80},
+      {"column 80 wraps to the next row", [](Screen& s) { s.print(std::string(80, 'x'), false); },
+       2, 1},
+      {"wrap then line end gives an empty row", [](Screen& s) { s.print(std::string(80, 'x')); }, 3,
+       1},
       {"line end on row 23 goes to row 24",
-       [](Screen& s) { s.locate(23, 5); s.newLine(); }, 24, 1},
+       [](Screen& s) {
+         s.locate(23, 5);
+         s.newLine();
+       },
+       24, 1},
       {"line end on row 24 scrolls and stays on row 24",
-       [](Screen& s) { s.locate(24, 5); s.newLine(); }, 24, 1},
+       [](Screen& s) {
+         s.locate(24, 5);
+         s.newLine();
+       },
+       24, 1},
       {"line end on row 25 scrolls and goes to row 24",
-       [](Screen& s) { s.locate(25, 5); s.newLine(); }, 24, 1},
+       [](Screen& s) {
+         s.locate(25, 5);
+         s.newLine();
+       },
+       24, 1},
       {"column 80 of row 24 scrolls",
-       [](Screen& s) { s.locate(24, 80); s.print("x", false); }, 24, 1},
+       [](Screen& s) {
+         s.locate(24, 80);
+         s.print("x", false);
+       },
+       24, 1},
       {"locate with 0 keeps that coordinate",
-       [](Screen& s) { s.locate(7, 9); s.locate(0, 3); }, 7, 3},
-      {"clear homes the cursor", [](Screen& s) { s.locate(10, 10); s.clear(); }, 1, 1},
+       [](Screen& s) {
+         s.locate(7, 9);
+         s.locate(0, 3);
+       },
+       7, 3},
+      {"clear homes the cursor",
+       [](Screen& s) {
+         s.locate(10, 10);
+         s.clear();
+       },
+       1, 1},
       {"status line puts the cursor back",
-       [](Screen& s) { s.locate(21, 1); s.showStatus("LINE"); }, 21, 1},
+       [](Screen& s) {
+         s.locate(21, 1);
+         s.showStatus("LINE");
+       },
+       21, 1},
   };
   for (const auto& c : cases) {
     Screen s;
