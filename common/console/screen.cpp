@@ -1,5 +1,7 @@
 #include "common/console/screen.h"
 
+#include <algorithm>
+
 namespace korva {
 
 Screen::Screen() {
@@ -61,11 +63,12 @@ void Screen::clear() {
 }
 
 void Screen::showStatus(std::string_view text) {
+  // Called for every source line processed: two plain loops, no branch per
+  // cell.
   auto& status = cells_[kStatusRow - 1];
-  for (int c = 0; c < kStatusWidth; ++c) {
-    uint8_t ch = c < static_cast<int>(text.size()) ? static_cast<uint8_t>(text[c]) : ' ';
-    status[c] = Cell{ch, attr_};
-  }
+  const size_t shown = std::min<size_t>(text.size(), kStatusWidth);
+  for (size_t c = 0; c < shown; ++c) status[c] = Cell{static_cast<uint8_t>(text[c]), attr_};
+  for (size_t c = shown; c < kStatusWidth; ++c) status[c] = Cell{' ', attr_};
   ++version_;
 }
 
