@@ -25,6 +25,7 @@
 #include "common/console/escape_digit_decoder.h"
 #include "common/console/pc_charset.h"
 #include "common/console/platform.h"
+#include "common/console/system_clock.h"
 
 namespace korva {
 
@@ -526,13 +527,7 @@ long CursesTerminal::ticks() {
 }
 
 ClockReading CursesTerminal::clock() {
-  std::time_t now = std::time(nullptr);
-  std::tm tm{};
-  localtime_r(&now, &tm);
-  char date[32], time[32];
-  std::snprintf(date, sizeof date, "%02d-%02d-%04d", tm.tm_mon + 1, tm.tm_mday, tm.tm_year + 1900);
-  std::snprintf(time, sizeof time, "%02d:%02d:%02d", tm.tm_hour, tm.tm_min, tm.tm_sec);
-  return {date, time};
+  return systemClock();
 }
 
 // Box lines and the other PC glyphs need a UTF-8 locale; a C locale gets

@@ -8,6 +8,7 @@
 #include <ctime>
 
 #include "common/console/pc_charset.h"
+#include "common/console/system_clock.h"
 
 namespace korva {
 
@@ -273,13 +274,7 @@ void HeadlessTerminal::flushTypeAhead() {
 
 ClockReading HeadlessTerminal::clock() {
   if (fixedClock_.size() == 19) return {fixedClock_.substr(0, 10), fixedClock_.substr(11, 8)};
-  std::time_t now = std::time(nullptr);
-  std::tm tm{};
-  localtime_r(&now, &tm);
-  char date[48], time[48];
-  std::snprintf(date, sizeof date, "%02d-%02d-%04d", tm.tm_mon + 1, tm.tm_mday, tm.tm_year + 1900);
-  std::snprintf(time, sizeof time, "%02d:%02d:%02d", tm.tm_hour, tm.tm_min, tm.tm_sec);
-  return {date, time};
+  return systemClock();
 }
 
 void HeadlessTerminal::restore(const Screen& screen) {
