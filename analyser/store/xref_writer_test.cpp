@@ -513,6 +513,64 @@ TEST(XrefWriterBatches, LongProgramsAgreeWithAPlainCountOnEveryThreshold) {
             (std::set<std::string>{"statements", "name references", "names", "name text"}));
 }
 
+// Arrays dimensioned again and again over many batches, among scalars of
+// the same letters and input/output items: every array's entry carries the
+// dimension texts of all batches in batch order (within a batch, the
+// distinct pieces in descending order of their dimension entries' names),
+// no dimension entry writes an entry of its own, and the references agree
+// with a plain count.
+TEST(XrefWriterBatches, DimensionTextsOverManyBatchesAgreeWithAPlainCount) {
+  WriterRig rig;
+  std::mt19937 rng(7);
+  const std::vector<std::string> arrays = {"A() ", "A$()", "B1()", "C() ", "ZZ()"};
+  const std::vector<std::string> others = {"A ", "A$", "B1", "C ", "ZZ", "  \"A()(B)\"", "  AS"};
+  std::map<std::string, std::vector<int16_t>> refs;
+  std::map<std::string, std::string> dimensions;
+  std::map<std::string, std::set<std::string, std::greater<>>> batchPieces;
+  auto closeBatch = [&] {
+    for (auto& [array, pieces] : batchPieces)
+      for (const std::string& p : pieces) dimensions[array] += p;
+    batchPieces.clear();
+  };
+  const int lines = 4200;
+  for (int i = 1; i <= lines; ++i) {
+    std::vector<std::string> names;
+    for (int k = 0; k < 3; ++k) {
+      const std::string& n = others[rng() % others.size()];
+      names.push_back(n);
+      refs[n].push_back(biased(i));
+    }
+    if (rng() % 3 == 0) {
+      const std::string& array = arrays[rng() % arrays.size()];
+      std::string piece = "(" + std::to_string(rng() % 40) + ")";
+      if (piece.size() % 2) piece += ' ';
+      names.push_back("DIM ");
+      refs["DIM "].push_back(biased(i));
+      names.push_back(array);
+      refs[array].push_back(biased(i));
+      names.push_back(array + piece);
+      batchPieces[array].insert(piece);
+    }
+    rig.line(i, names);
+    if (i < lines && rig.store.isFull()) {
+      rig.flush(false);
+      closeBatch();
+    }
+  }
+  rig.flush(true);
+  closeBatch();
+  ASSERT_GT(rig.flushes, 2);
+  XrefValidation v = rig.validate();
+  ASSERT_TRUE(v.valid) << v.fault;
+  auto entries = rig.entries();
+  ASSERT_EQ(entries.size(), refs.size());
+  for (const NameEntry& e : entries) {
+    ASSERT_EQ(refs.count(e.name), 1u) << e.name;
+    EXPECT_EQ(e.references, refs[e.name]) << e.name;
+    EXPECT_EQ(e.dimension, dimensions[e.name]) << e.name;
+  }
+}
+
 // --- the file around the content ---------------------------------------------------
 
 TEST(XrefWriterReplace, LongerOldFileKeepsItsBytesAfterTheContent) {
