@@ -45,6 +45,7 @@ void findHandOff(ListerRun& run) {
     run.handOffName = handOffFileName(run.handOffNumber);
     if (openIfHandOff(run, file, items)) break;
   }
+  run.handOffFound = true;
   HandOff h = readBody(run, *items);
   items.reset();
   file.reset();

@@ -86,6 +86,10 @@ void prepareReturn(ListerRun& run) {
     returnStep([&] { guarded(run.errors, Operation::Other, [&] { run.printer.close(); }); });
   returnStep([&] {
     guarded(run.errors, Operation::Other, [&] {
+      // Left before the search found the hand-off file: a file of the
+      // current name was not read and may be somebody else's; the return
+      // file goes only under a free name.
+      if (!run.handOffFound && run.disk.exists(run.handOffName)) return;
       std::unique_ptr<TextWriter> file = run.disk.createText(run.handOffName);
       writeReturnFile(*file);
       file->close();

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "common/console/failing_disk.h"
 #include "lister/lister_test_support.h"
 
 namespace korva {
@@ -143,6 +144,40 @@ TEST(ListerReturn, F10DuringThePaperPromptStillAsksForTheConfirmation) {
   EXPECT_EQ(h.printer.output(), "");
   EXPECT_EQ(h.row(25).substr(11, 20), "To Continue Press Sp");
   EXPECT_TRUE(h.disk.hasFile("KO$VATEX.101"));
+}
+
+// F10 before the search has found the hand-off file: the return file goes
+// only under a name that is free; a file of that name whose content the
+// search could not read may be somebody else's and stays as it is.
+TEST(ListerReturn, LeavingBeforeTheHandOffIsFoundTouchesNoOtherFile) {
+  struct Case {
+    const char* what;
+    bool present;  // KO$VATEX.101 exists, with other text
+    DiskOperation failing;
+    int error;
+    bool returnFileWritten;
+  };
+  const Case cases[] = {
+      {"missing file, disk prompt", false, DiskOperation::OpenText, err::kFileNotFound, true},
+      {"drive not ready at the open", true, DiskOperation::OpenText, err::kDiskNotReady, false},
+      {"drive not ready at the first read", true, DiskOperation::ReadLine, err::kDiskNotReady,
+       false},
+  };
+  for (const Case& c : cases) {
+    ListerHarness h("<F10><SPACE>");
+    if (c.present) h.disk.setFile("KO$VATEX.101", "somebody's notes\r\n");
+    FailingDisk disk(h.disk);
+    disk.addRule({c.failing, "", c.error, 0, 1});
+    ListerRun run(h.console, disk, h.printer, h.errors);
+    EXPECT_THROW(runListerWork(run), ReturnToAnalyser) << c.what;
+    prepareReturn(run);
+    if (c.returnFileWritten) {
+      EXPECT_EQ(h.disk.file("KO$VATEX.101"), "\"Quillmark Systems VKT TEMPFILE\"\r\n\x1a")
+          << c.what;
+    } else {
+      EXPECT_EQ(h.disk.file("KO$VATEX.101"), "somebody's notes\r\n") << c.what;
+    }
+  }
 }
 
 TEST(ListerReturn, ReturnFileOnANotReadyDiskIsRetriedAfterTheSpaceBar) {

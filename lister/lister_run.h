@@ -49,6 +49,7 @@ struct ListerRun {
   ListerErrorHandler& errors;
   ListerSettings settings;
   bool settingsRead = false;
+  bool handOffFound = false;  // the search found the file with the magic
   long handOffNumber = 101;
   std::string handOffName;  // the return file is written under this name
   bool paperPromptFlag = true;
