@@ -42,6 +42,9 @@ void findHandOff(ListerRun& run) {
   std::unique_ptr<TextReader> file;
   std::unique_ptr<HandOffItemReader> items;
   for (;; ++run.handOffNumber) {
+    // Each file tried is a boundary for F10: with every name taken by
+    // other files the search would otherwise go round for ever.
+    run.console.checkTrap();
     run.handOffName = handOffFileName(run.handOffNumber);
     if (openIfHandOff(run, file, items)) break;
   }

@@ -79,6 +79,15 @@ TEST(HandOffSearch, DiskNotReadyWhileReadingRepeatsTheRead) {
   EXPECT_EQ(h.terminal.beeps(), 1);
 }
 
+// Every name of the pattern taken by other files: the search goes round
+// without a wait, so each file tried is a boundary where F10 is acted on.
+TEST(HandOffSearch, F10LeavesASearchThatFindsNoHandOffFile) {
+  ListerHarness h("<WORK 1500><F10>");
+  for (int n = 0; n < 1000; ++n) h.disk.setFile(handOffFileName(n), "other\r\n");
+  EXPECT_THROW(findHandOff(h.run), ReturnToAnalyser);
+  EXPECT_FALSE(h.run.handOffFound);
+}
+
 TEST(HandOffSearch, NumberPast999TakesTheLastThreeDigits) {
   ListerHarness h("");
   h.run.handOffNumber = 999;
