@@ -97,6 +97,7 @@ const LineCase kLineCases[] = {
     {"10 X = SPC(3)", {"X ", "SPC("}, {}, {}},
     {"10 X = SPC 3", {"X ", "SPC "}, {}, {}},
     {"10 A = USR0(B)", {"A ", "USR ", "B "}, {}, {}},
+    {"10 A = USR12", {"A ", "USR "}, {}, {}},
     {"10 DEF USR0 = &HF000", {"DEF USR ", "USR "}, {}, {}},
     {"10 DEF SEG = 0", {"DEF SEG "}, {}, {}},
     {"10 DEF FNA(X) = X*2", {"DEF FN", "FNA ", "X ", "X "}, {}, {}},
@@ -214,6 +215,31 @@ const LineCase kLineCases[] = {
     {"10 PRINT #1,A:USING", {"PRINT#", "A ", "USING "}, {}, {}},
     // A literal that runs to the end of the line in a rule.
     {"10 OPEN \"ABC", {"OPEN"}, {}, {"INCOMPLETE CHARACTER STRING IN STATEMENT \"ABC"}},
+    // The rules end with their statement: a word right before a colon is
+    // the statement's last, and the next statement is analysed as usual.
+    {"230 WIDTH SW:LOCATE ,,1", {"WIDTH ", "LOCATE"}, {}, {}},
+    {"10 WIDTH:PRINT A$", {"WIDTH ", "PRINT ", "A$"}, {}, {}},
+    {"10 OPEN \"A\" AS N:PRINT X", {"OPEN", "  \"A \"", "  AS", "PRINT ", "X "}, {}, {syntax(10)}},
+    {"10 FIELD 1,2 AS A:X=1", {"FIELD ", "  AS", "X "}, {}, {}},
+    {"10 RUN N:PRINT A$", {"RUN ", "PRINT ", "A$"}, {}, {caution(10, "RUN ")}},
+    {"10 RUN:PRINT A$", {"RUN ", "PRINT ", "A$"}, {}, {caution(10, "RUN ")}},
+    {"10 CHAIN \"X\",ALL:PRINT A", {"CHAIN ", "  \"X\" ", "  ALL ", "PRINT ", "A "}, {}, {}},
+    {"10 CHAIN MERGE:PRINT A$", {"CHAIN ", "MERGE ", "PRINT ", "A$"}, {}, {syntax(10)}},
+    {"10 CHAIN:PRINT A$", {"CHAIN ", "PRINT ", "A$"}, {}, {syntax(10)}},
+    // OPEN's own keywords stay keywords when DEFSTR makes their letters
+    // string letters.
+    {"10 DEFSTR A-Z:OPEN F FOR APPEND AS 1",
+     {"DEFSTR", "OPEN", "F ", "FOR ", "  APPEND", "  AS"},
+     {},
+     {},
+     2,
+     "4:ABCDEFGHIJKLMNOPQRSTUVWXYZ"},
+    {"10 DEFSTR O:OPEN F$ FOR OUTPUT AS 1",
+     {"DEFSTR", "OPEN", "F$", "FOR ", "  OUTPUT", "  AS"},
+     {},
+     {},
+     2,
+     "4:O"},
 };
 
 void PrintTo(const LineCase& c, std::ostream* os) {

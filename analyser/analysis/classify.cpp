@@ -25,6 +25,9 @@ int entryForSpecialForm(AnalysisContext& ctx) {
     return ctx.words.findReservedWord(w);
   }
   if (startsWith(w, "USR") && (w.back() == ' ' || isDigit(static_cast<unsigned char>(w.back())))) {
+    // The whole word becomes the entry: blanking only its fourth character
+    // would leave a name such as 'USR 2 ' that is neither the reserved word
+    // nor a variable.
     w = "USR ";
     return ctx.words.findReservedWord(w);
   }

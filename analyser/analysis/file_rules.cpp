@@ -7,8 +7,17 @@ namespace korva {
 
 namespace {
 
+// The next item of the rule's statement. A word delivered right before a
+// colon (or the end of the line) is the last of its statement, so once a
+// scan has set endOfStatement or endOfLine the rule gets an empty word and
+// the flags stay for the word loop, which goes on with the next statement.
 void nextItem(AnalysisContext& ctx) {
-  korva::nextItem(ctx.state, ctx.diagnostics);
+  AnalysisState& s = ctx.state;
+  if (s.endOfStatement || s.endOfLine) {
+    s.word.clear();
+    return;
+  }
+  korva::nextItem(s, ctx.diagnostics);
 }
 
 void syntaxError(AnalysisContext& ctx) {
@@ -66,9 +75,10 @@ void commandSuffix(AnalysisContext& ctx) {
 // number is missing (reported).
 bool chainDeleteRange(AnalysisContext& ctx) {
   AnalysisState& s = ctx.state;
+  bool ended = s.endOfStatement || s.endOfLine;  // no number can follow
   for (;;) {
-    nextDigits(s);
-    if (s.word.empty()) {
+    if (!ended) nextDigits(s);
+    if (ended || s.word.empty()) {
       reportMissingParameter(ctx.diagnostics, s.statementNumber);
       return false;
     }
@@ -150,12 +160,14 @@ void openRule(AnalysisContext& ctx) {
     nextItem(ctx);
     const std::string& w = s.word;
     if (w.empty()) return;
-    if (isStringItem(ctx.types, w)) {
-      recordStringItem(ctx);
-    } else if (is(w, "FOR ") || is(w, "LEN ") || is(w, "INPUT ")) {
+    // The keywords first: after a DEFSTR of their letters they would pass
+    // for string variables.
+    if (is(w, "FOR ") || is(w, "LEN ") || is(w, "INPUT ")) {
       record(ctx, w);
     } else if (is(w, "AS") || is(w, "OUTPUT") || is(w, "APPEND")) {
       recordItem(ctx, w);
+    } else if (isStringItem(ctx.types, w)) {
+      recordStringItem(ctx);
     } else {
       syntaxError(ctx);
     }
