@@ -40,7 +40,9 @@ int ReferenceStore::homeSlot(const std::string& name) {
   long h = 0;
   for (size_t i = 0; i < name.size(); ++i)
     h += static_cast<long>(static_cast<unsigned char>(name[i])) * static_cast<long>(i + 1);
-  while (h > 32767) h -= 32767;
+  // Repeated subtraction of 32767 down to 1..32767, in one step: a word
+  // can run the length of a line, and a line has no length limit.
+  if (h > 32767) h = (h - 1) % 32767 + 1;
   return static_cast<int>(h % kNameSlots) + 1;
 }
 

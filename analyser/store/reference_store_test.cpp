@@ -28,6 +28,36 @@ TEST(ReferenceStoreHash, LargeSumsFoldBelow32768) {
   EXPECT_EQ(ReferenceStore::homeSlot("\x80"), 128 % 1009 + 1);
 }
 
+TEST(ReferenceStoreHash, NamesOfAnyLengthFoldAtOnce) {
+  // A line that has no line end for megabytes can hold one enormous word;
+  // its sum is folded exactly as by repeated subtraction, without taking
+  // one step per 32767. The expected folds come from the sum kept below
+  // 32767 along the way.
+  auto modularFold = [](const std::string& name) {
+    long h = 0;
+    for (size_t i = 0; i < name.size(); ++i) {
+      h = (h + static_cast<long>(static_cast<unsigned char>(name[i])) *
+                   static_cast<long>((i + 1) % 32767)) %
+          32767;
+    }
+    if (h == 0) h = 32767;
+    return static_cast<int>(h % 1009) + 1;
+  };
+  const std::string names[] = {
+      std::string(1000000, 'Z'),
+      std::string(300, 'A'),
+      "\xff\xff",
+  };
+  for (const auto& n : names) EXPECT_EQ(ReferenceStore::homeSlot(n), modularFold(n)) << n.size();
+  // Sums that are multiples of 32767 fold to 32767 (slot 480), not to 0:
+  // byte 217 at position 151 sums to 32767, at position 302 to 65534.
+  for (size_t position : {151u, 302u}) {
+    std::string name(position - 1, '\0');
+    name += static_cast<char>(217);
+    EXPECT_EQ(ReferenceStore::homeSlot(name), 480) << position;
+  }
+}
+
 // Four-byte names whose home slot is the given one (sums 10 to 2550
 // reach every slot).
 std::vector<std::string> namesAtHome(int slot, size_t count) {
