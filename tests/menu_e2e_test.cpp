@@ -84,6 +84,18 @@ TEST(MenuEndToEnd, ForeignHandOffFilesAreLeftAloneAndTheBannerShows) {
   EXPECT_FALSE(sb.exists("KO$VATEX.103"));
 }
 
+TEST(MenuEndToEnd, ADirectoryOfTheHandOffNameIsPassedOver) {
+  Sandbox sb;
+  sb.makeDir("KO$VATEX.101");
+  sb.write("KO$VATEX.102", std::string("\"") + kHandOffMagic + "\"\r\n\x1a");
+  RunResult r = sb.run("korvatex", "<SNAP>");
+  ASSERT_FALSE(r.snapshots.empty());
+  EXPECT_FALSE(r.snapshots[0].contains("Error"));
+  EXPECT_EQ(r.snapshots[0].line(5), std::string(9, ' ') + kMenuTitle);
+  EXPECT_FALSE(sb.exists("KO$VATEX.102"));
+  EXPECT_TRUE(sb.exists("KO$VATEX.101"));
+}
+
 TEST(MenuEndToEnd, TheReturnFileIsDeletedAndTheMenuShowsWithoutTheBanner) {
   Sandbox sb;
   sb.write("KO$VATEX.101", std::string("\"") + kHandOffMagic + "\"\r\n\x1a");

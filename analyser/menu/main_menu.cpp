@@ -64,6 +64,37 @@ bool removeReturnFile(AnalyserContext& ctx, const std::string& name) {
   return true;
 }
 
+// Failures the user can put right, and the two the search expects (the
+// name is free, the file is empty), go to the error handler. Any other
+// failure to read a name (a directory of that name, a file that cannot be
+// read) means the name belongs to somebody else: the next number is taken.
+bool handledBySearchHandler(int number) {
+  switch (number) {
+    case err::kFileNotFound:
+    case err::kInputPastEnd:
+    case err::kDiskNotReady:
+    case err::kDiskWriteProtected:
+    case err::kDeviceTimeout:
+    case err::kDeviceFault:
+    case err::kOutOfPaper:
+      return true;
+    default:
+      return false;
+  }
+}
+
+template <class F>
+auto searchStep(AnalyserContext& ctx, Operation op, F&& step) {
+  return guarded(*ctx.errors, op, [&] {
+    try {
+      return step();
+    } catch (const BasicError& e) {
+      if (!handledBySearchHandler(e.number())) throw HandOffNextNumber{};
+      throw;
+    }
+  });
+}
+
 }  // namespace
 
 bool searchHandOffName(AnalyserContext& ctx) {
@@ -71,11 +102,14 @@ bool searchHandOffName(AnalyserContext& ctx) {
     std::string name = handOffFileName(number);
     try {
       std::unique_ptr<TextReader> reader =
-          guarded(*ctx.errors, Operation::HandOffOpen, [&] { return ctx.disk.openText(name); });
+          searchStep(ctx, Operation::HandOffOpen, [&] { return ctx.disk.openText(name); });
       std::string item =
-          guarded(*ctx.errors, Operation::HandOffRead, [&] { return readFirstItem(*reader); });
+          searchStep(ctx, Operation::HandOffRead, [&] { return readFirstItem(*reader); });
       reader.reset();
-      if (item == kHandOffMagic) return removeReturnFile(ctx, name);
+      if (item == kHandOffMagic) {
+        ctx.handOffNumber = number;
+        return removeReturnFile(ctx, name);
+      }
     } catch (const HandOffNameFree&) {
       ctx.handOffName = name;
       ctx.handOffNumber = number;
