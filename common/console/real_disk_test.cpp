@@ -141,7 +141,7 @@ TEST_F(RealDiskTest, ADirectoryOfTheNameIsNotAFile) {
 
 TEST_F(RealDiskTest, TextFilesAreReadWithTheLineRules) {
   put("PC.BAS",
-      "10 A\nB\r\n20 C\x1A"
+      "10 A\nB\r\n20 C\r\n\x1A"
       "30 D\r\n");
   put("LF.BAS", "10 A\n20 B");
   EXPECT_EQ(readAll("B:PC.BAS"), (std::vector<std::string>{"10 A\nB", "20 C"}));

@@ -75,8 +75,20 @@ bool LineSplitter::scan() {
       current_.push_back(static_cast<char>(kCr));
     }
     if (b == kEndOfFile) {
-      atEnd_ = true;
-      return false;
+      // At the start of a line 1Ah ends the file (what follows is padding);
+      // inside a line it is kept as data unless only the end of the file
+      // comes after it, so a stray 1Ah loses nothing.
+      if (!started_) {
+        atEnd_ = true;
+        return false;
+      }
+      ++pendingEof_;
+      ++pos_;
+      continue;
+    }
+    if (pendingEof_ > 0) {
+      current_.append(pendingEof_, static_cast<char>(kEndOfFile));
+      pendingEof_ = 0;
     }
     ++pos_;
     started_ = true;
@@ -111,6 +123,7 @@ bool LineSplitter::next(std::string& line) {
   if (!started_) return false;
   if (pendingCr_) current_.push_back(static_cast<char>(kCr));
   pendingCr_ = false;
+  pendingEof_ = 0;
   started_ = false;
   line.swap(current_);
   current_.clear();

@@ -54,6 +54,7 @@ class LineSplitter {
   bool atEnd_ = false;      // the source is exhausted or 1Ah was met
   bool pendingCr_ = false;  // a CR whose successor is not yet seen
   bool started_ = false;    // current_ has begun (a byte or a CR was taken)
+  size_t pendingEof_ = 0;   // 1Ah bytes inside a line, not yet known to be data
   std::string current_;
 };
 
