@@ -109,6 +109,23 @@ TEST(ProcessingEndToEnd, DiagnosticsScrollUpFromRow21WhileRow25KeepsTheLine) {
   EXPECT_TRUE(checked);
 }
 
+TEST(ProcessingEndToEnd, AProgramTooLargeForTheFileStopsWithAnErrorAndReturnsToTheMenu) {
+  // 33,000 definitions: more statement items than the file can count.
+  std::string program;
+  for (int n = 1; n <= 33000; ++n) program += std::to_string(n) + " END\r\n";
+  Sandbox sb;
+  sb.write("PROG.BAS", program + "\x1a");
+  // <TICKS 1> keeps the first snapshot for the error's wait (the pause at
+  // processing start would take it otherwise).
+  RunResult r = sb.run("korvatex", "<F1><F10>prog<ENTER><ENTER><TICKS 1><SNAP><SPACE><F10><SNAP>");
+  ASSERT_GE(r.snapshots.size(), 2u);
+  EXPECT_TRUE(
+      r.snapshots[0].contains("Error   6  has occurred.  See the BASIC manual for explanation."));
+  EXPECT_TRUE(r.snapshots[1].contains("SELECT CHOICE OF ACTION(S) AS FOLLOWS"));
+  EXPECT_EQ(r.exitCode, 3);
+  EXPECT_EQ(sb.read("PROG.REF").substr(30, 2), "XX");  // never looks complete
+}
+
 TEST(ProcessingEndToEnd, TheStarsBlinkBesideTheProgressLine) {
   Sandbox sb;
   sb.write("PROG.BAS", "10 END\r\n\x1a");

@@ -178,24 +178,46 @@ bool dispatch(AnalyserContext& ctx, const MenuActions& actions) {
   return false;
 }
 
-int runMainMenu(AnalyserContext& ctx, const MenuActions& actions) {
-  bool returned = false;
+namespace {
+
+// A failure that no guarded operation took (a program too large for the
+// cross-reference file, every hand-off name taken): the error handler shows
+// it with its wait, and the cycle ends at the main menu.
+void reportFailure(AnalyserContext& ctx, const BasicError& e) {
   try {
-    returned = searchHandOffName(ctx);
-    if (!returned) showBanner(ctx);
+    ctx.errors->handle(e, Operation::Other);
+  } catch (const ReturnToMainMenu&) {
+  } catch (const BackToPrompt&) {
+  }
+}
+
+bool startsTheLister(const CycleState& cycle) {
+  return cycle.selections[2] || cycle.selections[3] || cycle.selections[4];
+}
+
+}  // namespace
+
+int runMainMenu(AnalyserContext& ctx, const MenuActions& actions) {
+  try {
+    if (!searchHandOffName(ctx)) showBanner(ctx);
   } catch (const ReturnToMainMenu&) {
     // Left from a device prompt before a free name was found: the search
     // is completed before the next hand-off.
+  } catch (const BasicError&) {
+    // No free name: processing still works; a hand-off reports it.
+    showBanner(ctx);
   }
   for (;;) {
     try {
       enterMainMenu(ctx);
       readMenuKeys(ctx);
-      if (ctx.handOffName.empty()) searchHandOffName(ctx);
+      if (ctx.handOffName.empty() && startsTheLister(ctx.cycle)) searchHandOffName(ctx);
       if (dispatch(ctx, actions)) return 0;
     } catch (const ReturnToMainMenu&) {
     } catch (const BackToPrompt&) {
       // A prompt outside its dialogue: the cycle is abandoned.
+    } catch (const BasicError& e) {
+      reportFailure(ctx, e);
     }
   }
 }
