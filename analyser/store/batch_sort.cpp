@@ -62,12 +62,35 @@ long sortNames(ReferenceStore& store) {
   return total;
 }
 
+// A counting sort by name position (there are at most a thousand or so),
+// stable, so that each name's references keep the order they were recorded
+// in: source order, which is nearly always ascending already; only the
+// runs that are not are sorted by statement.
 void sortNameReferences(ReferenceStore& store) {
+  const size_t count = static_cast<size_t>(store.nameReferenceCount);
+  if (count < 2) return;
   auto begin = store.nameReferences.begin() + 1;
-  std::sort(begin, begin + store.nameReferenceCount,
-            [](const NameReference& a, const NameReference& b) {
-              return a.name != b.name ? a.name < b.name : a.statement < b.statement;
-            });
+  int16_t lowest = begin->name, highest = begin->name;
+  for (size_t k = 0; k < count; ++k) {
+    lowest = std::min(lowest, begin[k].name);
+    highest = std::max(highest, begin[k].name);
+  }
+  std::vector<size_t> start(static_cast<size_t>(highest - lowest) + 2, 0);
+  for (size_t k = 0; k < count; ++k) ++start[static_cast<size_t>(begin[k].name - lowest) + 1];
+  for (size_t b = 1; b < start.size(); ++b) start[b] += start[b - 1];
+  std::vector<NameReference> sorted(count);
+  std::vector<size_t> next(start.begin(), start.end() - 1);
+  for (size_t k = 0; k < count; ++k)
+    sorted[next[static_cast<size_t>(begin[k].name - lowest)]++] = begin[k];
+  auto byStatement = [](const NameReference& a, const NameReference& b) {
+    return a.statement < b.statement;
+  };
+  for (size_t b = 0; b + 1 < start.size(); ++b) {
+    auto first = sorted.begin() + static_cast<long>(start[b]);
+    auto last = sorted.begin() + static_cast<long>(start[b + 1]);
+    if (!std::is_sorted(first, last, byStatement)) std::sort(first, last, byStatement);
+  }
+  std::copy(sorted.begin(), sorted.end(), begin);
 }
 
 }  // namespace korva
