@@ -78,12 +78,14 @@ void prepareReturn(ListerRun& run) {
   // The return is not abandoned any more: F10 is an ordinary key now.
   console.trap().disarm();
   console.trap().hold(false);
+  // Everything still collected for the printer goes out before the user is
+  // asked to confirm that printing is complete.
+  if (run.printer.isOpen())
+    returnStep([&] { guarded(run.errors, Operation::Other, [&] { run.printer.close(); }); });
   if (run.settingsRead && run.settings.printerUsed()) {
     console.printAt(kStatusRow, 1, kPrintingComplete);
     console.waitForSpace();
   }
-  if (run.printer.isOpen())
-    returnStep([&] { guarded(run.errors, Operation::Other, [&] { run.printer.close(); }); });
   returnStep([&] {
     guarded(run.errors, Operation::Other, [&] {
       // Left before the search found the hand-off file: a file of the

@@ -45,6 +45,10 @@ int printerWriteError(int errnoValue) {
 PrinterSink::PrinterSink(std::string target) : target_(std::move(target)) {}
 
 PrinterSink::~PrinterSink() {
+  try {
+    flushPending();
+  } catch (const BasicError&) {
+  }
   release();
 }
 
@@ -81,9 +85,28 @@ void PrinterSink::openPipe() {
   child_ = pid;
 }
 
+// Output is collected and written in blocks of about 8 KB, so a listing of
+// tens of thousands of lines makes a few hundred system calls, not one a
+// line. A full buffer is written out before the new bytes are taken, so a
+// failure leaves this call without effect: the retry after the printer
+// prompt takes the same bytes once, and what the failed write had not yet
+// written goes first.
 void PrinterSink::write(std::string_view bytes) {
   open();
-  writeAll(rule_.apply(bytes));
+  if (pending_.size() >= kBufferSize) flushPending();
+  pending_ += rule_.apply(bytes);
+}
+
+void PrinterSink::flushPending() {
+  if (pending_.empty() || fd_ < 0) return;
+  size_t done = 0;
+  try {
+    writeAll(pending_, done);
+  } catch (const BasicError&) {
+    pending_.erase(0, done);
+    throw;
+  }
+  pending_.clear();
 }
 
 void PrinterSink::writeLine(std::string_view text) {
@@ -92,8 +115,7 @@ void PrinterSink::writeLine(std::string_view text) {
   write(line);
 }
 
-void PrinterSink::writeAll(const std::string& bytes) {
-  size_t done = 0;
+void PrinterSink::writeAll(const std::string& bytes, size_t& done) {
   while (done < bytes.size()) {
     ssize_t n = ::write(fd_, bytes.data() + done, bytes.size() - done);
     if (n < 0 && errno == EINTR) continue;
@@ -127,6 +149,10 @@ bool PrinterSink::release() {
 }
 
 void PrinterSink::close() {
+  if (!pending_.empty()) {
+    open();  // a command that went away is started anew for the rest
+    flushPending();
+  }
   if (!release()) throw BasicError(err::kDeviceFault);
 }
 

@@ -27,7 +27,8 @@ class PrinterSink : public Printer {
   void open() override;
   void write(std::string_view bytes) override;
   void writeLine(std::string_view text) override;
-  // For a pipe, waits for the command; a command that failed is 25.
+  // Writes what is still collected; for a pipe, waits for the command (a
+  // command that failed is 25).
   void close() override;
   bool isOpen() const override { return fd_ >= 0; }
 
@@ -35,7 +36,8 @@ class PrinterSink : public Printer {
   bool isPipe() const { return !target_.empty() && target_[0] == '|'; }
   void openFile();
   void openPipe();
-  void writeAll(const std::string& bytes);
+  void writeAll(const std::string& bytes, size_t& done);
+  void flushPending();
   // Closes the descriptor and waits for the command; true when all is well.
   bool release();
 
@@ -43,6 +45,8 @@ class PrinterSink : public Printer {
   ColumnRule rule_;
   int fd_ = -1;
   pid_t child_ = -1;
+  static constexpr size_t kBufferSize = 8192;
+  std::string pending_;  // taken, not yet written
 };
 
 // The BASIC error number of a failed printer write: 27 for a full disk or
