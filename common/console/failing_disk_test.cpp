@@ -3,19 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "common/console/basic_error.h"
+#include "common/console/error_of.h"
 #include "common/console/memory_disk.h"
 
 namespace korva {
 namespace {
-
-int errorOf(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const BasicError& e) {
-    return e.number();
-  }
-  return 0;
-}
 
 class FailingDiskTest : public ::testing::Test {
  protected:

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "common/console/basic_error.h"
+#include "common/console/error_of.h"
 
 namespace korva {
 namespace {
@@ -11,15 +12,6 @@ Record filled(uint8_t value) {
   Record r;
   r.fill(value);
   return r;
-}
-
-int errorOf(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const BasicError& e) {
-    return e.number();
-  }
-  return 0;
 }
 
 std::vector<std::string> readAll(Disk& disk, const std::string& name) {

@@ -6,18 +6,10 @@
 #include <string>
 
 #include "common/console/basic_error.h"
+#include "common/console/error_of.h"
 
 namespace korva {
 namespace {
-
-int errorOf(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const BasicError& e) {
-    return e.number();
-  }
-  return 0;
-}
 
 TEST(MemoryPrinter, KeepsBytesWithTheColumnRule) {
   MemoryPrinter p;

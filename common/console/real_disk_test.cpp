@@ -10,21 +10,13 @@
 #include <fstream>
 
 #include "common/console/basic_error.h"
+#include "common/console/error_of.h"
 #include "common/console/platform.h"
 
 namespace korva {
 namespace {
 
 namespace fs = std::filesystem;
-
-int errorOf(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const BasicError& e) {
-    return e.number();
-  }
-  return 0;
-}
 
 Record filled(uint8_t value) {
   Record r;
