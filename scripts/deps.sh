@@ -6,7 +6,7 @@ set -euo pipefail
 mode=${1:-test}
 packages=(cmake g++ make libncurses-dev)
 if [ "$mode" = test ]; then
-  packages+=(clang libgtest-dev libgmock-dev libbenchmark-dev tmux)
+  packages+=(clang libgtest-dev libgmock-dev tmux)
 fi
 missing=()
 for p in "${packages[@]}"; do
