@@ -25,6 +25,7 @@ std::optional<Key> namedKey(const std::string& name) {
     for (size_t i = 1; i < name.size(); ++i) {
       if (!std::isdigit(static_cast<unsigned char>(name[i]))) return std::nullopt;
       n = n * 10 + (name[i] - '0');
+      if (n > 10) return std::nullopt;
     }
     if (n >= 1 && n <= 10) return functionKey(n);
   }
@@ -126,13 +127,24 @@ HeadlessTerminal::Token HeadlessTerminal::readRawToken() {
     return Token{Kind::Key, k, 0};
   }
   for (;;) {
-    int c = nextByte();
+    int c = '<';
+    if (lessPending_) {
+      lessPending_ = false;
+    } else {
+      c = nextByte();
+    }
     if (c < 0) return Token{Kind::End, kNoKey, 0};
     if (c == '\r' || c == '\n') continue;
     if (c != '<') return Token{Kind::Key, c, 0};
     std::string name;
     for (;;) {
       int d = nextByte();
+      if (d == '<') {
+        // The first '<' began no token; this one may.
+        for (char ch : name) queuedChars_.push_back(static_cast<unsigned char>(ch));
+        lessPending_ = true;
+        return Token{Kind::Key, '<', 0};
+      }
       if (d < 0 || d == '\r' || d == '\n' || name.size() > 16) {
         // Not a token: the characters stand for themselves.
         for (char ch : name) queuedChars_.push_back(static_cast<unsigned char>(ch));
@@ -312,6 +324,7 @@ std::vector<std::string> HeadlessTerminal::handOverOptions() {
     text += "<WORK " + std::to_string(workCountdown_) + ">" + keyText(workKey_);
   if (hand_) text += tokenText(*hand_);
   for (Key k : queuedChars_) text += keyText(k);
+  if (lessPending_) text += "<";
   text += carry_.substr(carryPos_);
   if (text.empty()) return {};
   return {"--headless-carry", text};

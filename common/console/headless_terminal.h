@@ -72,6 +72,7 @@ class HeadlessTerminal : public Terminal {
   size_t carryPos_ = 0;
   std::string fixedClock_;
   std::deque<Key> queuedChars_;  // keys from a '<' that began no token
+  bool lessPending_ = false;     // a '<' read after them may begin a token
   std::deque<Key> typeAhead_;
   std::optional<Token> hand_;
   long workCountdown_ = 0;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "common/console/console.h"
 
@@ -34,6 +35,41 @@ TEST(HeadlessTerminalTest, KeysAndNamedKeysArriveAtWaits) {
 TEST(HeadlessTerminalTest, ALessThanSignThatBeginsNoTokenStandsForItself) {
   Scripted s("<x>y");
   for (Key k : {Key{'<'}, Key{'x'}, Key{'>'}, Key{'y'}}) EXPECT_EQ(s.console.waitKey(), k);
+}
+
+// A '<' that begins no token stands for itself, and the '<' after it may
+// begin one; a name that only looks like a key stays text.
+TEST(HeadlessTerminalTest, OddTokensAreReadAsTheirCharacters) {
+  struct Case {
+    const char* script;
+    std::vector<Key> keys;
+  };
+  const Case cases[] = {
+      {"<<F1>", {'<', functionKey(1)}},
+      {"<a<ENTER>b", {'<', 'a', kEnter, 'b'}},
+      {"<<<F10>", {'<', '<', kF10}},
+      {"<F9999999999>", {'<', 'F', '9', '9', '9', '9', '9', '9', '9', '9', '9', '9', '>'}},
+      {"<F0>", {'<', 'F', '0', '>'}},
+      {"<TICKS x>k", {'<', 'T', 'I', 'C', 'K', 'S', ' ', 'x', '>', 'k'}},
+      {"<\nF1>", {'<', 'F', '1', '>'}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.script);
+    Scripted s(c.script);
+    for (Key k : c.keys) EXPECT_EQ(s.console.waitKey(), k);
+    EXPECT_THROW(s.console.waitKey(), ScriptExhausted);
+  }
+}
+
+TEST(HeadlessTerminalTest, APendingLessThanSignIsHandedOver) {
+  Scripted s("<a<F2>");
+  EXPECT_EQ(s.console.waitKey(), '<');
+  EXPECT_EQ(s.console.waitKey(), 'a');
+  std::vector<std::string> carried = s.term.handOverOptions();
+  ASSERT_EQ(carried.size(), 2u);
+  // The sibling reads on where this one stopped, after the carried text.
+  Scripted sibling(s.text.substr(s.pos), carried[1]);
+  EXPECT_EQ(sibling.console.waitKey(), functionKey(2));
 }
 
 TEST(HeadlessTerminalTest, LooksSeeNoScriptKeyWithoutWork) {
