@@ -1,5 +1,11 @@
 // The analyser's start-up, banner and main menu, through the real program.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
 
 #include "common/xref/xref_constants.h"
 #include "tests/harness.h"
@@ -111,6 +117,49 @@ TEST(MenuEndToEnd, BadCommandLines) {
   EXPECT_EQ(sb.run("korvatex", "", {"--bogus"}).exitCode, 2);
   EXPECT_EQ(sb.run("korvatex", "", {"--clock", "yesterday"}).exitCode, 2);
   EXPECT_EQ(sb.run("korvatx1", "", {"--bogus"}).exitCode, 2);
+}
+
+// Runs the headless analyser in the sandbox with the script on standard
+// input and the standard descriptors named in `closed` closed.
+int runWithClosedDescriptors(const Sandbox& sb, const std::string& script,
+                             const std::vector<int>& closed) {
+  sb.write(".script", script);
+  pid_t pid = fork();
+  if (pid == 0) {
+    if (chdir(sb.dir().c_str()) != 0) _exit(120);
+    int in = open(".script", O_RDONLY);
+    if (in < 0) _exit(121);
+    dup2(in, 0);
+    close(in);
+    for (int fd : closed) close(fd);
+    alarm(60);
+    execl(KORVATEX_BIN, KORVATEX_BIN, "--headless", "--clock", "03-07-1986 10:11:12",
+          static_cast<char*>(nullptr));
+    _exit(122);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+// A closed standard output or error must not become the descriptor of a
+// file the programs open, or snapshots and messages would be written into
+// the printer output or the cross-reference file.
+TEST(MenuEndToEnd, ClosedStandardDescriptorsAreNotReusedForFiles) {
+  std::string program;
+  for (int n = 10; n <= 500; n += 10) program += std::to_string(n) + " PRINT 1\r\n";
+  const std::vector<std::vector<int>> cases = {{1}, {2}, {1, 2}};
+  for (const auto& closed : cases) {
+    SCOPED_TRACE(closed.size() == 2 ? "1 and 2" : std::to_string(closed[0]));
+    Sandbox sb;
+    sb.write("BIG.BAS", program);
+    int rc = runWithClosedDescriptors(sb, "<F2><F10>big<ENTER><SPACE><WORK 5><SNAP><SPACE><F10>",
+                                      closed);
+    EXPECT_EQ(rc, 0);
+    std::string printed = sb.read("LPT1.PRN");
+    EXPECT_NE(printed.find("PRINT 1"), std::string::npos);
+    EXPECT_EQ(printed.find("--- screen"), std::string::npos);
+  }
 }
 
 }  // namespace

@@ -1,5 +1,9 @@
 #include "common/console/platform.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <stdexcept>
 
@@ -7,9 +11,25 @@
 
 namespace korva {
 
+namespace {
+
+// A standard descriptor the program was started without is taken by
+// /dev/null, so that no file opened later gets its number and receives
+// the snapshots, the messages or the script reads meant for it.
+void keepStandardDescriptorsOpen() {
+  for (int fd = 0; fd <= 2; ++fd) {
+    if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+    int opened = open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
+    if (opened >= 0 && opened != fd) close(opened);
+  }
+}
+
+}  // namespace
+
 std::unique_ptr<Platform> makePlatform(int argc, char** argv, const std::string& program,
                                        int& exitCode) {
   exitCode = 0;
+  keepStandardDescriptorsOpen();
   OptionsResult parsed = parseOptions(argc, argv);
   if (!parsed.options) {
     std::fprintf(stderr, "%s: %s\n%s", program.c_str(), parsed.error.c_str(),
