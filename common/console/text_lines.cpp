@@ -46,16 +46,17 @@ bool LineSplitter::fill() {
 }
 
 // Fills the buffer with the first 64 KB (or the whole shorter file) and
-// looks for a CR LF before any 1Ah.
+// looks for a CR LF before the end mark. Only a 1Ah at a line start (the
+// start of the file or after an LF) ends the file; one inside a line is
+// data, so the search goes on past it.
 void LineSplitter::probeLineEnds() {
   while (end_ < kLineEndProbeSize && fill()) {
   }
   const uint8_t* data = buffer_.data();
   size_t limit = std::min(end_, kLineEndProbeSize);
-  const uint8_t* eof = static_cast<const uint8_t*>(std::memchr(data, kEndOfFile, limit));
-  if (eof != nullptr) limit = static_cast<size_t>(eof - data);
-  for (size_t i = 0; i + 1 < limit; ++i) {
-    if (data[i] == kCr && data[i + 1] == kLf) {
+  for (size_t i = 0; i < limit; ++i) {
+    if (data[i] == kEndOfFile && (i == 0 || data[i - 1] == kLf)) break;
+    if (data[i] == kCr && i + 1 < limit && data[i + 1] == kLf) {
       pcLineEnds_ = true;
       break;
     }
