@@ -158,6 +158,49 @@ else
   fi
 fi
 
+# ---- A whole cycle through the lister and back ------------------------------
+# F1 and F3: the program is processed, the lister shows the report, F10 in
+# the pager goes back to the analyser's menu (without the banner), and F10
+# there ends it. The switch between the two programs must hand the terminal
+# over cleanly both ways.
+write_runner cycle "'$bin'"
+printf '10 PRINT "HI"\r\n20 GOTO 10\r\n' >"$work/cycle/PROG.BAS"
+tm new-session -d -s cycle -x 80 -y 25 "sh '$work/cycle/run.sh'"
+if ! wait_for pane_has cycle "SELECT CHOICE OF ACTION(S) AS FOLLOWS"; then
+  fail "cycle: the main menu did not show"
+else
+  tm send-keys -t cycle F1 F3 F10
+  wait_for pane_has cycle "What is BASIC program file name?" ||
+    fail "cycle: no source program prompt"
+  tm send-keys -t cycle prog Enter
+  wait_for pane_has cycle "What will cross reference file name be?" ||
+    fail "cycle: no cross-reference prompt"
+  tm send-keys -t cycle Enter
+  if ! wait_for pane_has cycle "C R O S S   R E F E R E N C E"; then
+    fail "cycle: the lister did not show the report"
+    tm capture-pane -p -t cycle >&2
+  else
+    pane_has cycle "20" || fail "cycle: the report lacks statement 20"
+    tm send-keys -t cycle F10
+    wait_for pane_has cycle "SELECT CHOICE OF ACTION(S) AS FOLLOWS" ||
+      fail "cycle: the analyser's menu did not come back"
+    pane_has cycle "PROGRAM SYMBOLS INDEX UTILITY" && fail "cycle: the banner showed on the return"
+    tm send-keys -t cycle F10
+    if ! wait_for test -f "$work/cycle/status"; then
+      fail "cycle: the analyser did not end after F10"
+    else
+      status=$(cat "$work/cycle/status")
+      [ "$status" = 0 ] || fail "cycle: exit status $status, not 0"
+      [ -s "$work/cycle/stderr" ] && fail "cycle: unexpected messages: $(cat "$work/cycle/stderr")"
+      grep -E -q '(^|[ ;])echo([ ;]|$)' "$work/cycle/stty" || fail "cycle: echo is off afterwards"
+      [ "$(tm display-message -p -t cycle '#{alternate_on}')" = 0 ] ||
+        fail "cycle: the terminal is left on the alternate screen"
+      [ -f "$work/cycle/PROG.REF" ] || fail "cycle: no cross-reference file was written"
+      ls "$work/cycle" | grep -q 'KO\$VATEX' && fail "cycle: a hand-off file was left behind"
+    fi
+  fi
+fi
+
 # ---- Refusals: a dumb terminal and a small one ------------------------------
 check_refusal() {
   name=$1
