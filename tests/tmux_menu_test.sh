@@ -140,11 +140,16 @@ tm new-session -d -s signal -x 80 -y 25 "sh '$work/signal/run.sh'"
 if ! wait_for pane_has signal "SELECT CHOICE OF ACTION(S) AS FOLLOWS"; then
   fail "signal: the main menu did not show"
 else
+  normal=$(f1_row signal)
   tm resize-window -t signal -x 60 -y 20
   wait_for pane_has signal "enlarge" || fail "a terminal made small shows no notice"
+  # Keys pressed while the notice hides the menu do nothing.
+  tm send-keys -t signal F1
+  sleep 0.3
   tm resize-window -t signal -x 80 -y 25
   wait_for pane_has signal "SELECT CHOICE OF ACTION(S) AS FOLLOWS" ||
     fail "the menu did not come back when the terminal grew again"
+  [ "$(f1_row signal)" = "$normal" ] || fail "F1 pressed behind the size notice acted on the menu"
   kill -TERM "$(cat "$work/signal/pid")"
   if ! wait_for test -f "$work/signal/status"; then
     fail "signal: the program did not end on SIGTERM"

@@ -457,7 +457,9 @@ bool CursesTerminal::readInput(int timeoutMs) {
     return true;
   }
   Key k = translateCursesKey(isKeyCode, static_cast<int>(ch));
-  if (k == kNoKey) return true;
+  // Keys typed while the size notice hides the screen are typed blind:
+  // they are dropped, so nothing happens that the user has not seen.
+  if (k == kNoKey || tooSmall_) return true;
   DecodedKeys d = decoder_.feed(k, steadyMs());
   for (int i = 0; i < d.count; ++i) queue_.push_back(d.keys[static_cast<size_t>(i)]);
   return true;
