@@ -8,10 +8,12 @@
 #include <curses.h>
 #endif
 #include <langinfo.h>
+#include <poll.h>
 #include <signal.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <clocale>
 #include <cstdio>
@@ -222,6 +224,16 @@ void onEndingSignal(int sig) {
   raise(sig);
 }
 
+// A read that failed at once although it could wait: the terminal has
+// gone when its input reports a hang-up or an error (an interrupted read
+// is no such sign).
+bool terminalHasGone(int readErrno) {
+  if (readErrno == EINTR) return false;
+  pollfd in{STDIN_FILENO, POLLIN, 0};
+  if (poll(&in, 1, 0) < 0) return false;
+  return (in.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
+}
+
 void appendCapability(SignalRestore& r, const char* name) {
   char* s = tigetstr(name);
   if (s == nullptr || s == reinterpret_cast<char*>(-1)) return;
@@ -266,6 +278,9 @@ class CursesTerminal : public Terminal {
   // end) and queues the keys it completes. False when nothing came.
   bool readInput(int timeoutMs);
   void onResize();
+  // The terminal has gone and no hang-up signal came: the program ends as
+  // it does on one, instead of waiting for keys that cannot come.
+  [[noreturn]] void endWithoutTerminal();
   Key takeQueued();
 
   SCREEN* screen_;
@@ -449,8 +464,12 @@ bool CursesTerminal::readInput(int timeoutMs) {
   resume();
   wtimeout(stdscr, timeoutMs);
   wint_t ch = 0;
+  errno = 0;
   int rc = wget_wch(stdscr, &ch);
-  if (rc == ERR) return false;
+  if (rc == ERR) {
+    if (timeoutMs < 0 && terminalHasGone(errno)) endWithoutTerminal();
+    return false;
+  }
   bool isKeyCode = rc == KEY_CODE_YES;
   if (isKeyCode && ch == KEY_RESIZE) {
     onResize();
@@ -463,6 +482,17 @@ bool CursesTerminal::readInput(int timeoutMs) {
   DecodedKeys d = decoder_.feed(k, steadyMs());
   for (int i = 0; i < d.count; ++i) queue_.push_back(d.keys[static_cast<size_t>(i)]);
   return true;
+}
+
+void CursesTerminal::endWithoutTerminal() {
+  suspend();
+  signal(SIGHUP, SIG_DFL);
+  sigset_t hup;
+  sigemptyset(&hup);
+  sigaddset(&hup, SIGHUP);
+  sigprocmask(SIG_UNBLOCK, &hup, nullptr);
+  raise(SIGHUP);
+  _exit(128 + SIGHUP);
 }
 
 Key CursesTerminal::takeQueued() {

@@ -12,6 +12,7 @@
 
 #include <poll.h>
 #include <pty.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -150,8 +151,11 @@ struct PtyRun {
   std::string result;
 };
 
+// hangUp: the terminal goes away (the master side is closed) once the
+// child has drawn, as when a terminal window is closed; the child then
+// gets no hang-up signal, as one without a controlling terminal would not.
 PtyRun runOnPty(int rows, int cols, const std::string& typed,
-                const std::function<std::string(Terminal&)>& body) {
+                const std::function<std::string(Terminal&)>& body, bool hangUp = false) {
   PtyRun run;
   int resultPipe[2];
   if (pipe(resultPipe) != 0) return run;
@@ -166,6 +170,14 @@ PtyRun runOnPty(int rows, int cols, const std::string& typed,
     std::string result;
     try {
       setenv("TERM", "xterm-256color", 1);
+      if (hangUp) {
+        // No hang-up signal reaches the program (one started without the
+        // terminal as its controlling terminal gets none).
+        sigset_t hup;
+        sigemptyset(&hup);
+        sigaddset(&hup, SIGHUP);
+        sigprocmask(SIG_BLOCK, &hup, nullptr);
+      }
       auto terminal = makeCursesTerminal();
       result = body(*terminal);
     } catch (const std::exception& e) {
@@ -197,6 +209,11 @@ PtyRun runOnPty(int rows, int cols, const std::string& typed,
         ssize_t ignored = write(master, typed.data(), typed.size());
         (void)ignored;
       }
+      if (hangUp && masterOpen) {
+        close(master);
+        master = -1;
+        masterOpen = false;
+      }
     }
     if (fds[1].revents & (POLLIN | POLLHUP)) {
       ssize_t n = read(resultPipe[0], buf, sizeof buf);
@@ -206,7 +223,7 @@ PtyRun runOnPty(int rows, int cols, const std::string& typed,
   }
   waitpid(child, nullptr, 0);
   close(resultPipe[0]);
-  close(master);
+  if (master >= 0) close(master);
   return run;
 }
 
@@ -281,6 +298,22 @@ TEST_F(CursesOnPty, TakesTheTerminalBackAfterRestore) {
     return std::to_string(k);
   });
   EXPECT_EQ(r.result, std::to_string('x'));
+}
+
+TEST_F(CursesOnPty, AWaitEndsTheProgramWhenTheTerminalHasGone) {
+  // The wait must not spin for ever on a terminal that delivers nothing
+  // any more: the terminal is given back and the program ends.
+  PtyRun r = runOnPty(
+      25, 80, "",
+      [](Terminal& t) {
+        Screen screen;
+        t.present(screen, true);
+        Key k = t.waitKey(screen, -1);
+        return "returned " + std::to_string(k);
+      },
+      true);
+  ASSERT_TRUE(r.ran) << "no pseudo-terminal";
+  EXPECT_EQ(r.result, "");
 }
 
 TEST_F(CursesOnPty, RefusesATerminalSmallerThanTheScreen) {
