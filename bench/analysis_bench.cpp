@@ -15,9 +15,9 @@
 
 #include "analyser/analysis/analyse_source.h"
 #include "bench/generated_program.h"
-#include "common/console/console.h"
-#include "common/console/headless_terminal.h"
-#include "common/console/memory_disk.h"
+#include "common/terminal/console.h"
+#include "common/terminal/headless_terminal.h"
+#include "common/testing/memory_disk.h"
 
 namespace {
 

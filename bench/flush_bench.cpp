@@ -29,10 +29,10 @@
 
 #include "analyser/store/reference_store.h"
 #include "analyser/store/xref_writer.h"
-#include "common/console/basic_error.h"
-#include "common/console/console.h"
-#include "common/console/headless_terminal.h"
-#include "common/console/platform.h"
+#include "common/devices/basic_error.h"
+#include "common/terminal/console.h"
+#include "common/terminal/headless_terminal.h"
+#include "common/terminal/platform.h"
 #include "common/xref/xref_validator.h"
 
 namespace korva {

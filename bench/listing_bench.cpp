@@ -9,11 +9,11 @@
 #include <cstdio>
 #include <string>
 
-#include "common/console/console.h"
-#include "common/console/headless_terminal.h"
-#include "common/console/memory_disk.h"
-#include "common/console/memory_printer.h"
-#include "common/console/platform.h"
+#include "common/terminal/console.h"
+#include "common/terminal/headless_terminal.h"
+#include "common/testing/memory_disk.h"
+#include "common/testing/memory_printer.h"
+#include "common/terminal/platform.h"
 #include "lister/program_listing.h"
 
 namespace {

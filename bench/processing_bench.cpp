@@ -20,8 +20,8 @@
 #include "analyser/menu/analyser_context.h"
 #include "analyser/menu/processing.h"
 #include "bench/generated_program.h"
-#include "common/console/headless_terminal.h"
-#include "common/console/platform.h"
+#include "common/terminal/headless_terminal.h"
+#include "common/terminal/platform.h"
 
 namespace {
 

@@ -14,9 +14,9 @@
 #include <fstream>
 #include <string>
 
-#include "common/console/console.h"
-#include "common/console/headless_terminal.h"
-#include "common/console/platform.h"
+#include "common/terminal/console.h"
+#include "common/terminal/headless_terminal.h"
+#include "common/terminal/platform.h"
 #include "common/xref/xref_test_file.h"
 #include "lister/lister_error_handler.h"
 #include "lister/lister_run.h"

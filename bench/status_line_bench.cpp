@@ -16,9 +16,9 @@
 #include <string>
 #include <vector>
 
-#include "common/console/console.h"
-#include "common/console/headless_terminal.h"
-#include "common/console/platform.h"
+#include "common/terminal/console.h"
+#include "common/terminal/headless_terminal.h"
+#include "common/terminal/platform.h"
 
 namespace {
 

@@ -1,22 +1,12 @@
-# korva_library(NAME <target> DEPS <libs...>)
-# Builds every *.cpp of the current folder (except *_test.cpp, *_main.cpp and
-# *_fuzz.cpp) into a static library, and every *_test.cpp into one test
-# executable that links the library and GoogleTest.
+# korva_library(NAME <target> SOURCES <a.cpp...> [TESTS <a_test.cpp...>]
+#               [DEPS <libs...>] [TEST_DEPS <libs...>])
+# Builds the listed sources of the current folder into a static library
+# (an interface library when there are none) and the listed tests into one
+# test executable that links the library, TEST_DEPS and GoogleTest.
 function(korva_library)
-  cmake_parse_arguments(K "" "NAME" "DEPS" ${ARGN})
-  file(GLOB all_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
-  set(lib_sources "")
-  set(test_sources "")
-  foreach(src ${all_sources})
-    if(src MATCHES "_test\\.cpp$")
-      list(APPEND test_sources ${src})
-    elseif(src MATCHES "_(main|fuzz)\\.cpp$")
-    else()
-      list(APPEND lib_sources ${src})
-    endif()
-  endforeach()
-  if(lib_sources)
-    add_library(${K_NAME} STATIC ${lib_sources})
+  cmake_parse_arguments(K "" "NAME" "SOURCES;TESTS;DEPS;TEST_DEPS" ${ARGN})
+  if(K_SOURCES)
+    add_library(${K_NAME} STATIC ${K_SOURCES})
     target_include_directories(${K_NAME} PUBLIC ${PROJECT_SOURCE_DIR})
     target_link_libraries(${K_NAME} PUBLIC ${K_DEPS})
   else()
@@ -24,12 +14,13 @@ function(korva_library)
     target_include_directories(${K_NAME} INTERFACE ${PROJECT_SOURCE_DIR})
     target_link_libraries(${K_NAME} INTERFACE ${K_DEPS})
   endif()
-  if(KORVA_TESTS AND test_sources)
-    add_executable(${K_NAME}_tests ${test_sources})
-    target_link_libraries(${K_NAME}_tests PRIVATE ${K_NAME} GTest::gtest GTest::gtest_main GTest::gmock)
+  if(KORVA_TESTS AND K_TESTS)
+    add_executable(${K_NAME}_tests ${K_TESTS})
+    target_link_libraries(${K_NAME}_tests PRIVATE ${K_NAME} ${K_TEST_DEPS}
+      GTest::gtest GTest::gtest_main GTest::gmock)
     target_compile_definitions(${K_NAME}_tests PRIVATE
       KORVA_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
-      KORVA_CORPUS_DIR="${PROJECT_SOURCE_DIR}/../shared/corpus")
+      KORVA_CORPUS_DIR="${KORVA_CORPUS_DIR}")
     add_test(NAME ${K_NAME} COMMAND ${K_NAME}_tests)
   endif()
 endfunction()

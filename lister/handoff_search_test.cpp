@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "common/console/failing_disk.h"
+#include "common/testing/failing_disk.h"
 #include "lister/lister_test_support.h"
 
 namespace korva {

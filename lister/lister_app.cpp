@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <exception>
 
-#include "common/console/platform.h"
-#include "common/console/program_switch.h"
+#include "common/terminal/platform.h"
+#include "common/devices/program_switch.h"
 #include "lister/handoff_search.h"
 #include "lister/paper_prompt.h"
 #include "lister/program_listing.h"

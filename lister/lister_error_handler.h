@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "common/console/console.h"
-#include "common/console/guard.h"
+#include "common/terminal/console.h"
+#include "common/devices/guard.h"
 
 namespace korva {
 

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "common/console/basic_error.h"
+#include "common/devices/basic_error.h"
 #include "lister/lister_test_support.h"
 
 namespace korva {

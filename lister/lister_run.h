@@ -3,10 +3,10 @@
 // works with, and the little state that lives for the whole run.
 #include <string>
 
-#include "common/console/console.h"
-#include "common/console/disk.h"
-#include "common/console/guard.h"
-#include "common/console/printer.h"
+#include "common/terminal/console.h"
+#include "common/devices/disk.h"
+#include "common/devices/guard.h"
+#include "common/devices/printer.h"
 #include "common/xref/handoff_file.h"
 #include "lister/lister_error_handler.h"
 

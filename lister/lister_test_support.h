@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "common/console/console.h"
-#include "common/console/headless_terminal.h"
-#include "common/console/memory_disk.h"
-#include "common/console/memory_printer.h"
+#include "common/terminal/console.h"
+#include "common/terminal/headless_terminal.h"
+#include "common/testing/memory_disk.h"
+#include "common/testing/memory_printer.h"
 #include "lister/lister_error_handler.h"
 #include "lister/lister_run.h"
 #include "lister/xref_report.h"

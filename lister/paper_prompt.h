@@ -1,8 +1,8 @@
 #pragma once
 // The paper prompt and the printer check, shared by the program listing
 // and the printed report.
-#include "common/console/guard.h"
-#include "common/console/printer.h"
+#include "common/devices/guard.h"
+#include "common/devices/printer.h"
 #include "lister/lister_run.h"
 
 namespace korva {

@@ -12,11 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "common/console/console.h"
-#include "common/console/disk.h"
-#include "common/console/guard.h"
-#include "common/console/printer.h"
-#include "common/console/terminal.h"
+#include "common/terminal/console.h"
+#include "common/devices/disk.h"
+#include "common/devices/guard.h"
+#include "common/devices/printer.h"
+#include "common/terminal/terminal.h"
 
 namespace korva {
 

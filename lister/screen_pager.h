@@ -3,7 +3,7 @@
 // once goes on for one page, twice within 9 ticks runs on to the end of the
 // report (continuous mode), and one press while running on stops again at
 // the next page end.
-#include "common/console/console.h"
+#include "common/terminal/console.h"
 
 namespace korva {
 

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "common/console/guard.h"
+#include "common/devices/guard.h"
 #include "common/xref/xref_validator.h"
 #include "lister/category_section.h"
 #include "lister/paper_prompt.h"

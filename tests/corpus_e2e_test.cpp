@@ -7,7 +7,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "common/console/platform.h"
+#include "common/terminal/platform.h"
 #include "common/xref/xref_validator.h"
 #include "tests/harness.h"
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "common/console/platform.h"
+#include "common/terminal/platform.h"
 #include "common/xref/xref_reader.h"
 #include "tests/harness.h"
 

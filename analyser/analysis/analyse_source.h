@@ -10,8 +10,8 @@
 #include "analyser/analysis/reserved_words.h"
 #include "analyser/analysis/type_declarations.h"
 #include "analyser/store/reference_store.h"
-#include "common/console/console.h"
-#include "common/console/disk.h"
+#include "common/terminal/console.h"
+#include "common/devices/disk.h"
 
 namespace korva {
 

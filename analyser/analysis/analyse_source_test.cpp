@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "analyser/analysis/analysis_test_support.h"
-#include "common/console/memory_disk.h"
+#include "common/testing/memory_disk.h"
 
 namespace korva {
 namespace {

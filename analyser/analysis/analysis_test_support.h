@@ -7,8 +7,8 @@
 
 #include "analyser/analysis/analyse_source.h"
 #include "analyser/analysis/analysis_context.h"
-#include "common/console/console.h"
-#include "common/console/headless_terminal.h"
+#include "common/terminal/console.h"
+#include "common/terminal/headless_terminal.h"
 
 namespace korva::test {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "common/console/console.h"
+#include "common/terminal/console.h"
 
 namespace korva {
 

@@ -7,7 +7,7 @@
 #include "analyser/menu/main_menu.h"
 #include "analyser/menu/source_dialogue.h"
 #include "analyser/menu/xref_dialogue.h"
-#include "common/console/platform.h"
+#include "common/terminal/platform.h"
 
 namespace korva {
 

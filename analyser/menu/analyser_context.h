@@ -5,10 +5,10 @@
 #include <string>
 
 #include "analyser/menu/cycle_state.h"
-#include "common/console/console.h"
-#include "common/console/disk.h"
-#include "common/console/guard.h"
-#include "common/console/options.h"
+#include "common/terminal/console.h"
+#include "common/devices/disk.h"
+#include "common/devices/guard.h"
+#include "common/devices/options.h"
 
 namespace korva {
 

@@ -10,10 +10,10 @@
 
 #include "analyser/menu/analyser_context.h"
 #include "analyser/menu/error_handler.h"
-#include "common/console/console.h"
-#include "common/console/failing_disk.h"
-#include "common/console/headless_terminal.h"
-#include "common/console/memory_disk.h"
+#include "common/terminal/console.h"
+#include "common/testing/failing_disk.h"
+#include "common/terminal/headless_terminal.h"
+#include "common/testing/memory_disk.h"
 
 namespace korva::test {
 

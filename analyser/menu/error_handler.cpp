@@ -1,6 +1,6 @@
 #include "analyser/menu/error_handler.h"
 
-#include "common/console/basic_error.h"
+#include "common/devices/basic_error.h"
 
 namespace korva {
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "analyser/menu/analyser_context.h"
-#include "common/console/guard.h"
+#include "common/devices/guard.h"
 
 namespace korva {
 

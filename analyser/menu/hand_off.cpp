@@ -1,7 +1,7 @@
 #include "analyser/menu/hand_off.h"
 
-#include "common/console/basic_error.h"
-#include "common/console/program_switch.h"
+#include "common/devices/basic_error.h"
+#include "common/devices/program_switch.h"
 
 namespace korva {
 

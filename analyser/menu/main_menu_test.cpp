@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "common/console/headless_terminal.h"
-#include "common/console/memory_disk.h"
+#include "common/terminal/headless_terminal.h"
+#include "common/testing/memory_disk.h"
 #include "common/xref/handoff_file.h"
 #include "common/xref/xref_constants.h"
 

@@ -7,7 +7,7 @@
 #include "analyser/analysis/type_declarations.h"
 #include "analyser/store/reference_store.h"
 #include "analyser/store/xref_writer.h"
-#include "common/console/guard.h"
+#include "common/devices/guard.h"
 
 namespace korva {
 

@@ -4,7 +4,7 @@
 #include "analyser/menu/name_rules.h"
 #include "analyser/menu/processing.h"
 #include "analyser/menu/xref_dialogue.h"
-#include "common/console/basic_error.h"
+#include "common/devices/basic_error.h"
 
 namespace korva {
 

@@ -4,7 +4,7 @@
 #include "analyser/menu/hand_off.h"
 #include "analyser/menu/name_rules.h"
 #include "analyser/menu/source_dialogue.h"
-#include "common/console/basic_error.h"
+#include "common/devices/basic_error.h"
 #include "common/xref/xref_constants.h"
 
 namespace korva {

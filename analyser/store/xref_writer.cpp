@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "analyser/store/batch_sort.h"
-#include "common/console/basic_error.h"
+#include "common/devices/basic_error.h"
 #include "common/xref/xref_layout.h"
 
 namespace korva {

@@ -13,8 +13,8 @@
 #include <string>
 
 #include "analyser/store/reference_store.h"
-#include "common/console/console.h"
-#include "common/console/disk.h"
+#include "common/terminal/console.h"
+#include "common/devices/disk.h"
 
 namespace korva {
 

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "common/console/basic_error.h"
-#include "common/console/failing_disk.h"
-#include "common/console/headless_terminal.h"
-#include "common/console/memory_disk.h"
+#include "common/devices/basic_error.h"
+#include "common/testing/failing_disk.h"
+#include "common/terminal/headless_terminal.h"
+#include "common/testing/memory_disk.h"
 #include "common/xref/xref_constants.h"
 #include "common/xref/xref_layout.h"
 #include "common/xref/xref_reader.h"

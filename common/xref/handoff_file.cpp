@@ -2,7 +2,7 @@
 
 #include <climits>
 
-#include "common/console/basic_error.h"
+#include "common/devices/basic_error.h"
 #include "common/xref/xref_constants.h"
 
 namespace korva {

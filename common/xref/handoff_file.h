@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "common/console/disk.h"
+#include "common/devices/disk.h"
 
 namespace korva {
 

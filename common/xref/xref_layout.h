@@ -17,7 +17,7 @@
 #include <string_view>
 #include <vector>
 
-#include "common/console/disk.h"
+#include "common/devices/disk.h"
 
 namespace korva {
 

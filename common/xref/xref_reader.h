@@ -18,7 +18,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "common/console/disk.h"
+#include "common/devices/disk.h"
 #include "common/xref/xref_layout.h"
 
 namespace korva {

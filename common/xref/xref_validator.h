@@ -9,7 +9,7 @@
 // order, and the last entry ending exactly at word 64 of record SP.
 #include <string>
 
-#include "common/console/disk.h"
+#include "common/devices/disk.h"
 
 namespace korva {
 

@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "common/console/memory_disk.h"
+#include "common/testing/memory_disk.h"
 #include "common/xref/xref_test_file.h"
 
 namespace korva {
