@@ -1,0 +1,29 @@
+#pragma once
+// The engine's entry: the whole processing of one source program into its
+// cross-reference file, with an observer that is told everything a person
+// may be shown. Knows nothing of terminals.
+#include <string>
+
+#include "analyser/analysis/processing_observer.h"
+#include "common/devices/disk.h"
+
+namespace korva {
+
+struct ProcessingOptions {
+  int level = 2;            // reserved-word level, 1 to 3
+  bool unnumbered = false;  // lines without a number belong to the statement before
+  std::string date;         // "MM-DD-YYYY", recorded in the header
+  std::string time;         // "HH:MM:SS"
+  std::string sourceName;   // recorded in the header, cut after 14 characters
+};
+
+// Analyses the program read from `source` (open at its first line) and
+// writes its cross-reference file into `xref`, the same bytes the menu's
+// processing writes. Throws FatalStop at a line without a valid number
+// (the file keeps its incomplete mark), BasicError for a failed file
+// operation or a program too large for the file format (6, 63), and
+// whatever the observer's checkpoint throws.
+void processProgram(TextReader& source, RecordFile& xref, const ProcessingOptions& options,
+                    ProcessingObserver& observer);
+
+}  // namespace korva

@@ -1,0 +1,118 @@
+#pragma once
+// What the engine tells the face that runs it. The analysis and the
+// cross-reference writer never draw, beep or wait: they call an observer
+// for everything a person may be shown or asked, and the face decides what
+// that looks like (the menu paints the 80x25 screen, the command line
+// writes "file:line: warning: text" to standard error).
+//
+// Every call is cheap for the engine: texts are views into its own
+// buffers, valid only during the call, so an observer that keeps them
+// copies them.
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace korva {
+
+// A place in the source file: the line of the file (1-based, as the text
+// reader delivered it), the column of the first character (1-based) and
+// the number of characters as written.
+struct SourcePlace {
+  long fileLine = 0;
+  long column = 0;
+  int length = 0;
+};
+
+enum class DiagnosticKind {
+  SyntaxError,       // "SYNTAX ERROR IN STATEMENT  n "
+  MissingParameter,  // "MISSING PARAMETER IN STATEMENT  n "
+  InvalidParameter,  // "INVALID PARAMETER IN STATEMENT  n "
+  CommandCaution,    // "** CAUTION ** - STATEMENT NO. ... CONTAINS A COMMAND...  w"
+  IncompleteString,  // "INCOMPLETE CHARACTER STRING IN STATEMENT ..."
+};
+
+struct Diagnostic {
+  DiagnosticKind kind;
+  std::string_view text;  // exactly as the screen shows it
+  long statement = 0;     // the statement it belongs to
+  long fileLine = 0;      // the line of the file it came from
+};
+
+// The word a statement-number reference belongs to.
+enum class ReferenceKind {
+  Goto,
+  Gosub,
+  Then,
+  Else,
+  Restore,
+  Resume,
+  Return,
+  Run,
+  Erl,
+  List,
+  Llist,
+  Delete,
+  Edit,
+  Renum,
+  Auto,
+  ChainDelete,  // CHAIN ... DELETE a-b
+  OnGoto,       // ON x GOTO a, b, c
+  OnGosub,      // ON x GOSUB a, b, c
+  OnErrorGoto,  // ON ERROR GOTO a
+  OnEventGosub, // ON KEY/TIMER/COM/PEN/PLAY/STRIG (...) GOSUB a
+  Other,
+};
+
+// Lower-case name of a kind for messages and exports ("goto", "on-gosub").
+std::string_view referenceKindName(ReferenceKind kind);
+
+struct ReferenceEvent {
+  long source = 0;  // the statement that refers
+  long target = 0;  // the number as written, saturating at 65530
+  bool invalid = false;  // target above 65529: recorded as the invalid target
+  ReferenceKind kind = ReferenceKind::Other;
+  SourcePlace place;  // the digits as written, leading zeros included
+};
+
+struct DefinitionEvent {
+  long statement = 0;  // the number the line defines
+  SourcePlace place;   // its digits; length 0 for an unnumbered line (N option)
+};
+
+struct NameEvent {
+  long statement = 0;
+  std::string_view name;  // as recorded in the cross-reference file
+  SourcePlace place;      // where its first word stands in the line
+};
+
+// A stop of the whole processing: a line without a valid statement number.
+// The menu shows it full screen and waits for F10; the command line
+// reports "file:line: error: message".
+struct FatalStop : std::runtime_error {
+  FatalStop(std::string message, std::string line, long fileLine)
+      : std::runtime_error(message), line(std::move(line)), fileLine(fileLine) {}
+  std::string line;  // the source line as read
+  long fileLine;
+};
+
+class ProcessingObserver {
+ public:
+  virtual ~ProcessingObserver() = default;
+  // A source line is about to be analysed (the status line shows it).
+  virtual void lineStarted(std::string_view /*line*/, long /*fileLine*/) {}
+  virtual void statementDefined(const DefinitionEvent& /*event*/) {}
+  virtual void referenceRecorded(const ReferenceEvent& /*event*/) {}
+  virtual void nameRecorded(const NameEvent& /*event*/) {}
+  virtual void diagnostic(const Diagnostic& /*d*/) {}
+  // A flush step's progress line ("SORTING ...", "WRITING ...").
+  virtual void progress(std::string_view /*text*/) {}
+  // A boundary between steps (a line read, a record read or written):
+  // the menu looks for F10 here and may throw to abandon the processing.
+  virtual void checkpoint() {}
+  // The final flush has written the complete header; `diagnosticsShown`
+  // when a statement diagnostic (not an incomplete string) was reported,
+  // after which the menu waits for the space bar.
+  virtual void processingEnded(bool /*diagnosticsShown*/) {}
+};
+
+}  // namespace korva
