@@ -4,9 +4,10 @@
 # Usage: scripts/deps.sh [run|test]
 set -euo pipefail
 mode=${1:-test}
-packages=(cmake g++ make libncurses-dev)
+packages=(cmake g++ make libncurses-dev libcli11-dev nlohmann-json3-dev graphviz)
 if [ "$mode" = test ]; then
-  packages+=(clang libgtest-dev libgmock-dev tmux)
+  packages+=(clang libclang-rt-14-dev libgtest-dev libgmock-dev tmux universal-ctags vim mandoc
+    python3-jsonschema chromium)
 fi
 missing=()
 for p in "${packages[@]}"; do
@@ -14,6 +15,11 @@ for p in "${packages[@]}"; do
     missing+=("$p")
   fi
 done
+# The browser test drives Chromium from Node.js; a machine whose Node.js
+# came from elsewhere may already have npm without Debian's package.
+if [ "$mode" = test ] && ! command -v npm >/dev/null; then
+  missing+=(nodejs npm)
+fi
 [ ${#missing[@]} -eq 0 ] && exit 0
 if [ "$(id -u)" -eq 0 ]; then
   echo "Installing ${missing[*]} ..."
