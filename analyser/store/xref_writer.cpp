@@ -146,8 +146,13 @@ struct NewName {
   int high = 0;
 };
 
-void checkEntryLength(long words) {
-  if (words > kMaxFileWord)
+// Every length word of an entry is a signed 16-bit field: the name and
+// dimension lengths in bytes, the reference count and the whole entry.
+void checkEntryLength(long nameBytes, long dimensionBytes, long references, long words) {
+  if (nameBytes > kMaxFileWord || dimensionBytes > kMaxFileWord)
+    throw BasicError(kXrefOverflowError,
+                     "a name or dimension text is too long for one cross-reference entry");
+  if (references > kMaxFileWord || words > kMaxFileWord)
     throw BasicError(kXrefOverflowError,
                      "a name has too many references for one cross-reference entry");
 }
@@ -222,7 +227,7 @@ class NameMerge {
   // The four header words, then the caller appends name and texts.
   void beginEntry(int type, long n, long d, long c) {
     long words = kEntryOverheadWords + n / 2 + d / 2 + c;
-    checkEntryLength(words);
+    checkEntryLength(n, d, c, words);
     entry_.clear();
     appendInt16(entry_, static_cast<int16_t>(type));
     appendInt16(entry_, static_cast<int16_t>(n));

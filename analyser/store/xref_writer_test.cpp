@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "common/devices/basic_error.h"
-#include "common/testing/failing_disk.h"
 #include "common/terminal/headless_terminal.h"
+#include "common/testing/failing_disk.h"
 #include "common/testing/memory_disk.h"
 #include "common/xref/xref_constants.h"
 #include "common/xref/xref_layout.h"
@@ -704,6 +704,61 @@ TEST(XrefWriterLimits, EntryBeyond32767WordsIsRefused) {
   }
   EXPECT_TRUE(refused);
   EXPECT_GT(number, 32767 - 6);
+  EXPECT_EQ(headerKind(rig.record(1)), HeaderKind::Incomplete);
+}
+
+// A length word is a signed 16-bit field: a name or a dimension text of
+// 32768 bytes or more would read back as negative. Up to 32766 bytes the
+// file is complete and valid; from 32768 on the run stops with overflow
+// and the file keeps its incomplete mark.
+TEST(XrefWriterLimits, NameOrDimensionTextLongerThanALengthWordIsOverflow) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> names;  // of line 10
+    bool fits;
+  };
+  auto dim = [](size_t textBytes) { return "A() (" + std::string(textBytes - 2, '1') + ")"; };
+  const Case cases[] = {
+      {"name of 32766 bytes", {std::string(32765, 'A') + " "}, true},
+      {"name of 32768 bytes", {std::string(32767, 'A') + " "}, false},
+      {"name of 65536 bytes", {std::string(65535, 'A') + " "}, false},
+      {"dimension text of 32766 bytes", {"DIM ", "A() ", dim(32766)}, true},
+      {"dimension text of 32768 bytes", {"DIM ", "A() ", dim(32768)}, false},
+  };
+  for (const Case& c : cases) {
+    WriterRig rig;
+    rig.line(10, c.names);
+    rig.line(20, {"GOTO"}, {10});
+    if (c.fits) {
+      rig.flush(true);
+      XrefValidation v = rig.validate();
+      EXPECT_TRUE(v.valid) << c.what << ": " << v.fault;
+      continue;
+    }
+    try {
+      rig.flush(true);
+      ADD_FAILURE() << c.what << ": accepted";
+    } catch (const BasicError& e) {
+      EXPECT_EQ(e.number(), kXrefOverflowError) << c.what;
+    }
+    EXPECT_EQ(headerKind(rig.record(1)), HeaderKind::Incomplete) << c.what;
+  }
+}
+
+// The dimension texts of two batches are joined in one entry: together
+// they may pass the length word although each fits.
+TEST(XrefWriterLimits, JoinedDimensionTextsLongerThanALengthWordAreOverflow) {
+  WriterRig rig;
+  std::string half = "A() (" + std::string(20000, '1') + ")";
+  rig.line(10, {"DIM ", "A() ", half + " "});
+  rig.flush(false);
+  rig.line(20, {"DIM ", "A() ", half + " "});
+  try {
+    rig.flush(true);
+    ADD_FAILURE() << "accepted";
+  } catch (const BasicError& e) {
+    EXPECT_EQ(e.number(), kXrefOverflowError);
+  }
   EXPECT_EQ(headerKind(rig.record(1)), HeaderKind::Incomplete);
 }
 
