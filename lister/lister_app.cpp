@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <exception>
 
-#include "common/terminal/platform.h"
 #include "common/devices/program_switch.h"
+#include "common/terminal/platform.h"
 #include "lister/handoff_search.h"
 #include "lister/paper_prompt.h"
 #include "lister/program_listing.h"
@@ -34,6 +34,30 @@ void runListing(ListerRun& run) {
                      run.settings.sOption,
                      run.settings.sourceName};
   printProgramListing(listing);
+}
+
+// The printer is closed with what it still holds. After the user has left
+// the work (F10 at a "Printer not ready" prompt, most often) a printer that
+// still fails is not asked for again. Otherwise a failure gets the printer
+// prompt, where F10 leaves as at every other prompt. Either way what the
+// printer did not take is dropped and the return goes on.
+void closePrinterForReturn(ListerRun& run) {
+  if (run.abandoned) {
+    try {
+      run.printer.close();
+    } catch (const BasicError&) {
+      run.printer.discard();
+    }
+    return;
+  }
+  F10Trap& trap = run.console.trap();
+  trap.arm();
+  try {
+    guarded(run.errors, Operation::Other, [&] { run.printer.close(); });
+  } catch (const ReturnToAnalyser&) {
+    run.printer.discard();
+  }
+  trap.disarm();
 }
 
 // A step of the return; a give-up of the error recovery there leaves the
@@ -80,8 +104,7 @@ void prepareReturn(ListerRun& run) {
   console.trap().hold(false);
   // Everything still collected for the printer goes out before the user is
   // asked to confirm that printing is complete.
-  if (run.printer.isOpen())
-    returnStep([&] { guarded(run.errors, Operation::Other, [&] { run.printer.close(); }); });
+  if (run.printer.isOpen()) returnStep([&] { closePrinterForReturn(run); });
   if (run.settingsRead && run.settings.printerUsed()) {
     console.printAt(kStatusRow, 1, kPrintingComplete);
     console.waitForSpace();
@@ -115,6 +138,7 @@ int runLister(int argc, char** argv) {
     try {
       runListerWork(run);
     } catch (const ReturnToAnalyser&) {
+      run.abandoned = true;
     }
     prepareReturn(run);
   } catch (const ScriptExhausted&) {

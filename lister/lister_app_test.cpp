@@ -4,7 +4,9 @@
 #include "lister/lister_app.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include "common/devices/printer_sink.h"
 #include "common/testing/failing_disk.h"
 #include "lister/lister_test_support.h"
 
@@ -32,8 +34,8 @@ TEST(ListerRunTest, PrintedReportAsksForPaperOnceAndChecksThePrinter) {
   h.disk.setFile("KO$VATEX.101", handOff("0,0,0,1,0,0,0,0,0,1"));
   h.disk.setFile("PROG.REF", smallXref());
   runListerWork(h.run);
-  EXPECT_EQ(h.printer.output().substr(0, 2), "\xFF\r");
-  EXPECT_EQ(h.printer.output().substr(2, 22), "  BASIC Program file: ");
+  EXPECT_EQ(h.printer.output().substr(0, 22), "  BASIC Program file: ")
+      << "the check opens the printer and prints nothing";
   EXPECT_EQ(h.row(2).substr(0, 35), "Position paper in printer & ready p");
   EXPECT_FALSE(h.run.paperPromptFlag);
 }
@@ -44,7 +46,8 @@ TEST(ListerRunTest, PrinterCheckFailureGivesThePrinterPromptAndRepeatsTheCheck) 
   h.disk.setFile("KO$VATEX.101", handOff("0,0,0,1,0,0,0,0,0,1"));
   h.disk.setFile("PROG.REF", smallXref());
   runListerWork(h.run);
-  EXPECT_EQ(h.printer.output().substr(0, 2), "\xFF\r");
+  EXPECT_EQ(h.printer.output().substr(0, 22), "  BASIC Program file: ");
+  EXPECT_EQ(h.printer.opens(), 2) << "the repeated check and the report";
   EXPECT_EQ(h.row(4).substr(0, 18), "Printer not ready.");
 }
 
@@ -94,6 +97,7 @@ class PrinterFailure : public testing::Test {
     }
     void writeLine(std::string_view text) override { inner_.writeLine(text); }
     void close() override { inner_.close(); }
+    void discard() override { inner_.discard(); }
     bool isOpen() const override { return inner_.isOpen(); }
 
    private:
@@ -186,6 +190,52 @@ TEST(ListerReturn, ReturnFileOnANotReadyDiskIsRetriedAfterTheSpaceBar) {
   // The drive stays not ready: the script runs out at the second prompt.
   EXPECT_THROW(prepareReturn(h.run), ScriptExhausted);
   EXPECT_EQ(h.row(2).substr(0, 15), "Disk not ready.");
+}
+
+// A printer that takes nothing (a full disk): the report is collected,
+// the close at the return fails and gives the printer prompt. F10 there
+// leaves as at every other prompt; the return goes on with the
+// confirmation and the return file, and the prompt does not come back.
+TEST(ListerReturn, F10AtThePrinterPromptOfAFailingCloseLeaves) {
+  if (::access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full on this machine";
+  struct Case {
+    const char* what;
+    const char* keys;  // paper prompt, then the printer prompt(s)
+  };
+  const Case cases[] = {
+      {"F10 then the space bar", "<SPACE><F10><SPACE><SPACE>"},
+      {"space bar, then F10 at the repeated prompt", "<SPACE><SPACE><F10><SPACE><SPACE>"},
+  };
+  for (const Case& c : cases) {
+    ListerHarness h(c.keys);
+    h.disk.setFile("KO$VATEX.101", handOff("0,0,0,1,0,0,0,0,0,1"));
+    h.disk.setFile("PROG.REF", smallXref());
+    PrinterSink full("/dev/full");
+    ListerRun run(h.console, h.disk, full, h.errors);
+    run.handOffName = "KO$VATEX.101";
+    runListerWork(run);
+    prepareReturn(run);
+    EXPECT_EQ(h.row(25).substr(11, 20), "To Continue Press Sp") << c.what;
+    EXPECT_EQ(h.disk.file("KO$VATEX.101"), "\"Quillmark Systems VKT TEMPFILE\"\r\n\x1a") << c.what;
+    EXPECT_FALSE(full.isOpen()) << c.what;
+    EXPECT_FALSE(h.console.trap().armed()) << c.what;
+  }
+}
+
+// Left with F10 at the prompt of a failing write: the close at the return
+// tries once more without asking again.
+TEST(ListerReturn, AfterF10AtAPrinterPromptTheCloseDoesNotAskAgain) {
+  if (::access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full on this machine";
+  ListerHarness h("<SPACE>");
+  PrinterSink full("/dev/full");
+  ListerRun run(h.console, h.disk, full, h.errors);
+  run.handOffName = "KO$VATEX.101";
+  run.abandoned = true;
+  full.writeLine("A LINE THAT NEVER GETS OUT");
+  prepareReturn(run);
+  for (int r = 1; r <= 24; ++r) EXPECT_NE(h.row(r).substr(0, 18), "Printer not ready.") << r;
+  EXPECT_FALSE(full.isOpen());
+  EXPECT_TRUE(h.disk.hasFile("KO$VATEX.101"));
 }
 
 }  // namespace

@@ -3,10 +3,10 @@
 // works with, and the little state that lives for the whole run.
 #include <string>
 
-#include "common/terminal/console.h"
 #include "common/devices/disk.h"
 #include "common/devices/guard.h"
 #include "common/devices/printer.h"
+#include "common/terminal/console.h"
 #include "common/xref/handoff_file.h"
 #include "lister/lister_error_handler.h"
 
@@ -54,6 +54,8 @@ struct ListerRun {
   std::string handOffName;  // the return file is written under this name
   bool paperPromptFlag = true;
   bool continuousMode = false;
+  // The work was left with F10 or a give-up of the error recovery.
+  bool abandoned = false;
 };
 
 }  // namespace korva

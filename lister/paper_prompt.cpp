@@ -1,13 +1,10 @@
 #include "lister/paper_prompt.h"
 
-#include <string_view>
-
 namespace korva {
 
 namespace {
 constexpr const char* kPaperPrompt =
     "Position paper in printer & ready printer, then press space bar to continue.";
-constexpr std::string_view kCheckBytes("\xFF\r", 2);
 }  // namespace
 
 void paperPrompt(ListerRun& run) {
@@ -20,8 +17,9 @@ void paperPrompt(ListerRun& run) {
 
 void printerCheck(Printer& printer, ErrorHandler& errors) {
   guarded(errors, Operation::Other, [&] {
+    // Opening the file (or starting the command) and closing it again
+    // proves the printer ready without putting anything on the paper.
     printer.open();
-    printer.write(kCheckBytes);
     printer.close();
   });
 }

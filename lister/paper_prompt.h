@@ -11,9 +11,8 @@ namespace korva {
 // the paper prompt flag so that it is asked once per run.
 void paperPrompt(ListerRun& run);
 
-// Opens the printer, sends byte 255 and a carriage return (the paper does
-// not move) and closes it; a printer that is not ready goes to the error
-// recovery, which repeats the whole check.
+// Opens the printer and closes it again, writing nothing; a printer that is
+// not ready goes to the error recovery, which repeats the whole check.
 void printerCheck(Printer& printer, ErrorHandler& errors);
 
 }  // namespace korva

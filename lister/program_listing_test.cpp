@@ -358,6 +358,7 @@ struct FlakyPrinter : Printer {
     paper.writeLine(text);
   }
   void close() override { paper.close(); }
+  void discard() override { paper.discard(); }
   bool isOpen() const override { return paper.isOpen(); }
 };
 

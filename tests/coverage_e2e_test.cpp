@@ -29,7 +29,6 @@ const std::string kPagerPrompt =
 const std::string kContinuousPrompt =
     "    Press F10 to Cancel          Press Space Bar once to stop at end of page";
 const std::string kF10Notice = "                      (F10 KEY TO RETURN TO MAIN MENU)";
-const char kPrinterCheck[] = "\xff\r";
 
 bool isMainMenu(const Snapshot& s) {
   return s.contains(kMenuTitle);
@@ -330,8 +329,8 @@ std::string singleSpaces(int n) {
 TEST(ListerCourseCoverage, EveryChoiceOfTheListerActions) {
   struct Case {
     const char* what;
-    const char* keys;  // from the menu up to the lister
-    int printerChecks;
+    const char* keys;   // from the menu up to the lister
+    int printerChecks;  // times the paper prompt and the printer check came
     bool listing;       // the program listing is on the paper
     int reportPages;    // pages of the report on the paper
     bool screenReport;  // the report was shown on the screen
@@ -358,7 +357,7 @@ TEST(ListerCourseCoverage, EveryChoiceOfTheListerActions) {
     EXPECT_TRUE(isMainMenu(r.last()));
     EXPECT_FALSE(r.last().contains("PROGRAM SYMBOLS INDEX UTILITY"));
     std::string paper = sb.read("out.prn");
-    EXPECT_EQ(occurrences(paper, kPrinterCheck), c.printerChecks);
+    EXPECT_EQ(paper.find('\xff'), std::string::npos) << "the printer check prints nothing";
     int paperPrompts = 0;
     for (const Snapshot& s : r.snapshots)
       if (s.row > 1 && s.line(s.row - 1) == kPaperPrompt) ++paperPrompts;
@@ -438,7 +437,7 @@ TEST(ListerCourseCoverage, F10WhilePrintingReturnsAfterTheConfirmation) {
     std::string paper = sb.read("out.prn");
     if (c.somePrinted) {
       // The work stopped where it stood: the page is left unfinished.
-      EXPECT_EQ(paper.substr(0, 2), kPrinterCheck);
+      EXPECT_EQ(paper.find('\xff'), std::string::npos);
       EXPECT_GT(paperLines(paper), 0);
       EXPECT_NE(paperLines(paper) % 66, 0);
     } else {

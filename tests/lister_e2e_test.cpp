@@ -2,6 +2,7 @@
 // page by page, the return to the analyser's main menu without the banner,
 // the whole cycle from the analyser, and the hand-off failures.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -135,6 +136,32 @@ TEST(ListerReport, DamagedFileIsRefusedAndF10Returns) {
   EXPECT_TRUE(isMainMenu(r.last()));
 }
 
+// A printer that takes nothing: F10 at "Printer not ready" returns to the
+// menu (after the printing-complete confirmation) as at every other prompt.
+TEST(ListerReport, F10AtPrinterNotReadyOnAFullDiskReturnsToTheMenu) {
+  if (::access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full on this machine";
+  Sandbox sb;
+  sb.write("PROG.BAS", "10 A=1\r\n20 GOTO 10\r\n\x1a");
+  ASSERT_EQ(sb.run("korvatex", "<F1><F10>prog<ENTER><ENTER><F10>").exitCode, 0);
+  RunResult r = sb.run("korvatex", "<F4><F10>PROG.REF<ENTER><SPACE><SNAP><F10><SPACE><SNAP><SPACE>",
+                       {"--printer", "/dev/full"});
+  EXPECT_EQ(r.exitCode, 3);
+  const std::string notReady = "Printer not ready.  Ready printer & press space bar to continue.";
+  bool prompted = false, confirmed = false;
+  for (const Snapshot& s : r.snapshots) {
+    int prompts = 0;
+    for (int row = 1; row <= 24; ++row) prompts += s.line(row) == notReady;
+    EXPECT_LE(prompts, 1) << "the prompt came again after F10";
+    prompted = prompted || prompts == 1;
+    confirmed = confirmed || (prompted && s.line(25) ==
+                                              "           To Continue Press Space Bar "
+                                              "**AFTER** Printing is Complete");
+  }
+  EXPECT_TRUE(prompted);
+  EXPECT_TRUE(confirmed);
+  EXPECT_TRUE(isMainMenu(r.last()));
+}
+
 TEST(ListerCycle, AnalyserListerAnalyserInOneScript) {
   Sandbox sb;
   sb.write("PROG.BAS", "10 A=1\r\n20 GOTO 10\r\n\x1a");
@@ -145,7 +172,7 @@ TEST(ListerCycle, AnalyserListerAnalyserInOneScript) {
              {"--printer", sb.path("out.prn")});
   EXPECT_EQ(r.exitCode, 3);
   std::string paper = sb.read("out.prn");
-  EXPECT_EQ(paper.substr(0, 2), "\xff\r");
+  EXPECT_EQ(paper.find('\xff'), std::string::npos) << "the printer check prints nothing";
   EXPECT_NE(paper.find("\r\n   10         20\r\n   20    \r\n"), std::string::npos);
   EXPECT_NE(paper.find("\r\nGOTO                 20\r\n"), std::string::npos);
   EXPECT_NE(paper.find("\r\nA                    10\r\n"), std::string::npos);

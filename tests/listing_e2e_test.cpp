@@ -13,7 +13,6 @@ namespace korva::test {
 namespace {
 
 constexpr std::size_t kPaperLines = 66;
-const char kPrinterCheck[] = "\xff\r";
 const char kTitle[] = "* * * * B A S I C   P R O G R A M   L I S T I N G * * * *";
 
 // A hand-off file with only F2 selected and the given source options.
@@ -34,11 +33,11 @@ std::string readCorpus(const std::string& name) {
   return bytes.str();
 }
 
-// The printed lines after the printer check, split at the line ends.
+// The printed lines, split at the line ends; the printer check puts
+// nothing on the paper.
 std::vector<std::string> paperLines(const std::string& paper) {
   std::vector<std::string> lines;
-  EXPECT_EQ(paper.substr(0, 2), kPrinterCheck);
-  std::size_t from = 2;
+  std::size_t from = 0;
   for (std::size_t end; (end = paper.find("\r\n", from)) != std::string::npos; from = end + 2) {
     lines.push_back(paper.substr(from, end - from));
   }

@@ -16,6 +16,9 @@ class Printer {
   // Writes the text and CR LF.
   virtual void writeLine(std::string_view text) = 0;
   virtual void close() = 0;
+  // Closes without writing what is still collected (a printer that keeps
+  // failing after the user has given up on it); never fails.
+  virtual void discard() = 0;
   virtual bool isOpen() const = 0;
 };
 

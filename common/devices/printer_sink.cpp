@@ -155,6 +155,11 @@ void PrinterSink::close() {
   if (!release()) throw BasicError(err::kDeviceFault);
 }
 
+void PrinterSink::discard() {
+  pending_.clear();
+  release();
+}
+
 std::unique_ptr<Printer> makePrinter(const std::string& target) {
   return std::make_unique<PrinterSink>(target);
 }

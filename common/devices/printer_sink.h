@@ -31,6 +31,7 @@ class PrinterSink : public Printer {
   // Writes what is still collected; for a pipe, waits for the command (a
   // command that failed is 25).
   void close() override;
+  void discard() override;
   bool isOpen() const override { return fd_ >= 0; }
 
  private:

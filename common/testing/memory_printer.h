@@ -18,6 +18,7 @@ class MemoryPrinter : public Printer {
   void write(std::string_view bytes) override;
   void writeLine(std::string_view text) override;
   void close() override { open_ = false; }
+  void discard() override { open_ = false; }
   bool isOpen() const override { return open_; }
 
   // The next `count` calls of open fail with BasicError(errorNumber).
