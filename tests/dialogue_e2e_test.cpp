@@ -167,6 +167,34 @@ TEST(XrefNameEndToEnd, SameNameAsTheSourceIsRefused) {
   EXPECT_TRUE(r.last().contains(kMenuTitle));
 }
 
+// Another spelling of the program's own file: a drive mapped to the
+// current directory, or a link to the program. The program is never
+// offered for replacement.
+TEST(XrefNameEndToEnd, TheSourceFileUnderAnotherNameIsRefused) {
+  struct Case {
+    const char* typed;
+    bool link;  // LINK.BAS is a link to PROG.BAS
+  };
+  const Case cases[] = {{"C:PROG.BAS", false}, {"c:prog.bas", false}, {"LINK.BAS", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    Sandbox sb;
+    const std::string program = "10 A=1\r\n20 GOTO 10\r\n\x1a";
+    sb.write("PROG.BAS", program);
+    if (c.link) std::filesystem::create_symlink("PROG.BAS", sb.path("LINK.BAS"));
+    RunResult r =
+        sb.run("korvatex", std::string("<F1><F10>prog<ENTER>") + c.typed + "<ENTER><SNAP>N<SNAP>",
+               {"--drive", "C=" + sb.dir()});
+    ASSERT_GE(r.snapshots.size(), 1u);
+    const Snapshot& refused = r.snapshots[0];
+    EXPECT_TRUE(
+        refused.contains("BASIC program file and cross reference file must have different names"));
+    EXPECT_FALSE(refused.contains("already exists on the disk"));
+    EXPECT_EQ(refused.line(refused.row), "What will cross reference file name be? [PROG.REF]");
+    EXPECT_EQ(sb.read("PROG.BAS"), program);
+  }
+}
+
 TEST(XrefNameEndToEnd, ExistingFileYesAsksAgainNoReplacesIt) {
   Sandbox sb;
   sb.write("PROG.BAS", "10 A=1\r\n20 GOTO 10\r\n\x1a");

@@ -91,8 +91,13 @@ void askSourceProgram(AnalyserContext& ctx) {
 
 namespace {
 
+// The same file under another spelling (another drive mapped to the same
+// directory, a link) counts as the same name: writing the cross-reference
+// file would overwrite the program.
 bool sameAsSource(AnalyserContext& ctx) {
-  if (ctx.cycle.xrefName != ctx.cycle.sourceName) return false;
+  const CycleState& cycle = ctx.cycle;
+  if (cycle.xrefName != cycle.sourceName && !ctx.disk.sameFile(cycle.xrefName, cycle.sourceName))
+    return false;
   ctx.console.beep();
   ctx.console.print("");
   ctx.console.print("BASIC program file and cross reference file must have different names");

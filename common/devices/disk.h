@@ -63,6 +63,11 @@ class Disk {
   // error other than "file not found" (disk not ready, ...).
   virtual bool exists(const std::string& name) = 0;
   virtual void remove(const std::string& name) = 0;
+  // Whether two names lead to one file, however they are spelt: the same
+  // file once both are found, else the same place for the one that does
+  // not exist yet. False when either name cannot be resolved (a bad name,
+  // a drive that is not ready); the operation on it reports that.
+  virtual bool sameFile(const std::string& a, const std::string& b) = 0;
 };
 
 }  // namespace korva

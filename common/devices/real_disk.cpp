@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 
 #include "common/devices/basic_error.h"
@@ -231,6 +232,18 @@ std::string findEntry(const std::string& directory, const std::string& file) {
   return exact ? file : best;
 }
 
+// The place of a located file with its directory resolved (links, "."
+// and ".." taken out); empty when the directory cannot be resolved.
+std::string resolvedPath(const DiskLocation& at) {
+  size_t slash = at.path.rfind('/');
+  std::string directory = at.path.substr(0, slash);
+  char* real = ::realpath(directory.c_str(), nullptr);
+  if (real == nullptr) return {};
+  std::string resolved = std::string(real) + at.path.substr(slash);
+  std::free(real);
+  return resolved;
+}
+
 }  // namespace
 
 RealDisk::RealDisk(std::vector<DriveMapping> drives) : drives_(std::move(drives)) {}
@@ -310,6 +323,22 @@ void RealDisk::remove(const std::string& name) {
   if (!at.found) throw BasicError(err::kFileNotFound, "file not found: " + at.path);
   if (!at.regular) notAFile(at);
   if (::unlink(at.path.c_str()) != 0) throwErrno(errno, true, at.path);
+}
+
+bool RealDisk::sameFile(const std::string& a, const std::string& b) {
+  DiskLocation x, y;
+  try {
+    x = locate(a);
+    y = locate(b);
+  } catch (const BasicError&) {
+    return false;
+  }
+  struct stat sx {};
+  struct stat sy {};
+  if (x.found && y.found && ::stat(x.path.c_str(), &sx) == 0 && ::stat(y.path.c_str(), &sy) == 0)
+    return sx.st_dev == sy.st_dev && sx.st_ino == sy.st_ino;
+  std::string px = resolvedPath(x);
+  return !px.empty() && px == resolvedPath(y);
 }
 
 std::unique_ptr<Disk> makeRealDisk(const std::vector<DriveMapping>& drives) {

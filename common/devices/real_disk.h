@@ -32,6 +32,7 @@ class RealDisk : public Disk {
   std::unique_ptr<RecordFile> openRecordsForReading(const std::string& name) override;
   bool exists(const std::string& name) override;
   void remove(const std::string& name) override;
+  bool sameFile(const std::string& a, const std::string& b) override;
 
   // Finds the file a DOS name stands for (throws 64, 71 as above).
   DiskLocation locate(const std::string& name) const;

@@ -254,6 +254,38 @@ TEST_F(RealDiskTest, ALinkToADeviceIsNotAFile) {
   EXPECT_EQ(errorOf([&] { disk->openRecords("B:FULL.TXT"); }), err::kPathAccessError);
 }
 
+// Two names of one file, however spelt, are the same file; a program and
+// its cross-reference file must never be one.
+TEST_F(RealDiskTest, SameFileComparesTheFilesNotTheNames) {
+  fs::create_directory(dir / "SUB");
+  put("PROG.BAS", "10 END\r\n");
+  put("OTHER.BAS", "10 END\r\n");
+  fs::create_hard_link(dir / "PROG.BAS", dir / "HARD.BAS");
+  fs::create_symlink(dir / "PROG.BAS", dir / "SOFT.BAS");
+  RealDisk mapped({{'B', dir.string()},
+                   {'C', dir.string()},
+                   {'D', (dir / "SUB" / "..").string()},
+                   {'E', (dir / "SUB").string()}});
+  struct Case {
+    const char* a;
+    const char* b;
+    bool same;
+  };
+  const Case cases[] = {
+      {"B:PROG.BAS", "B:PROG.BAS", true},   {"B:PROG.BAS", "C:PROG.BAS", true},
+      {"B:PROG.BAS", "c:prog.bas", true},   {"B:PROG.BAS", "D:PROG.BAS", true},
+      {"B:PROG.BAS", "B:HARD.BAS", true},   {"B:PROG.BAS", "B:SOFT.BAS", true},
+      {"B:PROG.BAS", "B:OTHER.BAS", false}, {"B:PROG.BAS", "E:PROG.BAS", false},
+      {"B:PROG.BAS", "B:PROG.REF", false},  {"B:NEW.REF", "D:NEW.REF", true},
+      {"B:NEW.REF", "E:NEW.REF", false},    {"B:PROG.BAS", "X:PROG.BAS", false},
+      {"B:PROG.BAS", "B:BAD*NAME", false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(mapped.sameFile(c.a, c.b), c.same) << c.a << " " << c.b;
+    EXPECT_EQ(mapped.sameFile(c.b, c.a), c.same) << c.b << " " << c.a;
+  }
+}
+
 TEST_F(RealDiskTest, DescriptorsAreCloseOnExec) {
   put("X.BAS", "10\r\n");
   int before = ::open("/dev/null", O_RDONLY);

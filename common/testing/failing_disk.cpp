@@ -150,6 +150,10 @@ bool FailingDisk::exists(const std::string& name) {
   return inner_.exists(name);
 }
 
+bool FailingDisk::sameFile(const std::string& a, const std::string& b) {
+  return inner_.sameFile(a, b);
+}
+
 void FailingDisk::remove(const std::string& name) {
   rules_->check(DiskOperation::Remove, name);
   inner_.remove(name);

@@ -61,6 +61,7 @@ class FailingDisk : public Disk {
   std::unique_ptr<RecordFile> openRecordsForReading(const std::string& name) override;
   bool exists(const std::string& name) override;
   void remove(const std::string& name) override;
+  bool sameFile(const std::string& a, const std::string& b) override;
 
   struct Rules;
 

@@ -217,6 +217,14 @@ void MemoryDisk::remove(const std::string& name) {
   state_->log(DiskEventKind::Remove, canonical);
 }
 
+bool MemoryDisk::sameFile(const std::string& a, const std::string& b) {
+  try {
+    return state_->resolve(a) == state_->resolve(b);
+  } catch (const BasicError&) {
+    return false;
+  }
+}
+
 void MemoryDisk::setFile(const std::string& name, const std::string& bytes) {
   auto& slot = state_->files[canonicalName(name)];
   if (!slot) slot = std::make_shared<FileData>();

@@ -64,6 +64,7 @@ class MemoryDisk : public Disk {
   std::unique_ptr<RecordFile> openRecordsForReading(const std::string& name) override;
   bool exists(const std::string& name) override;
   void remove(const std::string& name) override;
+  bool sameFile(const std::string& a, const std::string& b) override;
 
   // Direct access, bypassing counters and events. Names follow the same
   // rules as above ("b:prog.bas" is "B:PROG.BAS").

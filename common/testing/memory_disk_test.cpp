@@ -31,6 +31,10 @@ TEST(MemoryDiskNames, LookupIgnoresCaseOfLettersAndKeepsDrivesApart) {
   EXPECT_TRUE(disk.exists("Prog.bas"));
   EXPECT_FALSE(disk.exists("C:PROG.BAS"));
   EXPECT_EQ(disk.fileNames(), (std::vector<std::string>{"B:PROG.BAS", "PROG.BAS"}));
+  EXPECT_TRUE(disk.sameFile("PROG.BAS", "prog.bas"));
+  EXPECT_TRUE(disk.sameFile("B:NEW.REF", "b:new.ref"));
+  EXPECT_FALSE(disk.sameFile("PROG.BAS", "B:PROG.BAS"));
+  EXPECT_FALSE(disk.sameFile("PROG.BAS", "BAD*NAME"));
 }
 
 TEST(MemoryDiskNames, BadNamesAndMissingFilesAndDrivesNotReady) {
