@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test (unit and end-to-end) with g++,
 # warnings as errors; then builds the same suite with clang++ under
-# AddressSanitizer and UndefinedBehaviorSanitizer and runs it again.
+# AddressSanitizer and UndefinedBehaviorSanitizer and runs it again; last,
+# both fuzz targets for a short fixed number of runs on their seeds.
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/deps.sh test
@@ -19,3 +20,20 @@ cmake -S . -B build/asan -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug \
 cmake --build build/asan -j"$jobs"
 (cd build/asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --output-on-failure -j"$jobs")
+
+echo "== clang++ fuzz build: both fuzz targets, a short fixed number of runs on their seeds"
+cmake -S . -B build/fuzz -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DKORVA_WERROR=ON -DKORVA_SANITIZE=ON -DKORVA_FUZZ=ON -DKORVA_TESTS=OFF >/dev/null
+cmake --build build/fuzz -j"$jobs" --target xref_report_fuzz processing_fuzz
+for target in lister/xref_report_fuzz:lister/fuzz_seeds analyser/menu/processing_fuzz:analyser/menu/fuzz_seeds; do
+  binary=build/fuzz/${target%%:*}
+  seeds=${target#*:}
+  work=$(mktemp -d)
+  # A fixed number of runs from a fixed seed: the same inputs every time.
+  if ! "$binary" -runs=5000 -seed=1 -timeout=10 -max_len=4096 "$work" "$seeds" >"$work.log" 2>&1; then
+    cat "$work.log"
+    exit 1
+  fi
+  echo "$binary: $(tail -n 1 "$work.log")"
+  rm -rf "$work" "$work.log"
+done

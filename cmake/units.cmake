@@ -1,3 +1,17 @@
+# korva_fuzz_target(NAME <target> SOURCE <a_fuzz.cpp> DEPS <libs...>)
+# A libFuzzer executable (only when KORVA_FUZZ is on; the libraries are
+# then compiled with coverage instrumentation already).
+function(korva_fuzz_target)
+  cmake_parse_arguments(K "" "NAME;SOURCE" "DEPS" ${ARGN})
+  if(NOT KORVA_FUZZ)
+    return()
+  endif()
+  add_executable(${K_NAME} ${K_SOURCE})
+  target_compile_options(${K_NAME} PRIVATE -fsanitize=fuzzer)
+  target_link_options(${K_NAME} PRIVATE -fsanitize=fuzzer)
+  target_link_libraries(${K_NAME} PRIVATE ${K_DEPS})
+endfunction()
+
 # korva_library(NAME <target> SOURCES <a.cpp...> [TESTS <a_test.cpp...>]
 #               [DEPS <libs...>] [TEST_DEPS <libs...>])
 # Builds the listed sources of the current folder into a static library

@@ -156,10 +156,20 @@ struct MutantRun {
   std::string printed;
 };
 
+// A key script that pages through a report of up to `pages` screen pages:
+// one press of the space bar at each page, time passing after it (so that
+// it is no double press), then F10 for a refusal.
+inline std::string pagingScript(int pages) {
+  std::string script;
+  for (int i = 0; i < pages; ++i) script += "<SPACE><TICKS 10>";
+  return script + "<F10>";
+}
+
 // Runs the report of the given bytes on the screen and the printer, the key
 // script answering every wait (space bars, then F10 for a refusal).
-inline MutantRun reportMutant(const std::string& bytes) {
-  ListerHarness h("<SPACE><SPACE><SPACE><SPACE><F10>");
+inline MutantRun reportMutant(const std::string& bytes,
+                              const std::string& script = "<SPACE><SPACE><SPACE><SPACE><F10>") {
+  ListerHarness h(script);
   h.run.settings.screenReport = 1;
   h.run.settings.printerReport = 1;
   h.run.paperPromptFlag = false;

@@ -3,6 +3,8 @@
 // with its message or reported in whole pages, never read outside the file.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -121,6 +123,23 @@ TEST(ReportRobustness, RefusalNamesTheBrokenRule) {
   EXPECT_EQ(h.row(2).substr(0, 51), "Cross reference file  PROG.REF  cannot be reported:");
   EXPECT_EQ(h.row(3).substr(0, 50), "the name section runs past the end of the file.   ");
   EXPECT_EQ(h.terminal.beeps(), 1);
+}
+
+// The fuzz target's key script takes a report of any file of its size to
+// the end: the seed files and the base file are reported in full.
+TEST(XrefReportFuzzScript, PagesThroughWholeReports) {
+  std::vector<std::string> files = {baseFile()};
+  for (const char* seed : {"seed1.ref", "seed2.ref", "seed3.ref"}) {
+    std::ifstream in(std::string(KORVA_SOURCE_DIR) + "/lister/fuzz_seeds/" + seed,
+                     std::ios::binary);
+    files.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  for (const std::string& bytes : files) {
+    ASSERT_FALSE(bytes.empty());
+    MutantRun run = reportMutant(bytes, test::pagingScript(static_cast<int>(bytes.size() / 4) + 4));
+    EXPECT_TRUE(run.finished) << bytes.size() << " bytes";
+    EXPECT_FALSE(run.refused);
+  }
 }
 
 }  // namespace

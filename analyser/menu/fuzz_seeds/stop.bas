@@ -1,0 +1,4 @@
+10 A=1
+PRINT "DIRECT"
+20 GOTO 99
+
