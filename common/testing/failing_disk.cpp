@@ -31,6 +31,7 @@ struct FailingDisk::Rules {
     }
     if (error != 0) {
       ++failures;
+      if (error == FailRule::kCrash) throw DiskCrash{};
       throw BasicError(error);
     }
   }

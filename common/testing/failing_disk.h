@@ -10,6 +10,12 @@
 //   FailingDisk disk(memory);
 //   disk.addRule({DiskOperation::WriteRecord, "", err::kDiskFull, 4});  // 5th write
 //   disk.addRule({DiskOperation::OpenText, "PROG.BAS", err::kDiskNotReady, 0, 2});
+//   disk.addRule({DiskOperation::WriteRecord, "", FailRule::kCrash, 9});  // stops at the 10th
+//
+// The error kCrash stands for the machine stopping (a power cut, a kill):
+// the call throws DiskCrash, which no error recovery catches, and the
+// wrapped disk holds what was written (or, by its synced copy, what was
+// on the disk for sure).
 #include <memory>
 #include <string>
 #include <vector>
@@ -35,12 +41,16 @@ enum class DiskOperation {
   Remove,
 };
 
+// Thrown by a rule with the error FailRule::kCrash.
+struct DiskCrash {};
+
 struct FailRule {
   static constexpr int kAlways = -1;
+  static constexpr int kCrash = -1;
 
   DiskOperation operation;
   std::string name;  // empty: every file; else compared as DOS compares names
-  int error;         // the BASIC error number thrown
+  int error;         // the BASIC error number thrown, or kCrash
   int skip = 0;      // matching calls that succeed before the first failure
   int times = 1;     // calls that fail, or kAlways
 };

@@ -29,6 +29,16 @@ TEST_F(FailingDiskTest, FailsTheChosenRecordWriteAndLeavesItUndone) {
   EXPECT_EQ(disk.failures(), 1);
 }
 
+TEST_F(FailingDiskTest, ACrashRuleStopsWithDiskCrashNotABasicError) {
+  disk.addRule({DiskOperation::WriteRecord, "", FailRule::kCrash, 1});
+  auto file = disk.openRecords("X.REF");
+  Record r;
+  r.fill(1);
+  file->write(1, r);
+  EXPECT_THROW(file->write(2, r), DiskCrash);
+  EXPECT_EQ(memory.file("X.REF").size(), 1u * kRecordSize);
+}
+
 TEST_F(FailingDiskTest, OpenFailsKTimesThenSucceedsAndReadingGoesOn) {
   memory.setFile("PROG.BAS", "10 A\r\n20 B\r\n30 C\r\n");
   disk.addRule({DiskOperation::OpenText, "prog.bas", err::kDiskNotReady, 0, 2});

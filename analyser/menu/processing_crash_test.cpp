@@ -1,0 +1,110 @@
+// The machine stopping at any moment of the processing: after every record
+// write of a program of several batches, over no old file, an older
+// complete file and a longer older file. What the disk holds afterwards,
+// whether every write reached it, only what was synced, or what was synced
+// and every later write but that of the header (a disk that reorders its
+// writes), is always the old file unchanged, a file with the incomplete
+// mark, or exactly the file a clean run writes.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "analyser/menu/processing_test_support.h"
+#include "common/testing/failing_disk.h"
+#include "common/testing/memory_disk.h"
+#include "common/xref/xref_layout.h"
+#include "common/xref/xref_test_file.h"
+
+namespace korva {
+namespace {
+
+using test::ProcessingEnd;
+using test::processOnDisk;
+
+// Lines of 30 distinct names each and a jump back: the name table fills
+// and the program is flushed in several batches.
+std::string program(int lines) {
+  std::string text;
+  for (int line = 1; line <= lines; ++line) {
+    text += std::to_string(10 * line) + " A=";
+    for (int v = 0; v < 30; ++v) text += "V" + std::to_string(line * 30 + v) + "+";
+    text += "1:GOTO " + std::to_string(10 * (line > 1 ? line - 1 : 1)) + "\r\n";
+  }
+  return text + "\x1a";
+}
+
+// The file a clean run leaves over `old` (empty: no old file), and the
+// number of record writes it makes.
+std::string cleanRun(const std::string& source, const std::string& old, long& writes) {
+  MemoryDisk memory;
+  memory.setFile("PROG.BAS", source);
+  if (!old.empty()) memory.setFile("PROG.REF", old);
+  memory.clearEvents();
+  EXPECT_EQ(processOnDisk(memory, "PROG.BAS", "PROG.REF"), ProcessingEnd::Complete);
+  writes = memory.counters().recordWrites;
+  return memory.file("PROG.REF");
+}
+
+// What was synced, with every record written since the last sync except
+// record 1 taken from what was written.
+std::string syncedWithLaterSectionWrites(const MemoryDisk& memory) {
+  std::string bytes = memory.syncedFile("PROG.REF");
+  const std::string written = memory.file("PROG.REF");
+  const auto& events = memory.events();
+  size_t from = events.size();
+  while (from > 0 && events[from - 1].kind != DiskEventKind::Sync) --from;
+  for (size_t i = from; i < events.size(); ++i) {
+    const DiskEvent& e = events[i];
+    if (e.kind != DiskEventKind::WriteRecord || e.name != "PROG.REF" || e.record == 1) continue;
+    size_t at = static_cast<size_t>(e.record - 1) * kRecordSize;
+    if (bytes.size() < at + kRecordSize) bytes.resize(at + kRecordSize, '\0');
+    bytes.replace(at, kRecordSize, written, at, kRecordSize);
+  }
+  return bytes;
+}
+
+bool incomplete(const std::string& bytes) {
+  return bytes.size() >= kRecordSize &&
+         headerKind(testing::getRecord(bytes, 1)) == HeaderKind::Incomplete;
+}
+
+TEST(ProcessingCrash, AfterEveryWriteTheOldFileTheIncompleteMarkOrTheNewFile) {
+  const std::string source = program(70);
+  long ignored = 0;
+  const std::string older = cleanRun(program(3), "", ignored);
+  const std::string longer = cleanRun(program(140), "", ignored);
+  struct Old {
+    const char* what;
+    std::string bytes;  // empty: no file
+  };
+  const Old olds[] = {
+      {"no old file", ""}, {"older complete file", older}, {"longer older file", longer}};
+  for (const Old& old : olds) {
+    long writes = 0;
+    const std::string clean = cleanRun(source, old.bytes, writes);
+    ASSERT_GT(writes, 20) << old.what;
+    for (long n = 0; n < writes; ++n) {
+      MemoryDisk memory;
+      memory.setFile("PROG.BAS", source);
+      if (!old.bytes.empty()) memory.setFile("PROG.REF", old.bytes);
+      FailingDisk disk(memory);
+      disk.addRule({DiskOperation::WriteRecord, "PROG.REF", FailRule::kCrash, static_cast<int>(n)});
+      EXPECT_THROW(processOnDisk(disk, "PROG.BAS", "PROG.REF"), DiskCrash) << old.what << " " << n;
+      struct Left {
+        const char* kept;
+        std::string bytes;
+      };
+      // A new file never synced holds nothing for sure: as if there were none.
+      for (const Left& left :
+           {Left{"everything written", memory.file("PROG.REF")},
+            Left{"only what was synced", memory.syncedFile("PROG.REF")},
+            Left{"synced and later section writes", syncedWithLaterSectionWrites(memory)}}) {
+        bool sound = left.bytes == old.bytes || incomplete(left.bytes) || left.bytes == clean;
+        EXPECT_TRUE(sound) << old.what << ", crash after write " << n << ", " << left.kept;
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace korva
