@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -112,6 +113,19 @@ TEST(SourceDialogueEndToEnd, FirstLineDecidesWhetherTheFileIsTaken) {
   }
 }
 
+// A program that is there but may not be read is not reported as missing.
+TEST(SourceDialogueEndToEnd, AnUnreadableProgramHasItsOwnMessage) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root reads every file";
+  Sandbox sb;
+  sb.write("PROG.BAS", "10 END\r\n");
+  ::chmod(sb.path("PROG.BAS").c_str(), 0200);
+  RunResult r = sb.run("korvatex", "<F1><F10>prog<ENTER>");
+  ASSERT_FALSE(r.snapshots.empty());
+  const Snapshot& s = r.last();
+  EXPECT_EQ(s.line(s.row - 2), "Path/file access error.  File  PROG.BAS  cannot be read");
+  EXPECT_EQ(s.line(s.row), kSourcePrompt);
+}
+
 TEST(SourceDialogueEndToEnd, HintOnTheStatusLine) {
   Sandbox sb;
   RunResult r = sb.run("korvatex", "<F1><F10>");
@@ -131,7 +145,7 @@ TEST(SourceDialogueEndToEnd, NamesNeverReachTheFileSystemAsPaths) {
       {".", "File  .  is not on the disk"},
       {"../../etc/passwd", "File  ..  is not on the disk"},
       {"..\\x", "File  ..  is not on the disk"},
-      {"sub", "File  SUB.BAS  is not on the disk"},
+      {"sub", "Path/file access error.  File  SUB.BAS  cannot be read"},
       {"a\x7f", ".BAS  is not on the disk"},
       {"a*?", "File  A*?.BAS  is not on the disk"},
   };

@@ -80,11 +80,15 @@ Decision decideAnalyserError(int error, Operation operation) {
   d.beep = operation != Operation::XrefExists;
   if (error == err::kInputPastEnd) return noData(d, operation);
   if (deviceDecision(error, d)) return d;
+  // A file that exists but may not be read (no read permission, a
+  // directory of that name) is not reported as missing.
+  bool noAccess = error == err::kPathAccessError;
+  ErrorMessage missing = noAccess ? ErrorMessage::NoAccess : ErrorMessage::NotOnDisk;
   switch (operation) {
     case Operation::SourceOpen:
-      return {d.beep, ErrorMessage::NotOnDisk, MessageName::Source, ErrorAction::SourcePrompt};
+      return {d.beep, missing, MessageName::Source, ErrorAction::SourcePrompt};
     case Operation::XrefOpenForReport:
-      return {d.beep, ErrorMessage::NotOnDisk, MessageName::Xref, ErrorAction::ReportPrompt};
+      return {d.beep, missing, MessageName::Xref, ErrorAction::ReportPrompt};
     case Operation::XrefExists:
       return {false, ErrorMessage::None, MessageName::None, ErrorAction::TreatAsMissing};
     default:
@@ -108,6 +112,8 @@ std::string errorMessageText(ErrorMessage message, int error, const std::string&
       return "Printer not ready.  Ready printer & press space bar to continue.";
     case ErrorMessage::NotOnDisk:
       return "File  " + name + "  is not on the disk";
+    case ErrorMessage::NoAccess:
+      return "Path/file access error.  File  " + name + "  cannot be read";
     case ErrorMessage::General:
       return "Error " + numberField(error, 3) +
              "  has occurred.  See the BASIC manual for explanation.";

@@ -19,6 +19,7 @@ enum class ErrorMessage {
   DiskNotReady,     // "Disk not ready.  ..."
   PrinterNotReady,  // "Printer not ready.  ..."
   NotOnDisk,        // "File  &  is not on the disk"
+  NoAccess,         // "Path/file access error.  File  &  cannot be read"
   General,          // "Error ###  has occurred.  ..."
 };
 
