@@ -79,6 +79,10 @@ Decision decideAnalyserError(int error, Operation operation) {
   Decision d;
   d.beep = operation != Operation::XrefExists;
   if (error == err::kInputPastEnd) return noData(d, operation);
+  // The disk-full message names the cross-reference file; the hand-off
+  // file gets its own.
+  if (error == err::kDiskFull && operation == Operation::HandOffWrite)
+    return {true, ErrorMessage::HandOffDiskFull, MessageName::HandOff, ErrorAction::GeneralWait};
   if (deviceDecision(error, d)) return d;
   // A file that exists but may not be read (no read permission, a
   // directory of that name) is not reported as missing.
@@ -104,6 +108,8 @@ std::string errorMessageText(ErrorMessage message, int error, const std::string&
       return "No data in file  " + name;
     case ErrorMessage::DiskFull:
       return "Disk full.  Cannot complete writing cross reference output file.";
+    case ErrorMessage::HandOffDiskFull:
+      return "Disk full.  Cannot write hand-off file  " + name + "  for the lister.";
     case ErrorMessage::WriteProtected:
       return "Disk is write protected.  Remove write protect tab & press space bar.";
     case ErrorMessage::DiskNotReady:
@@ -126,9 +132,10 @@ void AnalyserErrorHandler::handle(const BasicError& error, Operation operation) 
   Console& console = ctx_.console;
   if (d.beep) console.beep();
   if (d.message != ErrorMessage::None) {
-    const std::string& name = d.name == MessageName::Source ? ctx_.cycle.sourceName
-                              : d.name == MessageName::Xref ? ctx_.cycle.xrefName
-                                                            : std::string();
+    const std::string& name = d.name == MessageName::Source    ? ctx_.cycle.sourceName
+                              : d.name == MessageName::Xref    ? ctx_.cycle.xrefName
+                              : d.name == MessageName::HandOff ? ctx_.handOffName
+                                                               : std::string();
     console.print("");
     if (d.message == ErrorMessage::General) console.print("");
     console.print(errorMessageText(d.message, error.number(), name));

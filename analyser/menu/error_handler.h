@@ -15,6 +15,7 @@ enum class ErrorMessage {
   None,
   NoData,           // "No data in file  &"
   DiskFull,         // "Disk full.  Cannot complete writing ..."
+  HandOffDiskFull,  // "Disk full.  Cannot write hand-off file  &"
   WriteProtected,   // "Disk is write protected.  ..."
   DiskNotReady,     // "Disk not ready.  ..."
   PrinterNotReady,  // "Printer not ready.  ..."
@@ -24,7 +25,7 @@ enum class ErrorMessage {
 };
 
 // Which name fills the & field of the message.
-enum class MessageName { None, Source, Xref };
+enum class MessageName { None, Source, Xref, HandOff };
 
 enum class ErrorAction {
   NameFree,        // throws HandOffNameFree: the hand-off name is free

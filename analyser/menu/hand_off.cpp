@@ -9,11 +9,23 @@ namespace {
 
 constexpr const char* kLister = "korvatx1";
 
+// A hand-off file that could not be written whole is removed at once: an
+// empty or cut file would be left for later runs, which skip it for ever.
 void writeHandOffFile(AnalyserContext& ctx, const HandOff& record) {
-  guarded(*ctx.errors, Operation::Other, [&] {
-    std::unique_ptr<TextWriter> writer = ctx.disk.createText(ctx.handOffName);
-    writeHandOff(*writer, record);
-    writer->close();
+  guarded(*ctx.errors, Operation::HandOffWrite, [&] {
+    try {
+      std::unique_ptr<TextWriter> writer = ctx.disk.createText(ctx.handOffName);
+      writeHandOff(*writer, record);
+      writer->close();
+    } catch (const BasicError&) {
+      try {
+        if (ctx.disk.exists(ctx.handOffName)) ctx.disk.remove(ctx.handOffName);
+      } catch (const BasicError&) {
+        // The disk that failed the write may fail this too; the first
+        // failure is the one reported.
+      }
+      throw;
+    }
   });
 }
 

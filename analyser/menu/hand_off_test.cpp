@@ -86,13 +86,30 @@ TEST_F(HandOffTest, DriveNotReadyWhileWritingRetriesTheWholeFile) {
   EXPECT_EQ(std::count(bytes.begin(), bytes.end(), '\n'), 4);
 }
 
-TEST_F(HandOffTest, DiskFullEndsInTheWaitForF10) {
-  choose({3});
-  disk.addRule({DiskOperation::CreateText, "", err::kDiskFull});
-  keys("<SPACE><F10>");
-  EXPECT_THROW(handOff(ctx, [](const std::string&, const std::vector<std::string>&) {}),
-               ReturnToMainMenu);
-  EXPECT_TRUE(shows("Disk full.  Cannot complete writing cross reference output file."));
+// A full disk at any step of writing the hand-off file: the message names
+// the hand-off file, F10 returns to the menu, and no empty or cut file is
+// left for later runs.
+TEST_F(HandOffTest, DiskFullSaysWhatFailedAndLeavesNoHandOffFile) {
+  const DiskOperation steps[] = {DiskOperation::CreateText, DiskOperation::WriteLine,
+                                 DiskOperation::CloseText};
+  for (DiskOperation step : steps) {
+    memory.setFile("PROG.REF", "x");
+    FailingDisk full(memory);
+    full.addRule({step, "", err::kDiskFull, step == DiskOperation::WriteLine ? 2 : 0});
+    AnalyserContext c(console, full, options);
+    AnalyserErrorHandler errors(c);
+    c.errors = &errors;
+    c.handOffName = "KO$VATEX.101";
+    choose({3});
+    c.cycle = ctx.cycle;
+    keys("<SPACE><F10>");
+    EXPECT_THROW(handOff(c, [](const std::string&, const std::vector<std::string>&) {}),
+                 ReturnToMainMenu);
+    EXPECT_TRUE(shows("Disk full.  Cannot write hand-off file  KO$VATEX.101  for the lister."))
+        << static_cast<int>(step);
+    EXPECT_FALSE(shows("cross reference output file")) << static_cast<int>(step);
+    EXPECT_FALSE(memory.hasFile("KO$VATEX.101")) << static_cast<int>(step);
+  }
 }
 
 TEST_F(HandOffTest, FailedStartIsAGeneralError) {

@@ -23,6 +23,7 @@ enum class Operation {
   XrefExists,         // the existence check of the cross-reference file
   XrefOpenForReport,  // opening and reading the cross-reference file for F3/F4
   XrefOpenTest,       // the lister's opening test of the cross-reference file
+  HandOffWrite,       // writing the hand-off file for the lister
 };
 
 class ErrorHandler {
