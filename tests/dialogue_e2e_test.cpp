@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -207,6 +208,25 @@ TEST(XrefNameEndToEnd, TheSourceFileUnderAnotherNameIsRefused) {
     EXPECT_EQ(refused.line(refused.row), "What will cross reference file name be? [PROG.REF]");
     EXPECT_EQ(sb.read("PROG.BAS"), program);
   }
+}
+
+// A PC character typed into a name (132, a-umlaut) names the file in
+// UTF-8; a file named with the raw byte is found for the report.
+TEST(XrefNameEndToEnd, PcCharactersInNamesAreUtf8OnTheFileSystem) {
+  Sandbox sb;
+  sb.write("PROG.BAS", "10 A=1\r\n20 GOTO 10\r\n\x1a");
+  RunResult r = sb.run("korvatex", "<F1><F10>prog<ENTER>x\x84<ENTER><F10>");
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(sb.read("X\xC3\xA4.REF").substr(0, 30), kHeader);
+  EXPECT_FALSE(sb.exists("X\x84.REF"));
+  std::rename(sb.path("X\xC3\xA4.REF").c_str(), sb.path("X\x84.REF").c_str());
+  RunResult report = sb.run("korvatex", "<F3><F10>x\x84<ENTER><SNAP>");
+  bool reported = false;
+  for (const Snapshot& s : report.snapshots) {
+    EXPECT_FALSE(s.contains("is not on the disk"));
+    reported = reported || s.contains("C R O S S   R E F E R E N C E");
+  }
+  EXPECT_TRUE(reported);
 }
 
 TEST(XrefNameEndToEnd, ExistingFileYesAsksAgainNoReplacesIt) {

@@ -12,6 +12,7 @@
 
 #include "common/devices/basic_error.h"
 #include "common/devices/dos_name.h"
+#include "common/devices/pc_charset.h"
 #include "common/devices/record_cache.h"
 #include "common/devices/text_lines.h"
 
@@ -211,6 +212,21 @@ bool isDirectory(const std::string& path) {
   return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+// The name a file gets on the file system: PC characters above 127 in
+// their UTF-8 form, so that every Linux tool shows them as the PC did.
+std::string fileSystemName(const std::string& pcName) {
+  std::string name;
+  for (char c : pcName) {
+    auto code = static_cast<uint8_t>(c);
+    if (code > 127) {
+      name += pcCharToUtf8(code);
+    } else {
+      name += c;
+    }
+  }
+  return name;
+}
+
 // The entry of the directory named `file`: the exact name if present, else
 // the first in byte order of those equal to it without regard to case.
 std::string findEntry(const std::string& directory, const std::string& file) {
@@ -263,9 +279,13 @@ DiskLocation RealDisk::locate(const std::string& name) const {
   if (!isDirectory(directory)) {
     throw BasicError(err::kDiskNotReady, "drive directory missing: " + directory);
   }
-  std::string entry = findEntry(directory, parsed.file);
+  // A file is named in UTF-8; one named with the raw PC bytes (by an older
+  // run or another tool) is found as well.
+  std::string file = fileSystemName(parsed.file);
+  std::string entry = findEntry(directory, file);
+  if (entry.empty() && file != parsed.file) entry = findEntry(directory, parsed.file);
   DiskLocation at;
-  at.path = directory + "/" + (entry.empty() ? parsed.file : entry);
+  at.path = directory + "/" + (entry.empty() ? file : entry);
   if (!entry.empty()) {
     struct stat st {};
     if (::stat(at.path.c_str(), &st) == 0) {

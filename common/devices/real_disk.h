@@ -5,7 +5,8 @@
 // is not mapped, or mapped to a directory that is missing, is a disk that
 // is not ready (71). An existing file is found in its directory without
 // regard to the case of a to z (a file of exactly the name wins); a new
-// file is created with the name as given. Errors of the system are
+// file is created with the name as given, PC characters above 127 in their
+// UTF-8 form (a file named with the raw bytes is found too). Errors of the system are
 // reported as BASIC error numbers; every descriptor is close-on-exec.
 #include <string>
 #include <vector>

@@ -286,6 +286,19 @@ TEST_F(RealDiskTest, SameFileComparesTheFilesNotTheNames) {
   }
 }
 
+// PC characters above 127 reach the file system in UTF-8: 132 is a-umlaut,
+// 254 a black square. A file named with the raw bytes is still found.
+TEST_F(RealDiskTest, PcCharactersInNamesAreUtf8OnTheFileSystem) {
+  disk->createText("B:X\x84.\xFE")->close();
+  EXPECT_EQ(entries(), std::vector<std::string>{"X\xC3\xA4.\xE2\x96\xA0"});
+  EXPECT_TRUE(disk->exists("B:x\x84.\xFE"));
+  put("RAW.\xFE", "10 END\r\n");
+  EXPECT_EQ(readAll("B:RAW.\xFE"), std::vector<std::string>{"10 END"});
+  EXPECT_TRUE(disk->sameFile("B:raw.\xFE", "B:RAW.\xFE"));
+  disk->remove("B:X\x84.\xFE");
+  EXPECT_EQ(entries(), std::vector<std::string>{"RAW.\xFE"});
+}
+
 TEST_F(RealDiskTest, DescriptorsAreCloseOnExec) {
   put("X.BAS", "10\r\n");
   int before = ::open("/dev/null", O_RDONLY);
