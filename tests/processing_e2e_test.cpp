@@ -126,6 +126,34 @@ TEST(ProcessingEndToEnd, AProgramTooLargeForTheFileStopsWithAnErrorAndReturnsToT
   EXPECT_EQ(sb.read("PROG.REF").substr(30, 2), "XX");  // never looks complete
 }
 
+// A name or a dimension text whose length does not fit the file's 16-bit
+// length word is the same overflow; 32,766 bytes still fit.
+TEST(ProcessingEndToEnd, ANameOrDimensionTooLongForItsLengthWordIsOverflow) {
+  struct Case {
+    const char* what;
+    std::string line;
+    bool fits;
+  };
+  std::string subscripts;
+  for (int i = 0; i < 16383; ++i) subscripts += "1,";
+  const Case cases[] = {
+      {"name of 32767 letters", "10 " + std::string(32767, 'A') + "=1", false},
+      {"name of 32765 letters", "10 " + std::string(32765, 'A') + "=1", true},
+      {"dimension text of 32768 bytes", "10 DIM A(" + subscripts + "1)", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Sandbox sb;
+    sb.write("PROG.BAS", c.line + "\r\n\x1a");
+    RunResult r = sb.run("korvatex", "<F1><F10>prog<ENTER><ENTER><TICKS 1><SNAP><SPACE><F10><SNAP>");
+    ASSERT_GE(r.snapshots.size(), 1u);
+    bool overflow =
+        r.snapshots[0].contains("Error   6  has occurred.  See the BASIC manual for explanation.");
+    EXPECT_EQ(overflow, !c.fits);
+    EXPECT_EQ(sb.read("PROG.REF").substr(30, 2) == "XX", !c.fits);
+  }
+}
+
 TEST(ProcessingEndToEnd, TheStarsBlinkBesideTheProgressLine) {
   Sandbox sb;
   sb.write("PROG.BAS", "10 END\r\n\x1a");

@@ -1,7 +1,8 @@
 #pragma once
 // The printer, "LPT1:". The sink applies the 80-column rule itself: after
 // the 80th character of a line a line end (CR LF) is written at once; a
-// line end resets the count. The printer-check bytes pass unchanged.
+// line end resets the count. The printer check opens and closes the
+// printer and writes nothing.
 // Failures: 25 device fault (cannot open or write), 27 out of paper (disk
 // full or closed pipe), 24 device timeout.
 #include <string_view>

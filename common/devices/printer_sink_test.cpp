@@ -60,7 +60,7 @@ TEST_F(PrinterSinkTest, FileTargetIsCreatedOnlyWhenOpened) {
   std::string file = path("NEW.PRN");
   PrinterSink printer(file);
   EXPECT_FALSE(fs::exists(file));
-  printer.write("\xff\r");  // the printer check, on a printer not yet opened
+  printer.write("\xff\r");  // bytes on a printer not yet opened
   EXPECT_TRUE(printer.isOpen());
   printer.close();
   EXPECT_EQ(contents(file), "\xff\r");
