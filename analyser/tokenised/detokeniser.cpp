@@ -251,7 +251,7 @@ std::string constantText(std::string_view bytes, const Program& program, size_t 
     case 0x1F:
       return floatConstantText(bytes.substr(pos + 1, 8), Precision::Double);
     default:
-      return std::string(1, static_cast<char>('0' + lead - 0x11));
+      return std::to_string(lead - 0x11);  // 11h-1Bh: 0 to 10
   }
 }
 
