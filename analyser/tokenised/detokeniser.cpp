@@ -1,8 +1,10 @@
 #include "analyser/tokenised/detokeniser.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstdio>
+#include <utility>
 #include <vector>
 
 #include "analyser/tokenised/binary_float.h"
@@ -128,16 +130,22 @@ bool startsHiddenApostrophe(std::string_view bytes, size_t pos) {
          byteAt(bytes, pos + 2) == kApostrophe;
 }
 
-// Plain bytes (names, punctuation, bytes above 127 are tokens) in one run;
+// Bytes that stand for themselves outside strings: not the line end, a
+// quote, a colon, a token (80h and above) or a constant's lead byte.
+constexpr std::array<bool, 256> plainBytes() {
+  std::array<bool, 256> plain{};
+  for (int c = 0; c < 0x80; ++c) plain[c] = c != kLineEnd && c != kQuote && c != kColon;
+  for (int c = 0x0B; c <= 0x1F; ++c) plain[c] = c == 0x10 || c == 0x1E;
+  return plain;
+}
+constexpr std::array<bool, 256> kPlain = plainBytes();
+
+// Plain bytes (names, punctuation) in one run;
 // a colon stands alone so that the hidden colon before ' can be seen.
 Item textItem(std::string_view bytes, size_t pos) {
   size_t end = pos + 1;
   if (byteAt(bytes, pos) != kColon) {
-    while (end < bytes.size()) {
-      const unsigned char c = byteAt(bytes, end);
-      if (c == kLineEnd || c == kQuote || c == kColon || c >= 0x80 || constantSize(c) >= 0) break;
-      ++end;
-    }
+    while (end < bytes.size() && kPlain[byteAt(bytes, end)]) ++end;
   }
   return {ItemKind::Text, pos, end, {}};
 }
@@ -159,23 +167,21 @@ struct Line {
   unsigned number = 0;
 };
 
+// A line pointer waiting for its line: its place in the text and the file.
+struct Pointer {
+  size_t textPos = 0;
+  size_t filePos = 0;
+};
+
 struct Program {
   std::vector<Line> lines;
+  std::vector<Pointer> pointers;
   long base = 0;  // memory address of file offset 0, as the links give it
 };
 
 size_t bodyStart(std::string_view bytes, const Line& line) {
   const size_t body = line.start + 4;
   return body < bytes.size() && byteAt(bytes, body) == ' ' ? body + 1 : body;
-}
-
-// Offset of the 00 that ends the line body starting at pos.
-size_t skipBody(std::string_view bytes, size_t pos) {
-  for (;;) {
-    const Item item = nextItem(bytes, pos);
-    if (item.kind == ItemKind::LineEnd) return pos;
-    pos = item.end;
-  }
 }
 
 // Links are memory addresses: the first line fixes where the program sat
@@ -188,25 +194,6 @@ void checkLink(std::string_view bytes, const Program& program, size_t pos) {
   const long target = static_cast<long>(readWord(bytes, pos)) - program.base;
   if (target <= static_cast<long>(pos))
     throw TokenisedError(static_cast<long>(pos), "line link points backwards");
-}
-
-Program splitLines(std::string_view bytes) {
-  Program program;
-  size_t pos = 1;
-  for (;;) {
-    if (pos + 2 > bytes.size())
-      throw TokenisedError(static_cast<long>(pos), "the file ends before the program's end marker");
-    const unsigned link = readWord(bytes, pos);
-    if (link == 0) return program;
-    if (pos + 4 > bytes.size())
-      throw TokenisedError(static_cast<long>(pos), "the file ends inside a line header");
-    const Line line{pos, readWord(bytes, pos + 2)};
-    const size_t next = skipBody(bytes, bodyStart(bytes, line)) + 1;
-    if (program.lines.empty()) program.base = static_cast<long>(link) - static_cast<long>(next);
-    checkLink(bytes, program, pos);
-    program.lines.push_back(line);
-    pos = next;
-  }
 }
 
 // A line pointer holds the memory address of a line (or of the byte
@@ -224,34 +211,36 @@ std::string pointedLineNumber(std::string_view bytes, const Program& program, si
   throw TokenisedError(static_cast<long>(pos), "line pointer names no line of the program");
 }
 
-std::string wordText(std::string_view bytes, size_t pos, const char* prefix, int base) {
-  const unsigned value = readWord(bytes, pos + 1);
+void appendWordText(std::string& out, std::string_view bytes, size_t pos, const char* format) {
   char text[16];
-  std::snprintf(text, sizeof text, base == 8 ? "%s%o" : "%s%X", prefix, value);
-  return text;
+  const int size = std::snprintf(text, sizeof text, format, readWord(bytes, pos + 1));
+  out.append(text, static_cast<size_t>(size));
 }
 
-std::string constantText(std::string_view bytes, const Program& program, size_t pos) {
+void appendConstant(std::string& out, std::string_view bytes, size_t pos) {
   const unsigned char lead = byteAt(bytes, pos);
   switch (lead) {
     case 0x0B:
-      return wordText(bytes, pos, "&O", 8);
+      return appendWordText(out, bytes, pos, "&O%o");
     case 0x0C:
-      return wordText(bytes, pos, "&H", 16);
-    case 0x0D:
-      return pointedLineNumber(bytes, program, pos);
+      return appendWordText(out, bytes, pos, "&H%X");
     case 0x0E:
-      return std::to_string(readWord(bytes, pos + 1));
+      return appendWordText(out, bytes, pos, "%u");
     case 0x0F:
-      return std::to_string(byteAt(bytes, pos + 1));
+      out += std::to_string(byteAt(bytes, pos + 1));
+      return;
     case 0x1C:
-      return std::to_string(static_cast<int16_t>(readWord(bytes, pos + 1)));
+      out += std::to_string(static_cast<int16_t>(readWord(bytes, pos + 1)));
+      return;
     case 0x1D:
-      return floatConstantText(bytes.substr(pos + 1, 4), Precision::Single);
+      out += floatConstantText(bytes.substr(pos + 1, 4), Precision::Single);
+      return;
     case 0x1F:
-      return floatConstantText(bytes.substr(pos + 1, 8), Precision::Double);
+      out += floatConstantText(bytes.substr(pos + 1, 8), Precision::Double);
+      return;
     default:
-      return std::to_string(lead - 0x11);  // 11h-1Bh: 0 to 10
+      out += std::to_string(lead - 0x11);  // 11h-1Bh: 0 to 10
+      return;
   }
 }
 
@@ -259,9 +248,10 @@ bool isWord(std::string_view keyword) {
   return !keyword.empty() && keyword[0] >= 'A' && keyword[0] <= 'Z';
 }
 
-// The body of one line as LIST shows it.
+// The body of the line being listed: out from `start` on.
 struct BodyText {
-  std::string text;
+  std::string& out;
+  size_t start = 0;
   bool afterWord = false;  // the last item was a keyword of letters
 };
 
@@ -269,11 +259,11 @@ struct BodyText {
 // character it wrote before ELSE, whatever it was; with nothing written
 // yet the E of ELSE is the one lost.
 void appendElse(BodyText& body) {
-  if (body.text.empty()) {
-    body.text += "LSE";
+  if (body.out.size() == body.start) {
+    body.out += "LSE";
   } else {
-    body.text.pop_back();
-    body.text += "ELSE";
+    body.out.pop_back();
+    body.out += "ELSE";
   }
 }
 
@@ -285,12 +275,12 @@ void appendKeyword(BodyText& body, std::string_view keyword) {
     body.afterWord = true;
     return;
   }
-  if (body.afterWord && isWord(keyword)) body.text += ' ';
-  body.text += keyword;
+  if (body.afterWord && isWord(keyword)) body.out += ' ';
+  body.out += keyword;
   body.afterWord = isWord(keyword) && keyword != "FN" && keyword != "USR";
 }
 
-void appendItem(BodyText& body, std::string_view bytes, const Program& program, const Item& item) {
+void appendItem(BodyText& body, std::string_view bytes, Program& program, const Item& item) {
   switch (item.kind) {
     case ItemKind::Keyword:
       appendKeyword(body, item.keyword);
@@ -298,39 +288,70 @@ void appendItem(BodyText& body, std::string_view bytes, const Program& program, 
     case ItemKind::Remark:
     case ItemKind::Data:
       appendKeyword(body, item.keyword);
-      body.text.append(bytes.substr(item.begin + 1, item.end - item.begin - 1));
+      body.out.append(bytes.substr(item.begin + 1, item.end - item.begin - 1));
       break;
     case ItemKind::Constant:
-      body.text += constantText(bytes, program, item.begin);
+      if (byteAt(bytes, item.begin) == 0x0D)
+        program.pointers.push_back({body.out.size(), item.begin});
+      else
+        appendConstant(body.out, bytes, item.begin);
       break;
     default:
-      body.text.append(bytes.substr(item.begin, item.end - item.begin));
+      body.out.append(bytes.substr(item.begin, item.end - item.begin));
       break;
   }
   body.afterWord = false;
 }
 
-void appendLine(std::string& out, std::string_view bytes, const Program& program,
-                const Line& line) {
+// Lists one line and gives the offset of the 00 that ends it.
+size_t appendLine(std::string& out, std::string_view bytes, Program& program, const Line& line) {
   out += std::to_string(line.number);
   out += ' ';
-  BodyText body;
-  for (size_t pos = bodyStart(bytes, line);;) {
+  BodyText body{out, out.size()};
+  size_t pos = bodyStart(bytes, line);
+  for (;;) {
     const Item item = nextItem(bytes, pos);
     if (item.kind == ItemKind::LineEnd) break;
     appendItem(body, bytes, program, item);
     pos = item.end;
   }
-  out += body.text;
   out += "\r\n";
+  return pos;
+}
+
+// Line pointers can name lines further on, so they are filled in last.
+std::string withPointedLines(std::string text, std::string_view bytes, const Program& program) {
+  if (program.pointers.empty()) return text;
+  std::string out;
+  size_t copied = 0;
+  for (const Pointer& pointer : program.pointers) {
+    out.append(text, copied, pointer.textPos - copied);
+    out += pointedLineNumber(bytes, program, pointer.filePos);
+    copied = pointer.textPos;
+  }
+  out.append(text, copied);
+  return out;
 }
 
 std::string listTokenised(std::string_view bytes) {
-  const Program program = splitLines(bytes);
+  Program program;
   std::string out;
   out.reserve(bytes.size() * 2);
-  for (const Line& line : program.lines) appendLine(out, bytes, program, line);
-  return out;
+  for (size_t pos = 1;;) {
+    if (pos + 2 > bytes.size())
+      throw TokenisedError(static_cast<long>(pos), "the file ends before the program's end marker");
+    const unsigned link = readWord(bytes, pos);
+    if (link == 0) break;
+    if (pos + 4 > bytes.size())
+      throw TokenisedError(static_cast<long>(pos), "the file ends inside a line header");
+    const Line line{pos, readWord(bytes, pos + 2)};
+    const size_t next = appendLine(out, bytes, program, line) + 1;
+    if (program.lines.empty()) program.base = static_cast<long>(link) - static_cast<long>(next);
+    checkLink(bytes, program, pos);
+    program.lines.push_back(line);
+    pos = next;
+  }
+  return withPointedLines(std::move(out), bytes, program);
 }
 
 }  // namespace
