@@ -3,6 +3,7 @@
 #include <cctype>
 #include <optional>
 
+#include "common/xref/xref_facts.h"
 #include "common/xref/xref_layout.h"
 #include "common/xref/xref_reader.h"
 
@@ -10,8 +11,8 @@ namespace korva {
 
 namespace {
 
-constexpr int16_t kLowestStatement = -32767;  // statement 0, biased
-constexpr int16_t kHighestStatement = 32762;  // statement 65529, biased
+constexpr int16_t kLowestStatement = biased(0);
+constexpr int16_t kHighestStatement = biased(kMaxStatementNumber);
 
 using Fault = std::optional<std::string>;
 
