@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <memory>
 
+#include "common/devices/dos_name.h"
+#include "common/devices/number_field.h"
+
 namespace korva {
 
 namespace {
@@ -19,12 +22,6 @@ constexpr int kLastTextColumn = 79;
 const char kHeadingStart[] = "  BASIC Program file:  ";
 const char kTitleNumbered[] = "Line     * * * * B A S I C   P R O G R A M   L I S T I N G * * * *";
 const char kTitle[] = "         * * * * B A S I C   P R O G R A M   L I S T I N G * * * *";
-
-// A "#" field: right-aligned; a number too wide is printed in full after "%".
-std::string numberField(const std::string& digits, std::size_t width) {
-  if (digits.size() > width) return "%" + digits;
-  return std::string(width - digits.size(), ' ') + digits;
-}
 
 // A "\ \" field: left-aligned, padded with blanks or cut to the width.
 std::string textField(const std::string& text, std::size_t width) {
@@ -159,7 +156,7 @@ std::vector<std::string> formattedLines(const std::string& line, long runningLin
   const std::vector<Segment> segments = cutIntoSegments(cut, start);
 
   std::string numberColumns;
-  if (layout.numbered) numberColumns = numberField(std::to_string(runningLineNumber), 4) + " ";
+  if (layout.numbered) numberColumns = numberField(runningLineNumber, 4) + " ";
   numberColumns += number.present ? numberField(number.digits, 5) : std::string(5, ' ');
   return layOut(line, numberColumns, segments);
 }
@@ -192,15 +189,14 @@ void listSourceLine(ListingPrinter& out, ListingPage& page, ListingLayout layout
 }  // namespace
 
 std::string listingHeadingName(const std::string& sourceName) {
-  if (sourceName.size() >= 2 && sourceName[1] == ':') return sourceName.substr(2);
-  return sourceName;
+  return withoutDrive(sourceName);
 }
 
 std::vector<std::string> startListingPage(ListingPage& page, ListingLayout layout) {
   ++page.pageNumber;
   std::vector<std::string> heading;
   heading.push_back(kHeadingStart + textField(page.headingName, 14) + "     " + page.date + "  " +
-                    page.time + "     PAGE " + numberField(std::to_string(page.pageNumber), 3));
+                    page.time + "     PAGE " + numberField(page.pageNumber, 3));
   heading.emplace_back();
   page.usedLines = 1;
   if (layout.plain) return heading;

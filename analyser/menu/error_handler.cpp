@@ -1,18 +1,11 @@
 #include "analyser/menu/error_handler.h"
 
 #include "common/devices/basic_error.h"
+#include "common/devices/number_field.h"
 
 namespace korva {
 
 namespace {
-
-// The # field of three positions: right-aligned, "%" and the whole number
-// when it does not fit.
-std::string numberField(int value, size_t width) {
-  std::string digits = std::to_string(value);
-  if (digits.size() > width) return "%" + digits;
-  return std::string(width - digits.size(), ' ') + digits;
-}
 
 // The decisions that depend on the error number alone (5 to 8).
 bool deviceDecision(int error, Decision& d) {
