@@ -181,8 +181,8 @@ void askXrefNameForProcessing(AnalyserContext& ctx) {
 void runSourceDialogue(AnalyserContext& ctx) {
   askSourceProgram(ctx);
   const CycleState& cycle = ctx.cycle;
-  if (cycle.chosen(2) && cycle.actionCount == 1) handOff(ctx);
-  if (!cycle.chosen(1)) {
+  if (cycle.chosen(MenuChoice::ListSource) && cycle.actionCount == 1) handOff(ctx);
+  if (!cycle.chosen(MenuChoice::Process)) {
     runXrefFileDialogue(ctx);
     return;
   }
