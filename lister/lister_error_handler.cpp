@@ -54,7 +54,7 @@ void ListerErrorHandler::handle(const BasicError& error, Operation operation) {
   ListerDecision d = decideListerError(error.number(), operation, xrefName_);
   switch (d.then) {
     case ListerOutcome::NextNumber:
-      throw NextHandOffNumber{};
+      throw HandOffNextNumber{};
     case ListerOutcome::GiveUp:
       giveUp({d.message}, d.emptyLines);
     case ListerOutcome::Repeat:

@@ -39,7 +39,7 @@ class ListerErrorHandler : public ErrorHandler {
   // The cross-reference file name, once the settings are read.
   void setXrefName(const std::string& name) { xrefName_ = name; }
 
-  // Returns to have the step repeated; throws NextHandOffNumber or
+  // Returns to have the step repeated; throws HandOffNextNumber or
   // ReturnToAnalyser otherwise.
   void handle(const BasicError& error, Operation operation) override;
 

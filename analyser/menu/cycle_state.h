@@ -63,11 +63,10 @@ struct BackToPrompt {
   Prompt prompt;
 };
 
-// Outcomes of a failed open or read in the start-up search for the hand-off
-// file name: the name is free, or the file is empty and the next number is
-// taken. Thrown by the error handler, caught by the search.
+// Outcome of a failed open in the start-up search for the hand-off file
+// name: the name is free. Thrown by the error handler, caught by the
+// search (the other outcome, HandOffNextNumber, both programs share).
 struct HandOffNameFree {};
-struct HandOffNextNumber {};
 // The existence check of the cross-reference file failed in a way that
 // means the file is not there: processing starts silently.
 struct XrefTreatedAsMissing {};

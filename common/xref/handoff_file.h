@@ -32,6 +32,11 @@ constexpr int functionKeyOf(MenuChoice choice) {
   return static_cast<int>(choice);
 }
 
+// A search for a hand-off file name moves on to the next number: the file
+// of this number is empty or not the one searched for. Thrown by the error
+// handlers of both programs, caught by their searches.
+struct HandOffNextNumber {};
+
 struct HandOff {
   std::array<int, 10> selections{};  // F1 to F10, in key order
   bool selected(MenuChoice choice) const {
