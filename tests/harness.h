@@ -52,7 +52,9 @@ class Sandbox {
 };
 
 std::vector<Snapshot> parseSnapshots(const std::string& output);
-// Converts UTF-8 snapshot text back to PC bytes where possible.
+// The folder of the sample programs (KORVA_CORPUS_DIR), and whether it is
+// there (it holds MANIFEST.tsv): tests that need it skip with a message
+// when it is not.
 std::string corpusDir();
 bool corpusAvailable();
 

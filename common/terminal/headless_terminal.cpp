@@ -37,6 +37,10 @@ std::optional<Key> namedKey(const std::string& name) {
 constexpr Key kWorkSnap = -10;
 constexpr Key kWorkAttrs = -11;
 
+// The markers of keys typed ahead, <AHEAD> and </AHEAD>, among the tokens.
+constexpr Key kAheadOpen = -2;
+constexpr Key kAheadClose = -3;
+
 std::string keyText(Key k) {
   switch (k) {
     case kWorkSnap:
@@ -117,9 +121,9 @@ std::optional<HeadlessTerminal::Token> HeadlessTerminal::parseNamed(const std::s
   return std::nullopt;
 }
 
-// One token, with <AHEAD>..</AHEAD> returned as its own markers (Kind::Key
-// with key values kAheadOpen/kAheadClose would mix them with keys, so the
-// caller reads AHEAD blocks through readToken instead).
+// One token. <AHEAD> and </AHEAD> come back as Kind::Key tokens with the
+// marker values kAheadOpen and kAheadClose, which no key has; readToken
+// takes them and gathers the keys between them into the type-ahead.
 HeadlessTerminal::Token HeadlessTerminal::readRawToken() {
   if (!queuedChars_.empty()) {
     Key k = queuedChars_.front();
@@ -155,7 +159,7 @@ HeadlessTerminal::Token HeadlessTerminal::readRawToken() {
       name.push_back(static_cast<char>(d));
     }
     if (name == "AHEAD" || name == "/AHEAD") {
-      return Token{Kind::Key, name == "AHEAD" ? -2 : -3, 0};
+      return Token{Kind::Key, name == "AHEAD" ? kAheadOpen : kAheadClose, 0};
     }
     if (auto t = parseNamed(name)) return *t;
     for (char ch : name) queuedChars_.push_back(static_cast<unsigned char>(ch));
@@ -167,16 +171,16 @@ HeadlessTerminal::Token HeadlessTerminal::readRawToken() {
 HeadlessTerminal::Token HeadlessTerminal::readToken() {
   for (;;) {
     Token t = readRawToken();
-    if (t.kind == Kind::Key && t.key == -2) {
+    if (t.kind == Kind::Key && t.key == kAheadOpen) {
       // Keys typed ahead, up to </AHEAD>.
       for (;;) {
         Token a = readRawToken();
-        if (a.kind == Kind::End || (a.kind == Kind::Key && a.key == -3)) break;
+        if (a.kind == Kind::End || (a.kind == Kind::Key && a.key == kAheadClose)) break;
         if (a.kind == Kind::Key && a.key >= 0) typeAhead_.push_back(a.key);
       }
       continue;
     }
-    if (t.kind == Kind::Key && t.key == -3) continue;
+    if (t.kind == Kind::Key && t.key == kAheadClose) continue;
     return t;
   }
 }
