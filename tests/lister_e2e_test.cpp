@@ -124,7 +124,7 @@ TEST(ListerHandOff, MissingFileAsksForTheDisk) {
 TEST(ListerReport, DamagedFileIsRefusedAndF10Returns) {
   Sandbox sb;
   std::string bytes = xrefWithStatements(3);
-  bytes[70] = '\x7f';  // SP far past the end of the file
+  bytes[70] = '\x7f';  // the name section's end far past the end of the file
   sb.write("KO$VATEX.101", handOff("0,0,0,1,0,0,0,0,0,1"));
   sb.write("PROG.REF", bytes);
   RunResult r = sb.run("korvatx1", "<SNAP><F10><SPACE>", {"--printer", sb.path("out.prn")});

@@ -47,7 +47,7 @@ Fault checkFiller(RecordFile& file, const XrefHeader& h) {
   file.read(h.nameStartRecord, r);
   for (int j = 1; j < h.nameStartWord; ++j)
     if (getWord(r, j) != h.nameStartWord - j)
-      return "the filler words before the first name entry are not VW-1 down to 1";
+      return "the filler words before the first name entry do not count down to 1";
   return std::nullopt;
 }
 
