@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "common/terminal/console.h"
 #include "common/devices/guard.h"
+#include "common/terminal/console.h"
 
 namespace korva {
 
@@ -28,9 +28,6 @@ struct ListerDecision {
 // The decision for a failure; xrefName fills the field of the message for
 // the opening test of the cross-reference file.
 ListerDecision decideListerError(int errorNumber, Operation operation, const std::string& xrefName);
-
-// "Error ###  has occurred.  See the BASIC manual for explanation."
-std::string numberedErrorMessage(int errorNumber);
 
 class ListerErrorHandler : public ErrorHandler {
  public:

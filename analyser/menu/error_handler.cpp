@@ -1,7 +1,7 @@
 #include "analyser/menu/error_handler.h"
 
 #include "common/devices/basic_error.h"
-#include "common/devices/number_field.h"
+#include "common/devices/device_messages.h"
 
 namespace korva {
 
@@ -96,14 +96,13 @@ std::string errorMessageText(ErrorMessage message, int error, const std::string&
     case ErrorMessage::WriteProtected:
       return "Disk is write protected.  Remove write protect tab & press space bar.";
     case ErrorMessage::DiskNotReady:
-      return "Disk not ready.  Insert disk and/or close door; press space bar to continue";
+      return kDiskNotReadyMessage;
     case ErrorMessage::PrinterNotReady:
-      return "Printer not ready.  Ready printer & press space bar to continue.";
+      return kPrinterNotReadyMessage;
     case ErrorMessage::NotOnDisk:
       return "File  " + name + "  is not on the disk";
     case ErrorMessage::General:
-      return "Error " + numberField(error, 3) +
-             "  has occurred.  See the BASIC manual for explanation.";
+      return numberedErrorMessage(error);
   }
   return "";
 }
