@@ -14,7 +14,11 @@ constexpr const char* kWriteProtected =
 constexpr const char* kF10Notice = "                      (F10 KEY TO RETURN TO MAIN MENU)";
 
 ListerDecision repeatAfter(int caseNumber, std::string message) {
-  return {caseNumber, true, 1, std::move(message), ListerOutcome::Repeat};
+  return {.caseNumber = caseNumber,
+          .beep = true,
+          .emptyLines = 1,
+          .message = std::move(message),
+          .then = ListerOutcome::Repeat};
 }
 
 }  // namespace
@@ -24,7 +28,7 @@ ListerDecision decideListerError(int errorNumber, Operation operation,
   if (errorNumber == err::kFileNotFound && operation == Operation::HandOffOpen)
     return repeatAfter(1, kReadyDisk);
   if (errorNumber == err::kInputPastEnd && operation == Operation::HandOffRead)
-    return {2, false, 0, "", ListerOutcome::NextNumber};
+    return {.caseNumber = 2, .then = ListerOutcome::NextNumber};
   if (errorNumber == err::kDiskWriteProtected) return repeatAfter(3, kWriteProtected);
   if (errorNumber == err::kDiskNotReady) return repeatAfter(4, kDiskNotReadyMessage);
   if (errorNumber == err::kDeviceTimeout || errorNumber == err::kDeviceFault ||
@@ -34,7 +38,11 @@ ListerDecision decideListerError(int errorNumber, Operation operation,
     return repeatAfter(
         6, "Insert disk containing File  " + xrefName + "  and press space bar to continue.");
   if (errorNumber == err::kFileNotFound) return repeatAfter(7, kReadyDisk);
-  return {8, true, 2, numberedErrorMessage(errorNumber), ListerOutcome::GiveUp};
+  return {.caseNumber = 8,
+          .beep = true,
+          .emptyLines = 2,
+          .message = numberedErrorMessage(errorNumber),
+          .then = ListerOutcome::GiveUp};
 }
 
 void ListerErrorHandler::handle(const BasicError& error, Operation operation) {

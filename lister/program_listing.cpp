@@ -97,7 +97,7 @@ std::vector<Segment> cutIntoSegments(Cutter& cut, Pos start) {
   for (;;) {
     cut.chooseStep();
     Pos end = std::min({start - cut.indent + kLastTextColumn, cut.nextElse, n});
-    segments.push_back({cut.indent, start, end - start + 1});
+    segments.push_back({.indent = cut.indent, .start = start, .length = end - start + 1});
     if (end >= n) break;
     bool elseBreak = end == cut.nextElse;
     if (elseBreak) cut.indent += cut.step;
@@ -149,8 +149,9 @@ std::vector<std::string> formattedLines(const std::string& line, long runningLin
   Pos start = number.present ? std::min(firstElseSearch, number.afterDigits) : 1;
   while (start <= length(line) && line[start - 1] == ' ') ++start;
 
-  Cutter cut{line,           {}, 0, layout.numbered ? kIndentWithNumbers : kIndentWithoutNumbers, 0,
-             layout.numbered};
+  Cutter cut{.line = line,
+             .indent = layout.numbered ? kIndentWithNumbers : kIndentWithoutNumbers,
+             .numbered = layout.numbered};
   if (rawElse != 0) cut.searchCopy = elseSearchCopy(line, start);
   cut.findNextElse(firstElseSearch);
   const std::vector<Segment> segments = cutIntoSegments(cut, start);
@@ -272,7 +273,7 @@ std::vector<std::string> formatSourceLine(const std::string& line, long runningL
 
 void printProgramListing(ListingRun& run) {
   const ClockReading clock = run.console.clock();
-  const ListingLayout layout{run.nOption > 0, run.sOption != 0};
+  const ListingLayout layout{.numbered = run.nOption > 0, .plain = run.sOption != 0};
   ListingPage page;
   page.headingName = listingHeadingName(run.sourceName);
   page.date = clock.date;

@@ -64,10 +64,10 @@ Decision noData(Decision d, Operation operation) {
 
 Decision decideAnalyserError(int error, Operation operation) {
   if (error == err::kFileNotFound && operation == Operation::HandOffOpen) {
-    return {false, ErrorMessage::None, MessageName::None, ErrorAction::NameFree};
+    return {.action = ErrorAction::NameFree};
   }
   if (error == err::kInputPastEnd && operation == Operation::HandOffRead) {
-    return {false, ErrorMessage::None, MessageName::None, ErrorAction::NextNumber};
+    return {.action = ErrorAction::NextNumber};
   }
   Decision d;
   d.beep = operation != Operation::XrefExists;
@@ -75,13 +75,19 @@ Decision decideAnalyserError(int error, Operation operation) {
   if (deviceDecision(error, d)) return d;
   switch (operation) {
     case Operation::SourceOpen:
-      return {d.beep, ErrorMessage::NotOnDisk, MessageName::Source, ErrorAction::SourcePrompt};
+      return {.beep = d.beep,
+              .message = ErrorMessage::NotOnDisk,
+              .name = MessageName::Source,
+              .action = ErrorAction::SourcePrompt};
     case Operation::XrefOpenForReport:
-      return {d.beep, ErrorMessage::NotOnDisk, MessageName::Xref, ErrorAction::ReportPrompt};
+      return {.beep = d.beep,
+              .message = ErrorMessage::NotOnDisk,
+              .name = MessageName::Xref,
+              .action = ErrorAction::ReportPrompt};
     case Operation::XrefExists:
-      return {false, ErrorMessage::None, MessageName::None, ErrorAction::TreatAsMissing};
+      return {.action = ErrorAction::TreatAsMissing};
     default:
-      return {d.beep, ErrorMessage::General, MessageName::None, ErrorAction::GeneralWait};
+      return {.beep = d.beep, .message = ErrorMessage::General, .action = ErrorAction::GeneralWait};
   }
 }
 

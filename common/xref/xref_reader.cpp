@@ -56,8 +56,8 @@ bool StatementCursor::next(StatementItem& item) {
 
 NameEntryCursor::NameEntryCursor(XrefReader& reader) : reader_(reader) {
   const XrefHeader& h = reader_.header();
-  next_ = WordPosition{h.nameStartRecord, h.nameStartWord}.linear();
-  end_ = WordPosition{h.nameEndRecord + 1, 1}.linear();
+  next_ = WordPosition{.record = h.nameStartRecord, .word = h.nameStartWord}.linear();
+  end_ = WordPosition{.record = h.nameEndRecord + 1, .word = 1}.linear();
 }
 
 // Only called for words before end_, which the header check keeps inside

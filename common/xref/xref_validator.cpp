@@ -117,11 +117,11 @@ Fault findFault(RecordFile& file) {
 
 XrefValidation validateXrefFile(RecordFile& file) {
   try {
-    if (Fault f = findFault(file)) return {false, *f};
+    if (Fault f = findFault(file)) return {.valid = false, .fault = *f};
   } catch (const XrefFormatError& e) {
-    return {false, e.what()};
+    return {.valid = false, .fault = e.what()};
   }
-  return {true, {}};
+  return {.valid = true};
 }
 
 }  // namespace korva
