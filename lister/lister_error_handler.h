@@ -21,7 +21,7 @@ struct ListerDecision {
   int caseNumber = 0;  // 1 to 8, the row of the table that applied
   bool beep = false;
   int emptyLines = 0;  // printed before the message
-  std::string message;
+  std::string message{};
   ListerOutcome then = ListerOutcome::GiveUp;
 };
 

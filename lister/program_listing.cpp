@@ -72,7 +72,7 @@ struct Segment {
 
 struct Cutter {
   const std::string& line;
-  std::string searchCopy;  // empty when the line holds no ELSE at all
+  std::string searchCopy{};  // empty when the line holds no ELSE at all
   Pos nextElse = 0;
   int indent = 0;
   int step = 0;

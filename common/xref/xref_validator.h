@@ -16,7 +16,7 @@ namespace korva {
 
 struct XrefValidation {
   bool valid = false;
-  std::string fault;  // the first rule broken; empty when valid
+  std::string fault{};  // the first rule broken; empty when valid
 };
 
 XrefValidation validateXrefFile(RecordFile& file);
