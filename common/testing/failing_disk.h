@@ -45,9 +45,9 @@ struct FailRule {
 
   DiskOperation operation;
   std::string name{};  // empty: every file; else compared as DOS compares names
-  int error;         // the BASIC error number thrown
-  int skip = 0;      // matching calls that succeed before the first failure
-  int times = 1;     // calls that fail, or kAlways
+  int error;           // the BASIC error number thrown
+  int skip = 0;        // matching calls that succeed before the first failure
+  int times = 1;       // calls that fail, or kAlways
 };
 
 class FailingDisk : public Disk {
