@@ -172,8 +172,9 @@ std::string singleSpaces(int n) {
   return s + "<SNAP>";
 }
 
-// The file is read through the real disk with the sandbox as drive Z; the
-// statement numbers are unbiased here, apart from the programs' own code.
+// The file is read through the real disk with the sandbox as drive Z. The
+// statement numbers are unbiased with the test's own 32767, so that a bias
+// the programs got wrong shows here.
 XrefFacts readXref(const Sandbox& sb, const std::string& name) {
   auto disk = makeRealDisk({{'Z', sb.dir()}});
   auto file = disk->openRecordsForReading("Z:" + name);
