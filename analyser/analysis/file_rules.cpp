@@ -2,6 +2,7 @@
 
 #include "analyser/analysis/classify.h"
 #include "analyser/analysis/scanner.h"
+#include "common/xref/xref_facts.h"
 
 namespace korva {
 
@@ -96,9 +97,9 @@ bool isStringItem(const TypeDeclarations& types, const std::string& word) {
   if (word[0] == '"') return true;
   size_t n = word.size();
   if (word[n - 1] == '$' || (n >= 2 && word[n - 1] == ' ' && word[n - 2] == '$')) return true;
-  if (!types.declaredKinds[4]) return false;
+  if (!types.declaredKinds[kTypeString]) return false;
   int first = static_cast<unsigned char>(word[0]);
-  return isLetter(first) && types.letterTypes[static_cast<size_t>(first - 'A')] == 4;
+  return isLetter(first) && types.letterTypes[static_cast<size_t>(first - 'A')] == kTypeString;
 }
 
 void normaliseLiteral(const std::string& literal, std::string& out) {

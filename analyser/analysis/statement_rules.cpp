@@ -3,6 +3,7 @@
 #include "analyser/analysis/classify.h"
 #include "analyser/analysis/file_rules.h"
 #include "analyser/analysis/scanner.h"
+#include "common/xref/xref_facts.h"
 
 namespace korva {
 
@@ -16,10 +17,10 @@ void syntaxError(AnalysisContext& ctx) {
 int declaredKind(std::string_view w) {
   if (w.size() < 3) return 0;
   std::string_view tail = w.substr(w.size() - 3);
-  if (tail == "INT") return 1;
-  if (tail == "SNG") return 2;
-  if (tail == "DBL") return 3;
-  if (tail == "STR") return 4;
+  if (tail == "INT") return kTypeInteger;
+  if (tail == "SNG") return kTypeSingle;
+  if (tail == "DBL") return kTypeDouble;
+  if (tail == "STR") return kTypeString;
   return 0;
 }
 
