@@ -106,6 +106,8 @@ class ProcessingObserver {
   virtual void diagnostic(const Diagnostic& /*d*/) {}
   // A flush step's progress line ("SORTING ...", "WRITING ...").
   virtual void progress(std::string_view /*text*/) {}
+  // A batch has been merged onto the disk (the menu sounds its tone).
+  virtual void batchWritten() {}
   // A boundary between steps (a line read, a record read or written):
   // the menu looks for F10 here and may throw to abandon the processing.
   virtual void checkpoint() {}

@@ -13,7 +13,7 @@
 #include <string>
 
 #include "analyser/store/reference_store.h"
-#include "common/terminal/console.h"
+#include "analyser/analysis/processing_observer.h"
 #include "common/devices/disk.h"
 
 namespace korva {
@@ -34,7 +34,7 @@ struct WriterState {
 };
 
 struct FlushContext {
-  Console& console;
+  ProcessingObserver& observer;  // progress lines, the F10 boundaries, the end
   RecordFile& file;  // a guarded file: failures arrive as BasicError
   ReferenceStore& store;
   WriterState& state;
@@ -51,14 +51,11 @@ struct FlushContext {
 };
 
 // The whole flush of one batch; `final` for the batch that ends the source
-// program, which also writes the complete header and, after a diagnostic,
-// waits for the space bar. The store is left sorted; the caller clears it.
-// Each record read or written is a boundary for the F10 trap.
+// program, which also writes the complete header and then tells the
+// observer that processing has ended (whether a diagnostic was shown; the
+// flag is cleared). The store is left sorted; the caller clears it. Each
+// progress line and each record read or written is a checkpoint.
 void flushBatch(FlushContext& ctx, bool final);
-
-// The progress line: the text on the status line in the highlight colours,
-// a tone, blinking stars at columns 2 and 74; the cursor is put back.
-void showProgress(Console& console, const std::string& text);
 
 // The progress texts of the flush steps.
 std::string sortingProgressText(bool final, bool statements);
