@@ -17,7 +17,7 @@ namespace korva {
 
 struct AnalysisRun {
   ProcessingObserver& observer;  // each line, definition, name, reference and diagnostic
-  TextReader& source;  // open at its first line (already guarded by the caller)
+  TextReader& source;            // open at its first line (already guarded by the caller)
   ReferenceStore& store;
   ReservedWordTable& words;  // loaded for the run's level
   TypeDeclarations& types;   // zeroed by loadReservedWords' caller at processing start

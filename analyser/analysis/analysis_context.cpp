@@ -68,7 +68,9 @@ void record(AnalysisContext& ctx, const std::string& name) {
   OnForm form = onFormOf(name);
   if (form != OnForm::None) s.onForm = form;
   ctx.diagnostics.observer.nameRecorded(
-      {s.statementNumber, name, {s.fileLine, s.wordStart, static_cast<int>(s.wordEnd - s.wordStart)}});
+      {s.statementNumber,
+       name,
+       {s.fileLine, s.wordStart, static_cast<int>(s.wordEnd - s.wordStart)}});
 }
 
 void recordReference(AnalysisContext& ctx, ReferenceKind kind) {

@@ -14,13 +14,13 @@ constexpr int kExcludedWordSlots = 5;
 enum class OnForm { None, On, OnError, OnEvent };
 
 struct AnalysisState {
-  std::string line;              // the current source line, without its line end
-  long fileLine = 0;             // its line in the source file, 1-based
-  long position = 1;             // scan position, 1-based; past the end reads as the end
-  long statementNumber = 0;      // the statement the current line belongs to
-  std::string word;              // the word the scanner delivered last
-  long wordStart = 0;            // where the word stands in the line: its first column
-  long wordEnd = 0;              // and the column after its last character
+  std::string line;          // the current source line, without its line end
+  long fileLine = 0;         // its line in the source file, 1-based
+  long position = 1;         // scan position, 1-based; past the end reads as the end
+  long statementNumber = 0;  // the statement the current line belongs to
+  std::string word;          // the word the scanner delivered last
+  long wordStart = 0;        // where the word stands in the line: its first column
+  long wordEnd = 0;          // and the column after its last character
   OnForm onForm = OnForm::None;
   bool endOfLine = false;        // nothing more of this line is analysed
   bool endOfStatement = false;   // a colon has been passed

@@ -12,8 +12,8 @@ namespace korva {
 
 struct Diagnostics {
   ProcessingObserver& observer;
-  bool& shown;            // set by every diagnostic except the incomplete literal
-  const long& fileLine;   // the line of the file being analysed
+  bool& shown;           // set by every diagnostic except the incomplete literal
+  const long& fileLine;  // the line of the file being analysed
 };
 
 // " 100 ": a blank in place of the sign, the digits and one trailing blank.

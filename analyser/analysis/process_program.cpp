@@ -53,9 +53,10 @@ void ProgramProcessing::run(TextReader& source) {
   Parts& p = *parts_;
   p.words.loadReservedWords(p.options.level);
   p.store.clear();
-  AnalysisRun analysis{p.observer,         source,  p.store,
-                       p.words,            p.types, p.options.unnumbered,
-                       p.diagnosticShown,  [&p](bool final) { p.flushBatch(final); }};
+  AnalysisRun analysis{p.observer,        source,
+                       p.store,           p.words,
+                       p.types,           p.options.unnumbered,
+                       p.diagnosticShown, [&p](bool final) { p.flushBatch(final); }};
   analyseSource(analysis);
 }
 

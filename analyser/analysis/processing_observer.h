@@ -55,11 +55,11 @@ enum class ReferenceKind {
   Edit,
   Renum,
   Auto,
-  ChainDelete,  // CHAIN ... DELETE a-b
-  OnGoto,       // ON x GOTO a, b, c
-  OnGosub,      // ON x GOSUB a, b, c
-  OnErrorGoto,  // ON ERROR GOTO a
-  OnEventGosub, // ON KEY/TIMER/COM/PEN/PLAY/STRIG (...) GOSUB a
+  ChainDelete,   // CHAIN ... DELETE a-b
+  OnGoto,        // ON x GOTO a, b, c
+  OnGosub,       // ON x GOSUB a, b, c
+  OnErrorGoto,   // ON ERROR GOTO a
+  OnEventGosub,  // ON KEY/TIMER/COM/PEN/PLAY/STRIG (...) GOSUB a
   Other,
 };
 
@@ -67,8 +67,8 @@ enum class ReferenceKind {
 std::string_view referenceKindName(ReferenceKind kind);
 
 struct ReferenceEvent {
-  long source = 0;  // the statement that refers
-  long target = 0;  // the number as written, saturating at 65530
+  long source = 0;       // the statement that refers
+  long target = 0;       // the number as written, saturating at 65530
   bool invalid = false;  // target above 65529: recorded as the invalid target
   ReferenceKind kind = ReferenceKind::Other;
   SourcePlace place;  // the digits as written, leading zeros included

@@ -12,8 +12,8 @@
 #include <functional>
 #include <string>
 
-#include "analyser/store/reference_store.h"
 #include "analyser/analysis/processing_observer.h"
+#include "analyser/store/reference_store.h"
 #include "common/devices/disk.h"
 
 namespace korva {
@@ -35,7 +35,7 @@ struct WriterState {
 
 struct FlushContext {
   ProcessingObserver& observer;  // progress lines, the F10 boundaries, the end
-  RecordFile& file;  // a guarded file: failures arrive as BasicError
+  RecordFile& file;              // a guarded file: failures arrive as BasicError
   ReferenceStore& store;
   WriterState& state;
   // Type declared for each letter A..Z by DEFINT/DEFSNG/DEFDBL/DEFSTR in
