@@ -83,7 +83,7 @@ class OldEntryReader {
   long start_ = 0;
 };
 
-// --- the new name section, written backwards from (E, 64) ---------------------
+// --- the new name section, written backwards from word 64 of its end record -----
 
 class BackwardWriter {
  public:

@@ -27,10 +27,10 @@ constexpr int kXrefRecordLimitError = 63;
 // The positions of the sections, kept for the whole processing run; all
 // zero when the cross-reference file is opened at processing start.
 struct WriterState {
-  long statementCount = 0;   // S: items in the statement section
-  long nameStartRecord = 0;  // VS: first record of the name section
-  int nameStartWord = 0;     // VW: first word of the name section in VS
-  long nameEndRecord = 0;    // SP: last record of the name section; 0 before the first flush
+  long statementCount = 0;   // items in the statement section
+  long nameStartRecord = 0;  // first record of the name section
+  int nameStartWord = 0;     // first word of the name section in its first record
+  long nameEndRecord = 0;    // last record of the name section; 0 before the first flush
 };
 
 struct FlushContext {

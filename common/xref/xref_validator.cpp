@@ -10,8 +10,8 @@ namespace korva {
 
 namespace {
 
-constexpr int16_t kLowestStatement = -32767;  // statement 0, biased
-constexpr int16_t kHighestStatement = 32762;  // statement 65529, biased
+constexpr int16_t kLowestStatement = biased(0);
+constexpr int16_t kHighestStatement = biased(kMaxStatementNumber);
 
 using Fault = std::optional<std::string>;
 
