@@ -91,7 +91,7 @@ struct NameEvent {
 struct FatalStop : std::runtime_error {
   FatalStop(std::string message, std::string line, long fileLine)
       : std::runtime_error(message), line(std::move(line)), fileLine(fileLine) {}
-  std::string line;  // the source line as read
+  std::string line;  // the source line as analysed (in capitals with the N option)
   long fileLine;
 };
 
