@@ -5,6 +5,7 @@
 #include "analyser/analysis/type_declarations.h"
 #include "analyser/store/reference_store.h"
 #include "analyser/store/xref_writer.h"
+#include "common/devices/basic_error.h"
 
 namespace korva {
 
@@ -51,6 +52,9 @@ ProgramProcessing::~ProgramProcessing() = default;
 
 void ProgramProcessing::run(TextReader& source) {
   Parts& p = *parts_;
+  // Any other level would pass for level 2 without a word said.
+  if (p.options.level < 1 || p.options.level > 3)
+    throw BasicError(err::kIllegalFunctionCall, "the reserved-word level is 1, 2 or 3");
   p.words.loadReservedWords(p.options.level);
   p.store.clear();
   AnalysisRun analysis{p.observer,        source,

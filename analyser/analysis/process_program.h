@@ -23,7 +23,8 @@ struct ProcessingOptions {
 // processing writes. Throws FatalStop at a line without a valid number
 // (the file keeps its incomplete mark), BasicError for a failed file
 // operation or a program too large for the file format (6, 63), and
-// whatever the observer's checkpoint throws.
+// whatever the observer's checkpoint throws. A level outside 1 to 3 is
+// error 5, before anything is read or written.
 void processProgram(TextReader& source, RecordFile& xref, const ProcessingOptions& options,
                     ProcessingObserver& observer);
 
