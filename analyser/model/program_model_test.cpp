@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -158,6 +162,59 @@ TEST(ProgramModel, UnnumberedLinesBelongToTheStatementBefore) {
                              "N A variable 2 in 0 at 1:7+1",
                              "N B variable 2 in 10 at 2:4+1",
                          }));
+}
+
+// The text a place points at in the model's lines.
+std::string placed(const ProgramModel& m, const SourcePlace& p) {
+  if (p.fileLine < 1 || p.fileLine > static_cast<long>(m.lines.size())) return "<no line>";
+  const std::string& line = m.lines[static_cast<size_t>(p.fileLine - 1)];
+  if (p.column < 1 || p.column - 1 + p.length > static_cast<long>(line.size()))
+    return "<outside the line>";
+  return line.substr(static_cast<size_t>(p.column - 1), static_cast<size_t>(p.length));
+}
+
+long digitsValue(const std::string& digits) {
+  long value = 0;
+  for (char c : digits) {
+    if (!std::isdigit(static_cast<unsigned char>(c))) return -1;
+    value = std::min(value * 10 + (c - '0'), 65530L);
+  }
+  return digits.empty() ? -1 : value;
+}
+
+// Over every corpus program, with and without the N option: each place
+// points at what it names in the line as read. A statement's and a
+// reference's digits read as its number; a name's place begins with the
+// name's first character.
+TEST(ProgramModel, EveryPlaceInTheCorpusPointsAtWhatItNames) {
+  std::filesystem::path dir = KORVA_CORPUS_DIR;
+  if (!std::filesystem::is_directory(dir))
+    GTEST_SKIP() << "corpus folder " << dir << " is not there; nothing to check";
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+    if (entry.path().extension() != ".BAS") continue;
+    std::ifstream in(entry.path(), std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    for (bool unnumbered : {false, true}) {
+      ProgramModel m = modelOf(bytes.str(), unnumbered);
+      std::string where = entry.path().filename().string() + (unnumbered ? " with N" : "");
+      for (const auto& s : m.statements) {
+        if (s.place.length == 0) continue;
+        EXPECT_EQ(digitsValue(placed(m, s.place)), s.number) << where << " " << s.fileLine;
+      }
+      for (const auto& r : m.references)
+        EXPECT_EQ(digitsValue(placed(m, r.place)), r.target) << where << " " << r.place.fileLine;
+      for (const auto& n : m.names) {
+        for (const auto& p : n.places) {
+          std::string text = placed(m, p);
+          ASSERT_FALSE(text.empty()) << where << " " << n.text;
+          EXPECT_EQ(std::toupper(static_cast<unsigned char>(text[0])),
+                    static_cast<unsigned char>(n.text[0]))
+              << where << " " << n.text << " at " << placeText(p) << ": '" << text << "'";
+        }
+      }
+    }
+  }
 }
 
 }  // namespace
