@@ -52,7 +52,7 @@ void startProcessing(AnalyserContext& ctx) {
   ClockReading now = ctx.console.clock();
   cycle.processingTime = now.time;
   cycle.processingDate = now.date;
-  cycle.frozen[1] = 0;
+  cycle.markStarted(MenuChoice::Process);
   ctx.console.pause(1);
 
   ProcessingOptions options{.level = cycle.source.level,
