@@ -16,10 +16,6 @@ namespace korva {
 // gives up: the work is abandoned and the return to the analyser runs.
 struct ReturnToAnalyser {};
 
-// Thrown by the error recovery when a hand-off file is empty: the search
-// goes on with the next number.
-struct NextHandOffNumber {};
-
 struct ListerSettings {
   int listing = 0;        // F2: the program listing
   int screenReport = 0;   // F3: the report on the screen

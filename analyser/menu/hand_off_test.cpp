@@ -77,7 +77,7 @@ TEST_F(HandOffTest, ClosesTheFilesBeforeTheStart) {
 TEST_F(HandOffTest, DriveNotReadyWhileWritingRetriesTheWholeFile) {
   choose({3});
   ctx.cycle.xrefName = "PROG.REF";
-  disk.addRule({DiskOperation::WriteLine, "", err::kDiskNotReady, 2});
+  disk.addRule({.operation = DiskOperation::WriteLine, .error = err::kDiskNotReady, .skip = 2});
   keys("<SPACE>");
   run();
   EXPECT_EQ(pos, script.size());
@@ -95,7 +95,9 @@ TEST_F(HandOffTest, DiskFullSaysWhatFailedAndLeavesNoHandOffFile) {
   for (DiskOperation step : steps) {
     memory.setFile("PROG.REF", "x");
     FailingDisk full(memory);
-    full.addRule({step, "", err::kDiskFull, step == DiskOperation::WriteLine ? 2 : 0});
+    full.addRule({.operation = step,
+                  .error = err::kDiskFull,
+                  .skip = step == DiskOperation::WriteLine ? 2 : 0});
     AnalyserContext c(console, full, options);
     AnalyserErrorHandler errors(c);
     c.errors = &errors;

@@ -382,6 +382,10 @@ bool RealDisk::sameFile(const std::string& a, const std::string& b) {
   return !px.empty() && px == resolvedPath(y);
 }
 
+std::unique_ptr<RecordFile> makeDescriptorRecordFile(int fd, bool readOnly) {
+  return std::make_unique<FdRecordFile>(fd, readOnly);
+}
+
 std::unique_ptr<Disk> makeRealDisk(const std::vector<DriveMapping>& drives) {
   return std::make_unique<RealDisk>(drives);
 }

@@ -8,9 +8,15 @@
 // goes on where the failed one stopped.
 //
 //   FailingDisk disk(memory);
-//   disk.addRule({DiskOperation::WriteRecord, "", err::kDiskFull, 4});  // 5th write
-//   disk.addRule({DiskOperation::OpenText, "PROG.BAS", err::kDiskNotReady, 0, 2});
-//   disk.addRule({DiskOperation::WriteRecord, "", FailRule::kCrash, 9});  // stops at the 10th
+//   // The fifth write fails with a full disk:
+//   disk.addRule({.operation = DiskOperation::WriteRecord, .error = err::kDiskFull, .skip = 4});
+//   // The first two opens of PROG.BAS find no disk:
+//   disk.addRule({.operation = DiskOperation::OpenText,
+//                 .name = "PROG.BAS",
+//                 .error = err::kDiskNotReady,
+//                 .times = 2});
+//   // The tenth write finds the machine stopped:
+//   disk.addRule({.operation = DiskOperation::WriteRecord, .error = FailRule::kCrash, .skip = 9});
 //
 // The error kCrash stands for the machine stopping (a power cut, a kill):
 // the call throws DiskCrash, which no error recovery catches, and the
@@ -49,10 +55,10 @@ struct FailRule {
   static constexpr int kCrash = -1;
 
   DiskOperation operation;
-  std::string name;  // empty: every file; else compared as DOS compares names
-  int error;         // the BASIC error number thrown, or kCrash
-  int skip = 0;      // matching calls that succeed before the first failure
-  int times = 1;     // calls that fail, or kAlways
+  std::string name{};  // empty: every file; else compared as DOS compares names
+  int error;           // the BASIC error number thrown, or kCrash
+  int skip = 0;        // matching calls that succeed before the first failure
+  int times = 1;       // calls that fail, or kAlways
 };
 
 class FailingDisk : public Disk {
