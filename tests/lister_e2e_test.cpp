@@ -192,7 +192,7 @@ const std::string kF10Notice = "                      (F10 KEY TO RETURN TO MAIN
 TEST(ListerCourse, EveryChoiceOfTheListerActions) {
   struct Case {
     const char* what;
-    const char* keys;  // from the menu up to the lister
+    const char* keys;   // from the menu up to the lister
     int printerChecks;  // times the paper prompt and the printer check came
     bool listing;       // the program listing is on the paper
     int reportPages;    // pages of the report on the paper

@@ -146,7 +146,8 @@ TEST(ProcessingEndToEnd, ANameOrDimensionTooLongForItsLengthWordIsOverflow) {
     SCOPED_TRACE(c.what);
     Sandbox sb;
     sb.write("PROG.BAS", c.line + "\r\n\x1a");
-    RunResult r = sb.run("korvatex", "<F1><F10>prog<ENTER><ENTER><TICKS 1><SNAP><SPACE><F10><SNAP>");
+    RunResult r =
+        sb.run("korvatex", "<F1><F10>prog<ENTER><ENTER><TICKS 1><SNAP><SPACE><F10><SNAP>");
     ASSERT_GE(r.snapshots.size(), 1u);
     bool overflow =
         r.snapshots[0].contains("Error   6  has occurred.  See the BASIC manual for explanation.");

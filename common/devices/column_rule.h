@@ -2,7 +2,8 @@
 // The printer's 80-column rule: every byte written counts toward the 80;
 // after the 80th byte of a line a line end (CR LF) is written at once. A
 // carriage return ends the count, and the line feed of a CR LF does not
-// count, so after CR LF (or a lone CR) the next line starts at column 0. A line feed on its own counts like any byte.
+// count, so after CR LF (or a lone CR) the next line starts at column 0.
+// A line feed on its own counts like any byte.
 #include <string>
 #include <string_view>
 
