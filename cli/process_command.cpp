@@ -175,18 +175,25 @@ std::string headerSourceName(const std::string& input) {
   return base.substr(0, kHeaderNameLength);
 }
 
+ProcessingOptions processingOptions(int level, bool unnumbered, const std::string& clock,
+                                    const CommandContext& ctx) {
+  ProcessingOptions options;
+  options.level = level;
+  options.unnumbered = unnumbered;
+  ClockReading reading = processingClock(clock, ctx.sourceDateEpoch);
+  options.date = reading.date;
+  options.time = reading.time;
+  return options;
+}
+
 int runProcess(const ProcessRequest& request, CommandContext& ctx) {
   if (!request.output.empty() && request.inputs.size() > 1) {
     reportError(ctx, "-o names the file of one program; give one program or leave out -o");
     return kExitUsage;
   }
   ProcessingOptions options;
-  options.level = request.level;
-  options.unnumbered = request.unnumbered;
   try {
-    ClockReading clock = processingClock(request.clock, ctx.sourceDateEpoch);
-    options.date = clock.date;
-    options.time = clock.time;
+    options = processingOptions(request.level, request.unnumbered, request.clock, ctx);
   } catch (const ClockError& e) {
     reportError(ctx, e.what());
     return kExitUsage;
@@ -225,9 +232,7 @@ void addProcessCommand(CLI::App& app, CommandContext& ctx) {
                 "A line without a number belongs to the statement before it");
   sub->add_option("--clock", request->clock, "The date and time recorded (default: now)")
       ->option_text("\"MM-DD-YYYY HH:MM:SS\"")
-      ->check([](const std::string& text) {
-        return isClockText(text) ? std::string{} : "needs \"MM-DD-YYYY HH:MM:SS\"";
-      });
+      ->check(clockOptionCheck);
   sub->add_option("-j,--jobs", request->jobs, "Programs processed at once (default: processors)")
       ->check(CLI::Range(1u, 1024u))
       ->option_text("N");

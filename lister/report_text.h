@@ -6,11 +6,9 @@
 #include <string>
 #include <string_view>
 
-namespace korva {
+#include "common/devices/number_field.h"
 
-// The number right-aligned in a field of `width` positions (a minus sign
-// takes one); a number too wide is printed in full with "%" in front.
-std::string numberField(long value, int width);
+namespace korva {
 
 class LineText {
  public:
