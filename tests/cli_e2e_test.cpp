@@ -2,8 +2,11 @@
 // give the same bytes as the menu's F1, F4 and F2 for the same programs and
 // options; exit statuses and messages for the failures; no file of the
 // target's name lost or half-written; the same results for any -j.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <pty.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -335,6 +338,50 @@ TEST(CommandOutput, ClosedPipeEndsQuietly) {
   CommandResult r = sb.command({"-c", script}, {}, {}, "/bin/bash");
   EXPECT_EQ(sb.read("rc.txt"), "0\n");
   EXPECT_EQ(sb.read("err.txt"), "");
+}
+
+// --- the progress line: only on a terminal, cleared at the end ---
+
+// Runs korvatex in the sandbox with standard error on a pseudo-terminal;
+// gives everything the terminal received.
+std::string runOnTerminal(const Sandbox& sb, const std::vector<std::string>& args) {
+  int master = -1;
+  pid_t pid = ::forkpty(&master, nullptr, nullptr, nullptr);
+  if (pid == 0) {
+    if (::chdir(sb.dir().c_str()) != 0) _exit(120);
+    int out = ::open("/dev/null", O_WRONLY);
+    ::dup2(out, 1);
+    ::setenv("KORVA_PROGRESS_DELAY", "0", 1);
+    std::vector<char*> argv{const_cast<char*>(KORVATEX_BIN)};
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    ::alarm(60);
+    ::execv(KORVATEX_BIN, argv.data());
+    _exit(122);
+  }
+  std::string seen;
+  char buffer[4096];
+  for (ssize_t n; (n = ::read(master, buffer, sizeof buffer)) > 0;) seen.append(buffer, size_t(n));
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  ::close(master);
+  return seen;
+}
+
+TEST(CommandProgress, DrawnOnATerminalAndClearedBeforeTheSummary) {
+  Sandbox sb;
+  std::vector<std::string> args{"process", "-j", "1"};
+  for (const char* name : {"A.BAS", "B.BAS", "C.BAS"}) {
+    sb.write(name, "10 GOTO 10\r\n");
+    args.push_back(name);
+  }
+  const std::string erase = "\r\x1b[K";
+  std::string terminal = runOnTerminal(sb, args);
+  EXPECT_NE(terminal.find(erase + "1/3 "), std::string::npos) << terminal;
+  EXPECT_NE(terminal.find(erase + "3 programs: 3 complete"), std::string::npos) << terminal;
+  // Standard error on a file: no progress line at all.
+  CommandResult r = sb.command(args, {}, {"KORVA_PROGRESS_DELAY=0"});
+  EXPECT_EQ(r.err, "3 programs: 3 complete, 0 stopped, 0 unreadable\n");
 }
 
 // --- many programs at once ---
