@@ -384,6 +384,15 @@ TEST(CommandProgress, DrawnOnATerminalAndClearedBeforeTheSummary) {
   EXPECT_EQ(r.err, "3 programs: 3 complete, 0 stopped, 0 unreadable\n");
 }
 
+// The README's headless example ends at the menu with F10, status 0.
+TEST(ReadmeExample, HeadlessRunEndsCleanly) {
+  Sandbox sb;
+  sb.write("PROG.BAS", "10 PRINT \"HI\"\r\n20 GOTO 10\r\n");
+  RunResult r = sb.run("korvatex", "<F1><F3><F10>prog<ENTER><ENTER><SPACE><SPACE><F10>");
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_TRUE(sb.exists("PROG.REF"));
+}
+
 // --- many programs at once ---
 
 TEST(CommandProcess, SameFilesAndMessagesForAnyNumberOfJobs) {
