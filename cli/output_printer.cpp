@@ -33,7 +33,7 @@ namespace korva {
 int printToOutput(const std::string& target, bool crlf, const CommandContext& ctx,
                   const std::function<void(Printer&)>& render) {
   try {
-    std::unique_ptr<ByteOutput> out = openOutput(target);
+    std::unique_ptr<ByteOutput> out = openOutput(target, ctx.temporaries);
     OutputPrinter printer(*out, crlf);
     render(printer);
     out->finish();

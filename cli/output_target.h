@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "cli/interruption.h"
 #include "common/devices/disk.h"
 
 namespace korva {
@@ -26,8 +27,9 @@ struct ClosedPipe {};
 // is untouched; destroying an uncommitted file removes the temporary file.
 class ReplacementFile {
  public:
-  // Creates the temporary file; throws OutputError.
-  explicit ReplacementFile(std::string target);
+  // Creates the temporary file, registered in `temporaries` (when given)
+  // for as long as it exists; throws OutputError.
+  explicit ReplacementFile(std::string target, TemporaryFiles* temporaries = nullptr);
   ~ReplacementFile();
   ReplacementFile(const ReplacementFile&) = delete;
   ReplacementFile& operator=(const ReplacementFile&) = delete;
@@ -44,6 +46,7 @@ class ReplacementFile {
  private:
   std::string target_;
   std::string temporary_;
+  TemporaryFiles* temporaries_;
   int fd_ = -1;
   bool committed_ = false;
 };
@@ -59,7 +62,8 @@ class ByteOutput {
 };
 
 // An empty target or "-" is standard output.
-std::unique_ptr<ByteOutput> openOutput(const std::string& target);
+std::unique_ptr<ByteOutput> openOutput(const std::string& target,
+                                       TemporaryFiles* temporaries = nullptr);
 
 // The descriptor's bytes written whole; false with errno set on failure.
 bool writeAll(int fd, std::string_view bytes);

@@ -56,7 +56,7 @@ void processInto(ProgramInput& in, ReplacementFile& out, const ProcessingOptions
 }
 
 ProgramResult processOne(const ProgramJob& job, ProcessingOptions options, bool quiet,
-                         ProgressLine& progress) {
+                         ProgressLine& progress, TemporaryFiles* temporaries) {
   ProgramResult result;
   if (!job.refusal.empty()) {
     addMessage(result, Outcome::NotWritten, job.refusal);
@@ -68,7 +68,7 @@ ProgramResult processOne(const ProgramJob& job, ProcessingOptions options, bool 
     options.sourceName = headerSourceName(job.input);
     StderrObserver observer(in.name, quiet);
     try {
-      ReplacementFile out(job.target);
+      ReplacementFile out(job.target, temporaries);
       processInto(in, out, options, observer);
       result.messages = observer.text();
     } catch (const FatalStop& stop) {
@@ -111,7 +111,8 @@ std::vector<ProgramJob> planJobs(const ProcessRequest& request) {
 // the order of the jobs, as soon as it and all before it are done.
 template <typename Report>
 void runJobs(const std::vector<ProgramJob>& jobs, unsigned threads,
-             const ProcessingOptions& options, bool quiet, ProgressLine& progress, Report report) {
+             const ProcessingOptions& options, bool quiet, ProgressLine& progress,
+             TemporaryFiles* temporaries, Report report) {
   std::vector<std::optional<ProgramResult>> results(jobs.size());
   std::mutex mutex;
   std::condition_variable ready;
@@ -124,7 +125,7 @@ void runJobs(const std::vector<ProgramJob>& jobs, unsigned threads,
         if (next == jobs.size()) return;
         i = next++;
       }
-      ProgramResult r = processOne(jobs[i], options, quiet, progress);
+      ProgramResult r = processOne(jobs[i], options, quiet, progress, temporaries);
       std::lock_guard lock(mutex);
       results[i] = std::move(r);
       ready.notify_all();
@@ -209,11 +210,12 @@ int runProcess(const ProcessRequest& request, CommandContext& ctx) {
   threads = static_cast<unsigned>(std::min<size_t>(threads, jobs.size()));
   ProgressLine progress(ctx, jobs.size());
   std::array<size_t, 4> counts{};
-  runJobs(jobs, threads, options, request.quiet, progress, [&](const ProgramResult& r) {
-    ++counts[static_cast<size_t>(r.outcome)];
-    progress.clear();
-    if (!r.messages.empty()) ctx.writeError(r.messages);
-  });
+  runJobs(jobs, threads, options, request.quiet, progress, ctx.temporaries,
+          [&](const ProgramResult& r) {
+            ++counts[static_cast<size_t>(r.outcome)];
+            progress.clear();
+            if (!r.messages.empty()) ctx.writeError(r.messages);
+          });
   progress.clear();
   if (jobs.size() > 1) ctx.writeError(summaryLine(jobs.size(), counts));
   return counts[0] == jobs.size() ? kExitOk : kExitFailure;

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -382,6 +383,58 @@ TEST(CommandProgress, DrawnOnATerminalAndClearedBeforeTheSummary) {
   // Standard error on a file: no progress line at all.
   CommandResult r = sb.command(args, {}, {"KORVA_PROGRESS_DELAY=0"});
   EXPECT_EQ(r.err, "3 programs: 3 complete, 0 stopped, 0 unreadable\n");
+}
+
+// --- an interrupted run leaves no temporary file ---
+
+// Starts korvatex in the sandbox reading a pipe that stays open, waits
+// until its temporary file exists, then sends the signal.
+int interruptWhileWriting(const Sandbox& sb, const std::vector<std::string>& args, int signal) {
+  int pipeEnds[2];
+  if (::pipe(pipeEnds) != 0) return -1;
+  pid_t pid = ::fork();
+  if (pid == 0) {
+    if (::chdir(sb.dir().c_str()) != 0) _exit(120);
+    ::dup2(pipeEnds[0], 0);
+    ::close(pipeEnds[1]);
+    int null = ::open("/dev/null", O_WRONLY);
+    ::dup2(null, 1);
+    ::dup2(null, 2);
+    std::vector<char*> argv{const_cast<char*>(KORVATEX_BIN)};
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    ::alarm(60);
+    ::execv(KORVATEX_BIN, argv.data());
+    _exit(122);
+  }
+  ::close(pipeEnds[0]);
+  const std::string firstLines = "10 A=1\n20 GOTO 10\n";
+  if (::write(pipeEnds[1], firstLines.data(), firstLines.size()) < 0) return -1;
+  // Waiting for a state, not for a time: the temporary file is made
+  // before the first line is analysed, and the program then waits on the
+  // pipe for the rest.
+  for (int wait = 0; temporaryFiles(sb).empty() && wait < 30000; ++wait) ::usleep(1000);
+  ::kill(pid, signal);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  ::close(pipeEnds[1]);
+  return WIFSIGNALED(status) ? WTERMSIG(status) : -WEXITSTATUS(status);
+}
+
+TEST(CommandInterrupted, LeavesTheTargetAndNoTemporaryFile) {
+  const std::vector<std::string> commands[] = {
+      {"process", "-o", "OUT.REF", "-"},
+      {"list", "-o", "OUT.REF", "-"},
+  };
+  for (const auto& args : commands) {
+    for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+      Sandbox sb;
+      sb.write("OUT.REF", "kept");
+      EXPECT_EQ(interruptWhileWriting(sb, args, signal), signal) << args[0];
+      EXPECT_EQ(sb.read("OUT.REF"), "kept") << args[0];
+      EXPECT_TRUE(temporaryFiles(sb).empty()) << args[0];
+    }
+  }
 }
 
 // The README's headless example ends at the menu with F10, status 0.
