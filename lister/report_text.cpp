@@ -1,7 +1,5 @@
 #include "lister/report_text.h"
 
-#include <charconv>
-
 namespace korva {
 
 namespace {

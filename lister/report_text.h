@@ -1,5 +1,5 @@
 #pragma once
-// Text of report lines: number fields and a line under construction that
+// Text of report lines: a line under construction that
 // knows its column, so that a tab can end the line when the text already
 // reaches past the tab's column, and that counts the printed lines the line
 // takes on an 80-column device.
@@ -8,8 +8,11 @@
 
 #include "common/devices/number_field.h"
 
+<<<<<<< HEAD
 namespace korva {
 
+=======
+>>>>>>> main
 class LineText {
  public:
   void add(std::string_view text);
