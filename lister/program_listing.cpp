@@ -3,12 +3,9 @@
 #include <algorithm>
 #include <memory>
 
-<<<<<<< HEAD
 #include "common/devices/column_rule.h"
-=======
 #include "common/devices/dos_name.h"
 #include "common/devices/number_field.h"
->>>>>>> main
 
 namespace korva {
 
@@ -263,7 +260,6 @@ std::vector<std::string> formatSourceLine(const std::string& line, long runningL
   return formattedLines(line, runningLineNumber, layout);
 }
 
-<<<<<<< HEAD
 ListingRenderer::ListingRenderer(const std::string& sourceName, const ClockReading& clock,
                                  const ListingLayout& layout, LineOut out)
     : layout_(layout), out_(std::move(out)) {
@@ -271,15 +267,6 @@ ListingRenderer::ListingRenderer(const std::string& sourceName, const ClockReadi
   page_.date = clock.date;
   page_.time = clock.time;
 }
-=======
-void printProgramListing(ListingRun& run) {
-  const ClockReading clock = run.console.clock();
-  const ListingLayout layout{.numbered = run.nOption > 0, .plain = run.sOption != 0};
-  ListingPage page;
-  page.headingName = listingHeadingName(run.sourceName);
-  page.date = clock.date;
-  page.time = clock.time;
->>>>>>> main
 
 void ListingRenderer::lines(const std::vector<std::string>& texts) {
   for (const std::string& text : texts) out_(text);
@@ -317,7 +304,7 @@ void ListingRenderer::finish() {
 }
 
 void printProgramListing(ListingRun& run) {
-  const ListingLayout layout{run.nOption > 0, run.sOption != 0};
+  const ListingLayout layout{.numbered = run.nOption > 0, .plain = run.sOption != 0};
   ListingPrinter out{run};
   ListingRenderer renderer(run.sourceName, run.console.clock(), layout,
                            [&](const std::string& text) { out.line(text); });

@@ -6,13 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "common/devices/number_field.h"
-
-<<<<<<< HEAD
 namespace korva {
 
-=======
->>>>>>> main
 class LineText {
  public:
   void add(std::string_view text);

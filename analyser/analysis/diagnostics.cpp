@@ -19,6 +19,12 @@ std::string statementNumberText(long statement) {
   return text;
 }
 
+std::string numberField(long value, int width) {
+  std::string digits = std::to_string(value);
+  if (static_cast<int>(digits.size()) > width) return "%" + digits;
+  return std::string(static_cast<size_t>(width) - digits.size(), ' ') + digits;
+}
+
 void reportSyntaxError(Diagnostics& d, long statement) {
   emit(d, "SYNTAX ERROR IN STATEMENT " + statementNumberText(statement), true);
 }

@@ -5,7 +5,6 @@
 #include <string>
 #include <string_view>
 
-#include "common/devices/number_field.h"
 #include "common/terminal/console.h"
 
 namespace korva {
@@ -17,6 +16,9 @@ struct Diagnostics {
 
 // " 100 ": a blank in place of the sign, the digits and one trailing blank.
 std::string statementNumberText(long statement);
+// A number right-aligned in a field of the given width; a number too wide
+// for it is printed in full with "%" in front.
+std::string numberField(long value, int width);
 
 void reportSyntaxError(Diagnostics& d, long statement);
 void reportMissingParameter(Diagnostics& d, long statement);

@@ -2,12 +2,6 @@
 
 namespace korva {
 
-<<<<<<< HEAD
-std::string numberField(long value, int width) {
-  std::string digits = std::to_string(value);
-  if (static_cast<int>(digits.size()) > width) return "%" + digits;
-  return std::string(static_cast<size_t>(width) - digits.size(), ' ') + digits;
-=======
 std::string numberField(std::string_view digits, int width) {
   std::string field;
   if (static_cast<int>(digits.size()) > width) {
@@ -17,7 +11,6 @@ std::string numberField(std::string_view digits, int width) {
   }
   field.append(digits);
   return field;
->>>>>>> main
 }
 
 }  // namespace korva

@@ -1,14 +1,4 @@
 #pragma once
-<<<<<<< HEAD
-// A number right-aligned in a field of the given width, as the interpreter
-// prints with a fixed format; a number too wide for the field is printed in
-// full with "%" in front. Screens, reports and listings all use it.
-#include <string>
-
-namespace korva {
-
-std::string numberField(long value, int width);
-=======
 // The "#" number field of BASIC's formatted output, as the programs print
 // statement numbers, references, page numbers and error numbers: the
 // number right-aligned in a field of `width` positions (a minus sign takes
@@ -25,6 +15,5 @@ std::string numberField(std::string_view digits, int width);
 inline std::string numberField(long value, int width) {
   return numberField(std::string_view(std::to_string(value)), width);
 }
->>>>>>> main
 
 }  // namespace korva
