@@ -96,7 +96,7 @@ ReplacementFile::ReplacementFile(std::string target, TemporaryFiles* temporaries
   std::string directory = directoryOf(target_);
   for (int attempt = 0; fd_ < 0; ++attempt) {
     temporary_ = directory + "/." + base + "." + randomSuffix() + ".tmp";
-    fd_ = ::open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
+    fd_ = ::open(temporary_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
     if (fd_ < 0 && (errno != EEXIST || attempt > 100)) fail(target_, errno);
   }
   if (temporaries_ != nullptr) temporaries_->add(temporary_);

@@ -23,7 +23,8 @@ struct OutputError : std::runtime_error {
 // The reader of standard output has gone (`| head`).
 struct ClosedPipe {};
 
-// A new file that replaces `target` when committed. Until then the target
+// A new file, open for reading and writing (a record file reads back what
+// it wrote), that replaces `target` when committed. Until then the target
 // is untouched; destroying an uncommitted file removes the temporary file.
 class ReplacementFile {
  public:

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/generated_program.h"
 #include "tests/harness.h"
 
 namespace korva::test {
@@ -100,6 +101,20 @@ TEST(CommandProcess, SameBytesAsTheMenusProcessing) {
     ASSERT_TRUE(sb.exists("PROG.REF")) << c.program;
     EXPECT_TRUE(sb.read("CMD.REF") == sb.read("PROG.REF")) << c.program << c.suffix;
   }
+}
+
+// A program of many batches: the cross-reference file is read back while
+// it is written.
+TEST(CommandProcess, SameBytesAsTheMenusProcessingOverManyBatches) {
+  Sandbox sb;
+  std::string program;
+  for (const std::string& line : bench::generatedProgram(15000)) program += line + "\r\n";
+  sb.write("PROG.BAS", program);
+  sb.run("korvatex", "<F1><F10>prog<ENTER><ENTER><SPACE>");
+  CommandResult r = sb.command({"process", "--clock", kClock, "-o", "CMD.REF", "PROG.BAS"});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  ASSERT_TRUE(sb.exists("PROG.REF"));
+  EXPECT_TRUE(sb.read("CMD.REF") == sb.read("PROG.REF"));
 }
 
 // --- report and list: the printer's bytes of F4 and F2 ---
