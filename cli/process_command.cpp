@@ -87,21 +87,19 @@ ProgramResult processOne(const ProgramJob& job, ProcessingOptions options, bool 
 }
 
 std::vector<ProgramJob> planJobs(const ProcessRequest& request) {
+  FileSet inputs, targets;
+  for (const std::string& input : request.inputs) inputs.add(input, input);
   std::vector<ProgramJob> jobs;
   for (const std::string& input : request.inputs) {
     ProgramJob job{input, request.output.empty() ? xrefPathFor(input) : request.output, {}};
-    for (const std::string& other : request.inputs) {
-      if (sameFile(job.target, other)) {
-        job.refusal = input + ": the cross-reference file " + job.target +
-                      " would replace the program " + other + "; name another with -o";
-      }
+    if (auto program = inputs.find(job.target)) {
+      job.refusal = input + ": the cross-reference file " + job.target +
+                    " would replace the program " + *program + "; name another with -o";
+    } else if (auto earlier = targets.find(job.target)) {
+      job.refusal = input + ": its cross-reference file " + job.target +
+                    " is already written for " + *earlier;
     }
-    for (const ProgramJob& earlier : jobs) {
-      if (job.refusal.empty() && sameFile(job.target, earlier.target)) {
-        job.refusal = input + ": its cross-reference file " + job.target +
-                      " is already written for " + earlier.input;
-      }
-    }
+    targets.add(job.target, input);
     jobs.push_back(job);
   }
   return jobs;
