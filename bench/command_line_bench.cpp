@@ -122,7 +122,7 @@ void manyPrograms(const fs::path& dir) {
   };
   Run one = processWith(1);
   Run all = processWith(processors);
-  Run ctags = best({"ctags", "-R", "-f", "/dev/null", "."}, programs, 1);
+  Run ctags = best({"ctags", "-R", "--language-force=Basic", "-f", "/dev/null", "."}, programs, 1);
   std::printf("2,000 programs: -j 1 %.3f s, -j %u %.3f s (speed-up %.2f, %.2f of linear)",
               one.seconds, processors, all.seconds, one.seconds / all.seconds,
               one.seconds / all.seconds / std::min(processors, 8u));

@@ -131,11 +131,6 @@ void ReplacementFile::commit() {
   if (::rename(temporary_.c_str(), target_.c_str()) != 0) fail(target_, errno);
   committed_ = true;
   if (temporaries_ != nullptr) temporaries_->drop(temporary_);
-  int dir = ::open(directoryOf(target_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir >= 0) {
-    (void)::fsync(dir);
-    ::close(dir);
-  }
 }
 
 std::unique_ptr<ByteOutput> openOutput(const std::string& target, TemporaryFiles* temporaries) {

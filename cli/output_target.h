@@ -41,7 +41,8 @@ class ReplacementFile {
   // record file (takeDescriptor), after which it no longer closes it.
   int descriptor() const { return fd_; }
   int takeDescriptor();
-  // Syncs, closes and renames over the target; throws OutputError.
+  // Syncs, closes and renames over the target; throws OutputError. A
+  // descriptor that was taken is synced and closed by its taker first.
   void commit();
 
  private:

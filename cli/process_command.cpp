@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "analyser/analysis/process_program.h"
+#include "cli/deferred_sync.h"
 #include "cli/output_target.h"
 #include "cli/processing_clock.h"
 #include "cli/program_input.h"
@@ -49,7 +50,8 @@ std::string engineFailure(const std::string& name, const BasicError& e) {
 void processInto(ProgramInput& in, ReplacementFile& out, const ProcessingOptions& options,
                  StderrObserver& observer) {
   std::unique_ptr<RecordFile> xref = makeDescriptorRecordFile(out.takeDescriptor(), false);
-  processProgram(*in.reader, *xref, options, observer);
+  DeferredSyncRecords unsynced(*xref);
+  processProgram(*in.reader, unsynced, options, observer);
   xref->sync();
   xref->close();
   out.commit();
