@@ -67,7 +67,7 @@ ProgramResult processOne(const ProgramJob& job, ProcessingOptions options, bool 
   try {
     ProgramInput in = openProgram(job.input);
     progress.started(job.input, in.size, in.bytesRead);
-    options.sourceName = headerSourceName(job.input);
+    options.sourceName = job.input == kStandardInput ? "" : headerSourceName(job.input);
     StderrObserver observer(in.name, quiet);
     try {
       ReplacementFile out(job.target, temporaries);
@@ -79,6 +79,11 @@ ProgramResult processOne(const ProgramJob& job, ProcessingOptions options, bool 
     } catch (const BasicError& e) {
       result.messages = observer.text();
       addMessage(result, Outcome::Stopped, engineFailure(in.name, e));
+    } catch (const OutputError&) {
+      throw;
+    } catch (const std::exception& e) {
+      result.messages = observer.text();
+      addMessage(result, Outcome::Stopped, in.name + ": " + e.what());
     }
   } catch (const InputError& e) {
     addMessage(result, Outcome::Unreadable, e.what());

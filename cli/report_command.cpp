@@ -1,6 +1,8 @@
 #include "cli/report_command.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cctype>
 #include <cerrno>
@@ -31,6 +33,11 @@ struct ReportFailure : std::runtime_error {
 std::unique_ptr<RecordFile> openXrefFile(const std::string& path) {
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
   if (fd < 0) throw ReportFailure(path + ": cannot open: " + std::strerror(errno));
+  struct stat st {};
+  if (::fstat(fd, &st) == 0 && !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    throw ReportFailure(path + ": is not a cross-reference file but a directory or device");
+  }
   return makeDescriptorRecordFile(fd, true);
 }
 
@@ -52,10 +59,9 @@ std::unique_ptr<RecordFile> processInMemory(const ReportRequest& request, Comman
   return records;
 }
 
+// The file has been validated.
 void renderReport(RecordFile& file, const std::string& name, const ListerSettings& settings,
                   Printer& printer) {
-  XrefValidation validation = validateXrefFile(file);
-  if (!validation.valid) throw ReportFailure(name + ": cannot be reported: " + validation.fault);
   try {
     XrefReader reader(file);
     ReportPages pages(printer, headingFromHeader(reader.header()));

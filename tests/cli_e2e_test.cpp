@@ -284,6 +284,8 @@ TEST(CommandFailures, StatusMessageAndTheTargetKept) {
       {"stop", {"process", "-o", "OUT.REF", "STOP.BAS"}, 1, "STOP.BAS:2: error: DIRECT STATEMENT"},
       {"unwritable directory", {"process", "-o", "LOCKED/OUT.REF", "GOOD.BAS"}, 1, "cannot write"},
       {"damaged file", {"report", "-o", "OUT.REF", "DAMAGED.REF"}, 1, "cannot be reported"},
+      {"directory as report input", {"report", "-o", "OUT.REF", "DIR.REF"}, 1, "DIR.REF: is not"},
+      {"two programs, one file", {"process", "GOOD", "GOOD.BAS"}, 1, "is already written for GOOD"},
       {"bad option", {"process", "--level", "7", "-o", "OUT.REF", "GOOD.BAS"}, 2, "--level"},
       {"unknown option", {"list", "--wide", "-o", "OUT.REF", "GOOD.BAS"}, 2, "--wide"},
       {"same file", {"process", "-o", "./GOOD.BAS", "GOOD.BAS"}, 1, "would replace the program"},
@@ -292,6 +294,8 @@ TEST(CommandFailures, StatusMessageAndTheTargetKept) {
   for (const FailureCase& c : cases) {
     Sandbox sb;
     sb.makeDir("DIR");
+    sb.makeDir("DIR.REF");
+    sb.write("GOOD", "10 END\r\n");
     std::string locked = sb.makeDir("LOCKED");
     sb.write("LOCKED/OUT.REF", kept);
     ::chmod(locked.c_str(), 0555);
