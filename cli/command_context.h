@@ -8,6 +8,8 @@
 
 namespace korva {
 
+class TemporaryFiles;
+
 // Exit statuses of the command line.
 constexpr int kExitOk = 0;       // every input was handled (diagnostics do not fail a run)
 constexpr int kExitFailure = 1;  // a program stopped or was unreadable, or output failed
@@ -27,6 +29,9 @@ struct CommandContext {
   double progressDelay = 0.5;
   // Processors of the machine: the default of -j.
   unsigned processors = 1;
+  // Where temporary files are registered, to be removed when the program
+  // is interrupted; null when nothing watches for interruptions.
+  TemporaryFiles* temporaries = nullptr;
   // The command chosen on the command line, set while the arguments are
   // parsed and run once they all have been understood.
   std::function<int()> action;

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "cli/commands.h"
+#include "cli/interruption.h"
 
 namespace korva {
 
@@ -94,9 +95,15 @@ int runCommandLineMain(int argc, char** argv) {
   // A closed pipe is seen as EPIPE by the writes, which end the command quietly.
   std::signal(SIGPIPE, SIG_IGN);
   CommandContext ctx = systemCommandContext();
+  TemporaryFiles temporaries;
+  ctx.temporaries = &temporaries;
   std::vector<std::string> args(argv + 1, argv + argc);
   std::string out;
-  int status = runCommandLine(args, ctx, out);
+  int status = 0;
+  {
+    InterruptWatch watch(temporaries);
+    status = runCommandLine(args, ctx, out);
+  }
   std::fwrite(out.data(), 1, out.size(), stdout);
   return status;
 }

@@ -1,11 +1,15 @@
 #include "cli/commands.h"
 
+#include "cli/list_command.h"
 #include "cli/process_command.h"
+#include "cli/report_command.h"
 
 namespace korva {
 
 void addCommands(CLI::App& app, CommandContext& ctx) {
   addProcessCommand(app, ctx);
+  addReportCommand(app, ctx);
+  addListCommand(app, ctx);
 }
 
 }  // namespace korva

@@ -53,7 +53,7 @@ class StandardOutput : public ByteOutput {
 
 class FileOutput : public ByteOutput {
  public:
-  explicit FileOutput(const std::string& target) : file_(target) {}
+  FileOutput(const std::string& target, TemporaryFiles* temporaries) : file_(target, temporaries) {}
   void write(std::string_view bytes) override {
     buffer_ += bytes;
     if (buffer_.size() >= kOutputBuffer) flush();
@@ -85,7 +85,8 @@ bool writeAll(int fd, std::string_view bytes) {
   return true;
 }
 
-ReplacementFile::ReplacementFile(std::string target) : target_(std::move(target)) {
+ReplacementFile::ReplacementFile(std::string target, TemporaryFiles* temporaries)
+    : target_(std::move(target)), temporaries_(temporaries) {
   struct stat st {};
   bool existing = ::stat(target_.c_str(), &st) == 0;
   if (existing && S_ISDIR(st.st_mode)) {
@@ -95,9 +96,10 @@ ReplacementFile::ReplacementFile(std::string target) : target_(std::move(target)
   std::string directory = directoryOf(target_);
   for (int attempt = 0; fd_ < 0; ++attempt) {
     temporary_ = directory + "/." + base + "." + randomSuffix() + ".tmp";
-    fd_ = ::open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
+    fd_ = ::open(temporary_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
     if (fd_ < 0 && (errno != EEXIST || attempt > 100)) fail(target_, errno);
   }
+  if (temporaries_ != nullptr) temporaries_->add(temporary_);
   // A replaced file keeps its permissions.
   if (existing && S_ISREG(st.st_mode)) (void)::fchmod(fd_, st.st_mode & 07777);
 }
@@ -105,6 +107,7 @@ ReplacementFile::ReplacementFile(std::string target) : target_(std::move(target)
 ReplacementFile::~ReplacementFile() {
   if (fd_ >= 0) ::close(fd_);
   if (!committed_) ::unlink(temporary_.c_str());
+  if (temporaries_ != nullptr) temporaries_->drop(temporary_);
 }
 
 int ReplacementFile::takeDescriptor() {
@@ -127,16 +130,12 @@ void ReplacementFile::commit() {
   }
   if (::rename(temporary_.c_str(), target_.c_str()) != 0) fail(target_, errno);
   committed_ = true;
-  int dir = ::open(directoryOf(target_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir >= 0) {
-    (void)::fsync(dir);
-    ::close(dir);
-  }
+  if (temporaries_ != nullptr) temporaries_->drop(temporary_);
 }
 
-std::unique_ptr<ByteOutput> openOutput(const std::string& target) {
+std::unique_ptr<ByteOutput> openOutput(const std::string& target, TemporaryFiles* temporaries) {
   if (target.empty() || target == "-") return std::make_unique<StandardOutput>();
-  return std::make_unique<FileOutput>(target);
+  return std::make_unique<FileOutput>(target, temporaries);
 }
 
 }  // namespace korva

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "cli/interruption.h"
 #include "common/devices/disk.h"
 
 namespace korva {
@@ -22,12 +23,14 @@ struct OutputError : std::runtime_error {
 // The reader of standard output has gone (`| head`).
 struct ClosedPipe {};
 
-// A new file that replaces `target` when committed. Until then the target
+// A new file, open for reading and writing (a record file reads back what
+// it wrote), that replaces `target` when committed. Until then the target
 // is untouched; destroying an uncommitted file removes the temporary file.
 class ReplacementFile {
  public:
-  // Creates the temporary file; throws OutputError.
-  explicit ReplacementFile(std::string target);
+  // Creates the temporary file, registered in `temporaries` (when given)
+  // for as long as it exists; throws OutputError.
+  explicit ReplacementFile(std::string target, TemporaryFiles* temporaries = nullptr);
   ~ReplacementFile();
   ReplacementFile(const ReplacementFile&) = delete;
   ReplacementFile& operator=(const ReplacementFile&) = delete;
@@ -38,12 +41,14 @@ class ReplacementFile {
   // record file (takeDescriptor), after which it no longer closes it.
   int descriptor() const { return fd_; }
   int takeDescriptor();
-  // Syncs, closes and renames over the target; throws OutputError.
+  // Syncs, closes and renames over the target; throws OutputError. A
+  // descriptor that was taken is synced and closed by its taker first.
   void commit();
 
  private:
   std::string target_;
   std::string temporary_;
+  TemporaryFiles* temporaries_;
   int fd_ = -1;
   bool committed_ = false;
 };
@@ -59,7 +64,8 @@ class ByteOutput {
 };
 
 // An empty target or "-" is standard output.
-std::unique_ptr<ByteOutput> openOutput(const std::string& target);
+std::unique_ptr<ByteOutput> openOutput(const std::string& target,
+                                       TemporaryFiles* temporaries = nullptr);
 
 // The descriptor's bytes written whole; false with errno set on failure.
 bool writeAll(int fd, std::string_view bytes);

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "analyser/analysis/process_program.h"
+#include "cli/deferred_sync.h"
 #include "cli/output_target.h"
 #include "cli/processing_clock.h"
 #include "cli/program_input.h"
@@ -49,14 +50,15 @@ std::string engineFailure(const std::string& name, const BasicError& e) {
 void processInto(ProgramInput& in, ReplacementFile& out, const ProcessingOptions& options,
                  StderrObserver& observer) {
   std::unique_ptr<RecordFile> xref = makeDescriptorRecordFile(out.takeDescriptor(), false);
-  processProgram(*in.reader, *xref, options, observer);
+  DeferredSyncRecords unsynced(*xref);
+  processProgram(*in.reader, unsynced, options, observer);
   xref->sync();
   xref->close();
   out.commit();
 }
 
 ProgramResult processOne(const ProgramJob& job, ProcessingOptions options, bool quiet,
-                         ProgressLine& progress) {
+                         ProgressLine& progress, TemporaryFiles* temporaries) {
   ProgramResult result;
   if (!job.refusal.empty()) {
     addMessage(result, Outcome::NotWritten, job.refusal);
@@ -65,10 +67,10 @@ ProgramResult processOne(const ProgramJob& job, ProcessingOptions options, bool 
   try {
     ProgramInput in = openProgram(job.input);
     progress.started(job.input, in.size, in.bytesRead);
-    options.sourceName = headerSourceName(job.input);
+    options.sourceName = job.input == kStandardInput ? "" : headerSourceName(job.input);
     StderrObserver observer(in.name, quiet);
     try {
-      ReplacementFile out(job.target);
+      ReplacementFile out(job.target, temporaries);
       processInto(in, out, options, observer);
       result.messages = observer.text();
     } catch (const FatalStop& stop) {
@@ -77,6 +79,11 @@ ProgramResult processOne(const ProgramJob& job, ProcessingOptions options, bool 
     } catch (const BasicError& e) {
       result.messages = observer.text();
       addMessage(result, Outcome::Stopped, engineFailure(in.name, e));
+    } catch (const OutputError&) {
+      throw;
+    } catch (const std::exception& e) {
+      result.messages = observer.text();
+      addMessage(result, Outcome::Stopped, in.name + ": " + e.what());
     }
   } catch (const InputError& e) {
     addMessage(result, Outcome::Unreadable, e.what());
@@ -87,21 +94,19 @@ ProgramResult processOne(const ProgramJob& job, ProcessingOptions options, bool 
 }
 
 std::vector<ProgramJob> planJobs(const ProcessRequest& request) {
+  FileSet inputs, targets;
+  for (const std::string& input : request.inputs) inputs.add(input, input);
   std::vector<ProgramJob> jobs;
   for (const std::string& input : request.inputs) {
     ProgramJob job{input, request.output.empty() ? xrefPathFor(input) : request.output, {}};
-    for (const std::string& other : request.inputs) {
-      if (sameFile(job.target, other)) {
-        job.refusal = input + ": the cross-reference file " + job.target +
-                      " would replace the program " + other + "; name another with -o";
-      }
+    if (auto program = inputs.find(job.target)) {
+      job.refusal = input + ": the cross-reference file " + job.target +
+                    " would replace the program " + *program + "; name another with -o";
+    } else if (auto earlier = targets.find(job.target)) {
+      job.refusal = input + ": its cross-reference file " + job.target +
+                    " is already written for " + *earlier;
     }
-    for (const ProgramJob& earlier : jobs) {
-      if (job.refusal.empty() && sameFile(job.target, earlier.target)) {
-        job.refusal = input + ": its cross-reference file " + job.target +
-                      " is already written for " + earlier.input;
-      }
-    }
+    targets.add(job.target, input);
     jobs.push_back(job);
   }
   return jobs;
@@ -111,7 +116,8 @@ std::vector<ProgramJob> planJobs(const ProcessRequest& request) {
 // the order of the jobs, as soon as it and all before it are done.
 template <typename Report>
 void runJobs(const std::vector<ProgramJob>& jobs, unsigned threads,
-             const ProcessingOptions& options, bool quiet, ProgressLine& progress, Report report) {
+             const ProcessingOptions& options, bool quiet, ProgressLine& progress,
+             TemporaryFiles* temporaries, Report report) {
   std::vector<std::optional<ProgramResult>> results(jobs.size());
   std::mutex mutex;
   std::condition_variable ready;
@@ -124,7 +130,7 @@ void runJobs(const std::vector<ProgramJob>& jobs, unsigned threads,
         if (next == jobs.size()) return;
         i = next++;
       }
-      ProgramResult r = processOne(jobs[i], options, quiet, progress);
+      ProgramResult r = processOne(jobs[i], options, quiet, progress, temporaries);
       std::lock_guard lock(mutex);
       results[i] = std::move(r);
       ready.notify_all();
@@ -175,18 +181,25 @@ std::string headerSourceName(const std::string& input) {
   return base.substr(0, kHeaderNameLength);
 }
 
+ProcessingOptions processingOptions(int level, bool unnumbered, const std::string& clock,
+                                    const CommandContext& ctx) {
+  ProcessingOptions options;
+  options.level = level;
+  options.unnumbered = unnumbered;
+  ClockReading reading = processingClock(clock, ctx.sourceDateEpoch);
+  options.date = reading.date;
+  options.time = reading.time;
+  return options;
+}
+
 int runProcess(const ProcessRequest& request, CommandContext& ctx) {
   if (!request.output.empty() && request.inputs.size() > 1) {
     reportError(ctx, "-o names the file of one program; give one program or leave out -o");
     return kExitUsage;
   }
   ProcessingOptions options;
-  options.level = request.level;
-  options.unnumbered = request.unnumbered;
   try {
-    ClockReading clock = processingClock(request.clock, ctx.sourceDateEpoch);
-    options.date = clock.date;
-    options.time = clock.time;
+    options = processingOptions(request.level, request.unnumbered, request.clock, ctx);
   } catch (const ClockError& e) {
     reportError(ctx, e.what());
     return kExitUsage;
@@ -202,11 +215,12 @@ int runProcess(const ProcessRequest& request, CommandContext& ctx) {
   threads = static_cast<unsigned>(std::min<size_t>(threads, jobs.size()));
   ProgressLine progress(ctx, jobs.size());
   std::array<size_t, 4> counts{};
-  runJobs(jobs, threads, options, request.quiet, progress, [&](const ProgramResult& r) {
-    ++counts[static_cast<size_t>(r.outcome)];
-    progress.clear();
-    if (!r.messages.empty()) ctx.writeError(r.messages);
-  });
+  runJobs(jobs, threads, options, request.quiet, progress, ctx.temporaries,
+          [&](const ProgramResult& r) {
+            ++counts[static_cast<size_t>(r.outcome)];
+            progress.clear();
+            if (!r.messages.empty()) ctx.writeError(r.messages);
+          });
   progress.clear();
   if (jobs.size() > 1) ctx.writeError(summaryLine(jobs.size(), counts));
   return counts[0] == jobs.size() ? kExitOk : kExitFailure;
@@ -225,9 +239,7 @@ void addProcessCommand(CLI::App& app, CommandContext& ctx) {
                 "A line without a number belongs to the statement before it");
   sub->add_option("--clock", request->clock, "The date and time recorded (default: now)")
       ->option_text("\"MM-DD-YYYY HH:MM:SS\"")
-      ->check([](const std::string& text) {
-        return isClockText(text) ? std::string{} : "needs \"MM-DD-YYYY HH:MM:SS\"";
-      });
+      ->check(clockOptionCheck);
   sub->add_option("-j,--jobs", request->jobs, "Programs processed at once (default: processors)")
       ->check(CLI::Range(1u, 1024u))
       ->option_text("N");

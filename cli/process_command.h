@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "analyser/analysis/process_program.h"
 #include "cli/command_context.h"
 
 namespace korva {
@@ -22,6 +23,10 @@ struct ProcessRequest {
 void addProcessCommand(CLI::App& app, CommandContext& ctx);
 
 int runProcess(const ProcessRequest& request, CommandContext& ctx);
+
+// The engine's options for a run; throws ClockError.
+ProcessingOptions processingOptions(int level, bool unnumbered, const std::string& clock,
+                                    const CommandContext& ctx);
 
 // The input's path with its extension replaced by .REF (.ref when the
 // extension is in lower case), or .REF appended when it has none.

@@ -35,6 +35,10 @@ bool isClockText(const std::string& text) {
          second < 60;
 }
 
+std::string clockOptionCheck(const std::string& text) {
+  return isClockText(text) ? std::string{} : "needs \"MM-DD-YYYY HH:MM:SS\"";
+}
+
 ClockReading processingClock(const std::string& clockOption,
                              const std::optional<std::string>& sourceDateEpoch) {
   if (!clockOption.empty()) {

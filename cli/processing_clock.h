@@ -18,6 +18,9 @@ struct ClockError : std::runtime_error {
 // "MM-DD-YYYY HH:MM:SS" with a real month, day, hour, minute and second.
 bool isClockText(const std::string& text);
 
+// The check of a --clock option: empty when the text is a clock.
+std::string clockOptionCheck(const std::string& text);
+
 ClockReading processingClock(const std::string& clockOption,
                              const std::optional<std::string>& sourceDateEpoch);
 

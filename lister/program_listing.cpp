@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "common/devices/column_rule.h"
 #include "common/devices/dos_name.h"
 #include "common/devices/number_field.h"
 
@@ -173,19 +174,7 @@ struct ListingPrinter {
   void lines(const std::vector<std::string>& texts) {
     for (const std::string& text : texts) line(text);
   }
-  void emptyLines(int count) {
-    for (int i = 0; i < count; ++i) line({});
-  }
 };
-
-void listSourceLine(ListingPrinter& out, ListingPage& page, ListingLayout layout,
-                    const std::string& line, long runningLineNumber) {
-  const std::vector<std::string> printed = formatSourceLine(line, runningLineNumber, layout);
-  const int needed = printerLinesNeeded(printed);
-  out.lines(makeRoomOnPage(page, layout, needed));
-  out.lines(printed);
-  page.usedLines += needed;
-}
 
 }  // namespace
 
@@ -271,33 +260,63 @@ std::vector<std::string> formatSourceLine(const std::string& line, long runningL
   return formattedLines(line, runningLineNumber, layout);
 }
 
-void printProgramListing(ListingRun& run) {
-  const ClockReading clock = run.console.clock();
-  const ListingLayout layout{.numbered = run.nOption > 0, .plain = run.sOption != 0};
-  ListingPage page;
-  page.headingName = listingHeadingName(run.sourceName);
-  page.date = clock.date;
-  page.time = clock.time;
+ListingRenderer::ListingRenderer(const std::string& sourceName, const ClockReading& clock,
+                                 const ListingLayout& layout, LineOut out)
+    : layout_(layout), out_(std::move(out)) {
+  page_.headingName = listingHeadingName(sourceName);
+  page_.date = clock.date;
+  page_.time = clock.time;
+}
 
+void ListingRenderer::lines(const std::vector<std::string>& texts) {
+  for (const std::string& text : texts) out_(text);
+}
+
+void ListingRenderer::start() {
+  lines(startListingPage(page_, layout_));
+}
+
+void ListingRenderer::sourceLine(const std::string& line) {
+  ++runningLineNumber_;
+  const std::vector<std::string> printed = formatSourceLine(line, runningLineNumber_, layout_);
+  const int needed = printerLinesNeeded(printed);
+  const int headingLines = layout_.plain ? 1 : 2;
+  if (needed + headingLines < page_.pageLength + 2) {
+    lines(makeRoomOnPage(page_, layout_, needed));
+    lines(printed);
+    page_.usedLines += needed;
+    return;
+  }
+  // A line longer than a page goes on over the page breaks, in pieces of
+  // one printer line each, so that every page stays whole.
+  constexpr std::size_t kPiece = kPrinterWidth - 1;
+  for (const std::string& text : printed) {
+    for (std::size_t from = 0; from == 0 || from < text.size(); from += kPiece) {
+      lines(makeRoomOnPage(page_, layout_, 1));
+      out_(text.substr(from, kPiece));
+      page_.usedLines += 1;
+    }
+  }
+}
+
+void ListingRenderer::finish() {
+  lines(std::vector<std::string>(static_cast<std::size_t>(linesToCompletePage(page_))));
+}
+
+void printProgramListing(ListingRun& run) {
+  const ListingLayout layout{.numbered = run.nOption > 0, .plain = run.sOption != 0};
   ListingPrinter out{run};
+  ListingRenderer renderer(run.sourceName, run.console.clock(), layout,
+                           [&](const std::string& text) { out.line(text); });
   if (!run.printer.isOpen()) guarded(run.errors, Operation::Other, [&] { run.printer.open(); });
-  out.lines(startListingPage(page, layout));
+  renderer.start();
 
   std::unique_ptr<TextReader> file =
       guarded(run.errors, Operation::Other, [&] { return run.disk.openText(run.sourceName); });
   GuardedTextReader reader(*file, run.errors, Operation::Other);
-  long runningLineNumber = 0;
   std::string line;
-  while (reader.readLine(line)) {
-    // A line longer than a line input takes is listed in pieces, so that
-    // nothing is lost and every piece fits on a page.
-    std::size_t from = 0;
-    do {
-      listSourceLine(out, page, layout, line.substr(from, kListingLineLimit), ++runningLineNumber);
-      from += kListingLineLimit;
-    } while (from < line.size());
-  }
-  out.emptyLines(linesToCompletePage(page));
+  while (reader.readLine(line)) renderer.sourceLine(line);
+  renderer.finish();
 }
 
 }  // namespace korva

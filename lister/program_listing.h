@@ -9,13 +9,15 @@
 // The layout and the page arithmetic are pure functions over small
 // structs, so they can be checked without a printer; printProgramListing
 // joins them to the console, the disk and the printer.
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
-#include "common/terminal/console.h"
 #include "common/devices/disk.h"
 #include "common/devices/guard.h"
 #include "common/devices/printer.h"
+#include "common/terminal/console.h"
 #include "common/terminal/terminal.h"
 
 namespace korva {
@@ -42,8 +44,7 @@ void printProgramListing(ListingRun& run);
 
 constexpr int kListingPageLength = 58;  // with its heading at most 60 lines carry text
 constexpr int kListingPaperLines = 66;
-// Longest source line taken as one line; a longer one is listed as several
-// lines of at most this many characters, as a line input would read it.
+// The longest line the interpreter's own editor takes.
 constexpr std::size_t kListingLineLimit = 255;
 
 struct ListingLayout {
@@ -92,5 +93,28 @@ std::string elseSearchCopy(const std::string& line, long start);
 // line as it stands in the plain form, else the formatted form.
 std::vector<std::string> formatSourceLine(const std::string& line, long runningLineNumber,
                                           ListingLayout layout);
+
+// The listing as printed lines (without line ends) handed to `out` one at
+// a time: the first heading, every source line, the empty lines that
+// complete the last page. The interactive lister and the command line
+// both print through it.
+class ListingRenderer {
+ public:
+  using LineOut = std::function<void(const std::string&)>;
+  ListingRenderer(const std::string& sourceName, const ClockReading& clock,
+                  const ListingLayout& layout, LineOut out);
+  void start();
+  // A source line, listed whole however long it is.
+  void sourceLine(const std::string& line);
+  void finish();
+
+ private:
+  void lines(const std::vector<std::string>& texts);
+
+  ListingPage page_;
+  ListingLayout layout_;
+  LineOut out_;
+  long runningLineNumber_ = 0;
+};
 
 }  // namespace korva

@@ -492,6 +492,24 @@ TEST_F(ListingFixture, EmptyFileGivesOneBlankPage) {
   expectWholePages(paper, 3);
 }
 
+// A line past the interpreter's 255 characters is one statement: its
+// tail is neither a new line nor a statement 0 that the program lacks.
+TEST_F(ListingFixture, LineOverTheEditorLimitStaysOneStatement) {
+  // The 255th character is the 1 of "GOTO 10".
+  std::string line = "380 A$=\"" + std::string(234, 'x') + "\":ON B GOTO 1";
+  ASSERT_EQ(line.size(), kListingLineLimit);
+  line += "0:IF A THEN 20 ELSE 30";
+  give({line, "20 END"});
+  const Lines paper = paperLines(list());
+  std::string text;
+  for (const std::string& printed : paper) {
+    EXPECT_NE(printed.rfind("    0 ", 0), 0u) << printed;
+    text += printed;
+  }
+  EXPECT_NE(text.find("ON B GOTO 10:IF A THEN 20"), std::string::npos);
+  EXPECT_NE(std::find(paper.begin(), paper.end(), "   20 END"), paper.end());
+}
+
 TEST_F(ListingFixture, OverlongLineIsListedInPieces) {
   const std::string longLine = "10 " + std::string(600, 'Q');
   give({longLine});

@@ -46,27 +46,35 @@ std::string sectionTitle(ReportSection section) {
 }
 
 ReportPages::ReportPages(ListerRun& run, PageHeading heading)
-    : run_(run), heading_(std::move(heading)) {}
+    : run_(&run), printer_(run.printer), heading_(std::move(heading)) {}
+
+ReportPages::ReportPages(Printer& printer, PageHeading heading)
+    : run_(nullptr), printer_(printer), heading_(std::move(heading)) {}
 
 void ReportPages::openDevices() {
   devices_ = {};
   state(kScreenDevice).pageLength = kScreenPageLength;
   state(kPrinterDevice).pageLength = kPrinterPageLength;
-  const ListerSettings& s = run_.settings;
+  if (run_ == nullptr) {
+    first_ = last_ = kPrinterDevice;
+    printer_.open();
+    return;
+  }
+  const ListerSettings& s = run_->settings;
   first_ = s.screenReport == 1 ? kScreenDevice : kPrinterDevice;
   last_ = s.printerReport == 1 ? kPrinterDevice : kScreenDevice;
   // The printer is opened only when it prints: opening a printer that
   // is a pipe to a command would start a print job for nothing.
   if (last_ == kPrinterDevice && first_ <= last_)
-    guarded(run_.errors, Operation::Other, [&] { run_.printer.open(); });
+    guarded(run_->errors, Operation::Other, [&] { printer_.open(); });
 }
 
 void ReportPages::emit(int d, const std::string& text, bool lineEnd) {
   if (d == kScreenDevice) {
     size_t start = 0;
     for (size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
-      run_.console.print(std::string_view(text).substr(start, end - start), true);
-    run_.console.print(std::string_view(text).substr(start), lineEnd);
+      run_->console.print(std::string_view(text).substr(start, end - start), true);
+    run_->console.print(std::string_view(text).substr(start), lineEnd);
     return;
   }
   std::string bytes;
@@ -76,8 +84,12 @@ void ReportPages::emit(int d, const std::string& text, bool lineEnd) {
     bytes.append(text, start, end - start).append("\r\n");
   bytes.append(text, start);
   if (lineEnd) bytes += "\r\n";
+  if (run_ == nullptr) {
+    printer_.write(bytes);
+    return;
+  }
   // The whole line goes again after a printer failure.
-  guarded(run_.errors, Operation::Other, [&] { run_.printer.write(bytes); });
+  guarded(run_->errors, Operation::Other, [&] { printer_.write(bytes); });
 }
 
 void ReportPages::pageHeading(int d) {
@@ -131,8 +143,8 @@ void ReportPages::pageBreak(int d) {
   st.lineCount = 0;
   if (d == kScreenDevice) {
     ++st.pageNumber;
-    runScreenPager(run_.console, run_.continuousMode);
-    run_.console.locate(kStatusRow - 1, 1);
+    runScreenPager(run_->console, run_->continuousMode);
+    run_->console.locate(kStatusRow - 1, 1);
     emit(d, fitted(sectionTitle(section_), 80), false);
     return;
   }
@@ -160,7 +172,7 @@ void ReportPages::bodyLineOn(int d, const RenderBody& render) {
 }
 
 void ReportPages::bodyLine(const RenderBody& render) {
-  run_.console.checkTrap();
+  if (run_ != nullptr) run_->console.checkTrap();
   for (int d = first_; d <= last_; ++d) bodyLineOn(d, render);
 }
 
@@ -173,11 +185,11 @@ void ReportPages::endSection() {
   }
   if (first_ == kScreenDevice && first_ <= last_) {
     if (section_ == ReportSection::IoItems) {
-      run_.console.printAt(kStatusRow, 1, kFinalPrompt);
-      run_.console.waitForSpace();
+      run_->console.printAt(kStatusRow, 1, kFinalPrompt);
+      run_->console.waitForSpace();
     } else {
-      runScreenPager(run_.console, run_.continuousMode);
-      run_.console.locate(kStatusRow - 1, 1);
+      runScreenPager(run_->console, run_->continuousMode);
+      run_->console.locate(kStatusRow - 1, 1);
       emit(kScreenDevice, std::string(80, ' '), false);
     }
   }

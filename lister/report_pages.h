@@ -56,6 +56,9 @@ using RenderBody = std::function<BodyText(bool afterBreak)>;
 class ReportPages {
  public:
   ReportPages(ListerRun& run, PageHeading heading);
+  // The printed report alone, with no screen, no F10 trap and no error
+  // recovery: every failure of the printer reaches the caller.
+  ReportPages(Printer& printer, PageHeading heading);
 
   // Sets up both devices and opens the printer when it is active.
   void openDevices();
@@ -84,7 +87,8 @@ class ReportPages {
   void emit(int d, const std::string& text, bool lineEnd);
   void emptyLine(int d) { emit(d, "", true); }
 
-  ListerRun& run_;
+  ListerRun* run_;  // null for the printed report alone
+  Printer& printer_;
   PageHeading heading_;
   std::array<DeviceState, 2> devices_{};
   int first_ = kScreenDevice;

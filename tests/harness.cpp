@@ -130,6 +130,49 @@ RunResult Sandbox::run(const std::string& program, const std::string& script,
   return r;
 }
 
+CommandResult Sandbox::command(const std::vector<std::string>& args, const std::string& input,
+                               const std::vector<std::string>& environment,
+                               const std::string& binary) const {
+  std::string bin = binary.empty() ? KORVATEX_BIN : binary;
+  std::string inPath = dir_ + "/.stdin", outPath = dir_ + "/.stdout", errPath = dir_ + "/.stderr";
+  {
+    std::ofstream f(inPath, std::ios::binary | std::ios::trunc);
+    f << input;
+  }
+  std::vector<std::string> argv{bin};
+  argv.insert(argv.end(), args.begin(), args.end());
+  pid_t pid = fork();
+  if (pid == 0) {
+    if (chdir(dir_.c_str()) != 0) _exit(120);
+    int in = open(inPath.c_str(), O_RDONLY);
+    int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (in < 0 || out < 0 || err < 0) _exit(121);
+    dup2(in, 0);
+    dup2(out, 1);
+    dup2(err, 2);
+    unsetenv("SOURCE_DATE_EPOCH");
+    unsetenv("KORVA_PROGRESS_DELAY");
+    for (const std::string& e : environment) putenv(const_cast<char*>(e.c_str()));
+    std::vector<char*> cargv;
+    for (auto& a : argv) cargv.push_back(const_cast<char*>(a.c_str()));
+    cargv.push_back(nullptr);
+    alarm(120);
+    execv(bin.c_str(), cargv.data());
+    _exit(122);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  CommandResult r;
+  r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  r.out = read(".stdout");
+  r.err = read(".stderr");
+  fs::remove(inPath);
+  fs::remove(outPath);
+  fs::remove(errPath);
+  return r;
+}
+
 bool isMainMenu(const Snapshot& s) {
   return s.contains(kMenuTitle);
 }

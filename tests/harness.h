@@ -29,6 +29,13 @@ struct RunResult {
   const Snapshot& last() const { return snapshots.back(); }
 };
 
+// A run of korvatex's command line: exit status, standard output and error.
+struct CommandResult {
+  int exitCode = -1;
+  std::string out;
+  std::string err;
+};
+
 class Sandbox {
  public:
   Sandbox();
@@ -49,6 +56,13 @@ class Sandbox {
   // standard input. Kills it after timeoutSeconds.
   RunResult run(const std::string& program, const std::string& script,
                 const std::vector<std::string>& args = {}, int timeoutSeconds = 60) const;
+
+  // Runs `korvatex ARGS` (or the binary given) in the sandbox, without
+  // --headless, with `input` on standard input; SOURCE_DATE_EPOCH is unset
+  // unless `environment` sets it ("NAME=VALUE" entries are added).
+  CommandResult command(const std::vector<std::string>& args, const std::string& input = {},
+                        const std::vector<std::string>& environment = {},
+                        const std::string& binary = {}) const;
 
  private:
   std::string dir_;

@@ -1,0 +1,61 @@
+#include "cli/list_command.h"
+
+#include "cli/output_printer.h"
+#include "cli/process_command.h"
+#include "cli/processing_clock.h"
+#include "cli/program_input.h"
+#include "common/devices/basic_error.h"
+#include "lister/program_listing.h"
+
+namespace korva {
+
+int runList(const ListRequest& request, CommandContext& ctx) {
+  ClockReading clock;
+  ProgramInput in;
+  try {
+    clock = processingClock(request.clock, ctx.sourceDateEpoch);
+    in = openProgram(request.input);
+  } catch (const ClockError& e) {
+    reportError(ctx, e.what());
+    return kExitUsage;
+  } catch (const InputError& e) {
+    reportError(ctx, e.what());
+    return kExitFailure;
+  }
+  std::string name = request.input == kStandardInput ? "" : headerSourceName(request.input);
+  try {
+    return printToOutput(request.output, request.crlf, ctx, [&](Printer& printer) {
+      printer.open();
+      ListingRenderer renderer(name, clock, {request.numbered, request.plain},
+                               [&](const std::string& text) { printer.writeLine(text); });
+      renderer.start();
+      std::string line;
+      while (in.reader->readLine(line)) renderer.sourceLine(line);
+      renderer.finish();
+    });
+  } catch (const BasicError& e) {
+    reportError(ctx, in.name + ": " + e.what());
+    return kExitFailure;
+  }
+}
+
+void addListCommand(CLI::App& app, CommandContext& ctx) {
+  auto request = std::make_shared<ListRequest>();
+  CLI::App* sub =
+      app.add_subcommand("list", "Write the program listing as the printer receives it");
+  sub->add_option("-o,--output", request->output, "The listing file (default: standard output)")
+      ->option_text("FILE");
+  sub->add_flag("--numbered", request->numbered, "Running line numbers before the statements");
+  sub->add_flag("--plain", request->plain, "Lines as they stand, without the column layout");
+  sub->add_flag("--crlf", request->crlf, "End lines with CR LF instead of LF");
+  sub->add_option("--clock", request->clock, "The date and time in the headings (default: now)")
+      ->option_text("\"MM-DD-YYYY HH:MM:SS\"")
+      ->check(clockOptionCheck);
+  sub->add_option("input", request->input, "A BASIC program, or - for standard input")
+      ->required()
+      ->option_text("PROG.BAS|-");
+  sub->callback(
+      [request, &ctx] { ctx.action = [request, &ctx] { return runList(*request, ctx); }; });
+}
+
+}  // namespace korva

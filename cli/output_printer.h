@@ -1,0 +1,45 @@
+#pragma once
+// A printer whose paper is a command's output: the bytes the printer would
+// receive, with the 80-column rule, and its CR LF line ends written as LF
+// unless the output keeps CR LF (--crlf).
+#include <string_view>
+
+#include "cli/output_target.h"
+#include "common/devices/column_rule.h"
+#include "common/devices/printer.h"
+
+namespace korva {
+
+class OutputPrinter : public Printer {
+ public:
+  OutputPrinter(ByteOutput& out, bool crlf) : out_(out), crlf_(crlf) {}
+  void open() override { open_ = true; }
+  void write(std::string_view bytes) override;
+  void writeLine(std::string_view text) override;
+  void close() override { open_ = false; }
+  bool isOpen() const override { return open_; }
+
+ private:
+  ByteOutput& out_;
+  bool crlf_;
+  bool open_ = false;
+  bool pendingCr_ = false;  // a CR whose successor is not yet written
+  ColumnRule rule_;
+};
+
+}  // namespace korva
+
+#include <functional>
+#include <string>
+
+#include "cli/command_context.h"
+
+namespace korva {
+
+// Renders onto a printer whose paper is `target` (standard output when
+// empty or "-"); returns the exit status. A failed output leaves no file,
+// a closed pipe ends quietly.
+int printToOutput(const std::string& target, bool crlf, const CommandContext& ctx,
+                  const std::function<void(Printer&)>& render);
+
+}  // namespace korva

@@ -1,0 +1,173 @@
+#include "cli/report_command.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cerrno>
+#include <cstring>
+
+#include "analyser/analysis/process_program.h"
+#include "cli/memory_records.h"
+#include "cli/output_printer.h"
+#include "cli/process_command.h"
+#include "cli/processing_clock.h"
+#include "cli/program_input.h"
+#include "cli/stderr_observer.h"
+#include "common/devices/basic_error.h"
+#include "common/devices/real_disk.h"
+#include "common/xref/xref_reader.h"
+#include "common/xref/xref_validator.h"
+#include "lister/report_pages.h"
+#include "lister/xref_report.h"
+
+namespace korva {
+
+namespace {
+
+struct ReportFailure : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+std::unique_ptr<RecordFile> openXrefFile(const std::string& path) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) throw ReportFailure(path + ": cannot open: " + std::strerror(errno));
+  struct stat st {};
+  if (::fstat(fd, &st) == 0 && !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    throw ReportFailure(path + ": is not a cross-reference file but a directory or device");
+  }
+  return makeDescriptorRecordFile(fd, true);
+}
+
+std::unique_ptr<RecordFile> processInMemory(const ReportRequest& request, CommandContext& ctx) {
+  ProgramInput in = openProgram(request.input);
+  ProcessingOptions options =
+      processingOptions(request.level, request.unnumbered, request.clock, ctx);
+  options.sourceName = headerSourceName(request.input == kStandardInput ? "" : request.input);
+  auto records = std::make_unique<MemoryRecords>();
+  StderrObserver observer(in.name, false);
+  try {
+    processProgram(*in.reader, *records, options, observer);
+  } catch (const FatalStop& stop) {
+    observer.stopped(stop);
+    ctx.writeError(observer.text());
+    throw ReportFailure("");
+  }
+  ctx.writeError(observer.text());
+  return records;
+}
+
+// The file has been validated.
+void renderReport(RecordFile& file, const std::string& name, const ListerSettings& settings,
+                  Printer& printer) {
+  try {
+    XrefReader reader(file);
+    ReportPages pages(printer, headingFromHeader(reader.header()));
+    pages.openDevices();
+    produceReportSections(reader, pages, settings);
+  } catch (const XrefFormatError& e) {
+    throw ReportFailure(name + ": cannot be reported: " + e.what());
+  }
+}
+
+}  // namespace
+
+bool isXrefName(const std::string& path) {
+  if (path.size() < 4) return false;
+  std::string ending = path.substr(path.size() - 4);
+  for (char& c : ending) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return ending == ".REF";
+}
+
+ListerSettings reportSettings(const std::string& omit) {
+  ListerSettings s;
+  s.printerReport = 1;
+  for (char c : omit) {
+    switch (std::toupper(static_cast<unsigned char>(c))) {
+      case 'S':
+        s.xrefS = 1;
+        break;
+      case 'R':
+        s.xrefR = 1;
+        break;
+      case 'V':
+        s.xrefV = 1;
+        break;
+      case 'I':
+        s.xrefI = 1;
+        break;
+    }
+  }
+  return s;
+}
+
+int runReport(const ReportRequest& request, CommandContext& ctx) {
+  std::unique_ptr<RecordFile> file;
+  try {
+    file = isXrefName(request.input) ? openXrefFile(request.input) : processInMemory(request, ctx);
+    // Validated before the output is opened: a damaged file leaves no output.
+    XrefValidation validation = validateXrefFile(*file);
+    if (!validation.valid) {
+      throw ReportFailure(request.input + ": cannot be reported: " + validation.fault);
+    }
+  } catch (const ReportFailure& e) {
+    if (e.what()[0] != '\0') reportError(ctx, e.what());
+    return kExitFailure;
+  } catch (const InputError& e) {
+    reportError(ctx, e.what());
+    return kExitFailure;
+  } catch (const ClockError& e) {
+    reportError(ctx, e.what());
+    return kExitUsage;
+  } catch (const BasicError& e) {
+    reportError(ctx, request.input + ": " + e.what());
+    return kExitFailure;
+  }
+  ListerSettings settings = reportSettings(request.omit);
+  try {
+    return printToOutput(request.output, request.crlf, ctx, [&](Printer& printer) {
+      renderReport(*file, request.input, settings, printer);
+    });
+  } catch (const ReportFailure& e) {
+    reportError(ctx, e.what());
+  } catch (const BasicError& e) {
+    reportError(ctx, request.input + ": " + e.what());
+  }
+  return kExitFailure;
+}
+
+void addReportCommand(CLI::App& app, CommandContext& ctx) {
+  auto request = std::make_shared<ReportRequest>();
+  CLI::App* sub =
+      app.add_subcommand("report", "Write the cross-reference report as the printer receives it");
+  sub->add_option("-o,--output", request->output, "The report file (default: standard output)")
+      ->option_text("FILE");
+  sub->add_option("--omit", request->omit,
+                  "Sections left out: S statements, R reserved words, V variables, I input/output")
+      ->option_text("SRVI")
+      ->check([](const std::string& text) {
+        return text.find_first_not_of("SRVIsrvi") == std::string::npos
+                   ? std::string{}
+                   : "takes the letters S, R, V and I";
+      });
+  sub->add_flag("--crlf", request->crlf, "End lines with CR LF instead of LF");
+  sub->add_option("--level", request->level, "Reserved words of level 1, 2 or 3 (a program)")
+      ->check(CLI::Range(1, 3))
+      ->option_text("1|2|3");
+  sub->add_flag("--unnumbered", request->unnumbered,
+                "A line without a number belongs to the statement before it (a program)");
+  sub->add_option("--clock", request->clock, "The date and time of the processing (a program)")
+      ->option_text("\"MM-DD-YYYY HH:MM:SS\"")
+      ->check(clockOptionCheck);
+  sub->add_option("input", request->input,
+                  "A cross-reference file (.REF), a BASIC program, or - for a program on "
+                  "standard input")
+      ->required()
+      ->option_text("FILE.REF|PROG.BAS|-");
+  sub->callback(
+      [request, &ctx] { ctx.action = [request, &ctx] { return runReport(*request, ctx); }; });
+}
+
+}  // namespace korva

@@ -1,0 +1,32 @@
+#pragma once
+// `korvatex report`: the cross-reference report exactly as the printer
+// receives it, from a cross-reference file or from a BASIC program that is
+// processed first in memory.
+#include <CLI/CLI.hpp>
+#include <string>
+
+#include "cli/command_context.h"
+#include "lister/lister_run.h"
+
+namespace korva {
+
+struct ReportRequest {
+  std::string input;
+  std::string output;
+  std::string omit;  // letters of S, R, V, I: the sections left out
+  bool crlf = false;
+  int level = 2;
+  bool unnumbered = false;
+  std::string clock;
+};
+
+void addReportCommand(CLI::App& app, CommandContext& ctx);
+int runReport(const ReportRequest& request, CommandContext& ctx);
+
+// The sections --omit leaves out, as the lister's settings hold them.
+ListerSettings reportSettings(const std::string& omit);
+
+// A name ending in .REF (in any case) is a cross-reference file.
+bool isXrefName(const std::string& path);
+
+}  // namespace korva
