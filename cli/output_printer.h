@@ -17,6 +17,7 @@ class OutputPrinter : public Printer {
   void write(std::string_view bytes) override;
   void writeLine(std::string_view text) override;
   void close() override { open_ = false; }
+  void discard() override { open_ = false; }
   bool isOpen() const override { return open_; }
 
  private:
