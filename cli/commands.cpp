@@ -1,11 +1,13 @@
 #include "cli/commands.h"
 
+#include "cli/detokenise_command.h"
 #include "cli/process_command.h"
 
 namespace korva {
 
 void addCommands(CLI::App& app, CommandContext& ctx) {
   addProcessCommand(app, ctx);
+  addDetokeniseCommand(app, ctx);
 }
 
 }  // namespace korva
