@@ -160,6 +160,7 @@ TEST(TokenisedProcessEndToEnd, SmallProgramsOfEachFormProcess) {
   const std::string tokenised =
       fixture::program({{10, "A\xE7\x0F\x64:\x91 A"}, {20, std::string("\x89 \x0E\x0A\x00", 5)}});
   expectSameAsItsText(tokenised, "tokenised");
+  expectSameAsItsText(fixture::protect(tokenised), "protected");
   Sandbox sb;
   sb.write("PROG.BAS", tokenised);
   const Command text = korvatex(sb, {"detokenise", "PROG.BAS"});
@@ -249,9 +250,7 @@ TEST(DetokeniseEndToEnd, NeedsExactlyOneProgram) {
 // program saved as text, whatever the command line reads.
 TEST(TokenisedDialogueEndToEnd, FunctionKeysStillRefuseProgramsNotSavedAsText) {
   const std::string tokenised = fixture::program({{10, "\x91 \x12"}});
-  std::string protectedProgram = "\xFE" + tokenised.substr(1);
-  const std::string models = modelsDir() + "/detokenise/POKE_to_unprotect.BAS";
-  if (fs::exists(models)) protectedProgram = fixture::readFile(models);
+  const std::string protectedProgram = fixture::protect(tokenised);
   for (const char* key : {"<F1>", "<F2>"}) {
     for (const std::string& bytes : {tokenised, protectedProgram}) {
       Sandbox sb;
