@@ -168,17 +168,15 @@ std::string pointedLineNumber(std::string_view bytes, const Program& program, si
   throw TokenisedError(static_cast<long>(pos), "line pointer names no line of the program");
 }
 
-// The digits of `value` in the given base (capital letters above 9).
+// The digits of `value` in the given base (capital letters above 9),
+// written in place.
 template <unsigned Base>
 void appendNumber(TextBuffer& out, unsigned value) {
-  char digits[24];
-  char* const end = digits + sizeof digits;
-  char* p = end;
-  do {
-    *--p = "0123456789ABCDEF"[value % Base];
-    value /= Base;
-  } while (value != 0);
-  out.append(p, static_cast<size_t>(end - p));
+  size_t digits = 1;
+  for (unsigned rest = value / Base; rest != 0; rest /= Base) ++digits;
+  char* const at = out.room(digits);
+  for (char* p = at + digits; p != at; value /= Base) *--p = "0123456789ABCDEF"[value % Base];
+  out.advance(digits);
 }
 
 void appendSigned(TextBuffer& out, int value) {
@@ -230,8 +228,12 @@ std::array<Expansion, 256> expansions() {
   for (unsigned c = 0; c < 256; ++c) {
     Expansion& e = table[c];
     const auto byte = static_cast<unsigned char>(c);
-    if (kPlain[c]) {
+    if (kPlain[c] || byte == kColon) {
       e = {{static_cast<char>(byte)}, 1, false, false, true};
+    } else if (byte >= 0x11 && byte <= 0x1B) {  // the constants 0 to 10
+      const unsigned value = byte - 0x11u;
+      e = value < 10 ? Expansion{{static_cast<char>('0' + value)}, 1, false, false, true}
+                     : Expansion{{'1', '0'}, 2, false, false, true};
     } else if (byte >= 0x80 && !needsCloserLook(byte)) {
       const std::string_view word = keywordOf(0, byte);
       if (word.empty() || word.size() > e.text.size()) continue;
@@ -270,15 +272,17 @@ class BodyLister {
   }
 
  private:
-  // Plain bytes and one-byte keywords, each copied whole from the table
-  // without a branch for the space between keywords.
+  // Plain bytes, colons, the constants 0 to 10 and one-byte keywords, each
+  // copied whole from the table without a branch for the space between
+  // keywords; a colon stops the run only before the apostrophe it hides.
   size_t simpleRun(size_t pos) {
     constexpr size_t kMostPerByte = sizeof(Expansion::text) + 1;
     const std::array<Expansion, 256>& table = expansionTable();
     bool afterWord = afterWord_;
     while (pos < bytes_.size()) {
-      const Expansion& e = table[byteAt(bytes_, pos)];
-      if (!e.simple) break;
+      const unsigned char c = byteAt(bytes_, pos);
+      const Expansion& e = table[c];
+      if (!e.simple || (c == kColon && startsHiddenApostrophe(pos))) break;
       char* at = out_.room(kMostPerByte);
       *at = ' ';
       const size_t space = afterWord && e.letters ? 1 : 0;
@@ -294,12 +298,10 @@ class BodyLister {
   // Lists the item that starts at pos with byte c; gives the offset after it.
   size_t item(size_t pos, unsigned char c) {
     if (c >= 0x80) return keyword(pos);
-    if (c == kColon && startsHiddenApostrophe(pos)) return keyword(pos + 2);
+    if (c == kColon) return keyword(pos + 2);  // the hidden colon before '
     afterWord_ = false;
     if (c == kQuote) return quoted(pos);
-    if (c != kColon) return constant(pos, c);
-    out_.push(':');
-    return pos + 1;
+    return constant(pos, c);
   }
 
   // A quoted string runs to its closing quote or, unclosed, to the line end.
