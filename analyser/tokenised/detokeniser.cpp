@@ -443,7 +443,7 @@ std::string withPointedLines(std::string text, std::string_view bytes, const Pro
 
 std::string listTokenised(std::string_view bytes) {
   Program program;
-  TextBuffer out(bytes.size() * 2 + 64);
+  TextBuffer out(bytes.size() + bytes.size() / 2 + 64);  // texts run about 1.2 times their file
   for (size_t pos = 1;;) {
     if (pos + 2 > bytes.size())
       throw TokenisedError(static_cast<long>(pos), "the file ends before the program's end marker");
