@@ -109,8 +109,8 @@ class TextBuffer {
 };
 
 // What a byte of a line body stands for when it needs no look at the
-// bytes around it: a plain byte itself, or a one-byte keyword. The text
-// is padded so that it is always copied whole.
+// bytes around it: a plain byte or a colon itself, a constant 0 to 10, a
+// one-byte keyword. The text is padded so that it is always copied whole.
 struct Expansion {
   std::array<char, 16> text{};
   unsigned char size = 0;
