@@ -1,6 +1,7 @@
 // Reading tokenised programs: every hoard program detokenised, repeated
 // for a measurable time, beside scanning line by line the texts that it
-// produced. Prints both times and their ratio (the aim is at most 2).
+// produced. Prints both times and their ratio (the aim is at most 2), and
+// for scale the time of the text reader the commands use on those texts.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "analyser/tokenised/detokeniser.h"
+#include "common/devices/text_lines.h"
 
 namespace {
 
@@ -50,6 +52,14 @@ size_t scanLines(const std::string& text) {
   return lines + (sum & 1);
 }
 
+// The text reader that the commands read a program through.
+size_t readLines(const std::string& text) {
+  auto reader = korva::makeLineReader(std::make_unique<korva::StringByteSource>(text));
+  size_t lines = 0;
+  for (std::string line; reader->readLine(line);) lines += line.size() & 1;
+  return lines;
+}
+
 template <typename Work>
 double secondsFor(int rounds, Work work) {
   const auto start = std::chrono::steady_clock::now();
@@ -79,11 +89,15 @@ int main() {
   const double scanning = secondsFor(kRounds, [&] {
     for (const std::string& text : texts) sink += scanLines(text);
   });
+  const double reading = secondsFor(kRounds, [&] {
+    for (const std::string& text : texts) sink += readLines(text);
+  });
   const double megabytes = static_cast<double>(bytes) * kRounds / 1e6;
   std::printf("detokenise: %zu files, %zu bytes, %d rounds (check %zu)\n", files.size(), bytes,
               kRounds, sink % 10);
   std::printf("  detokenising   %8.3f s  %7.1f MB/s\n", detokenising, megabytes / detokenising);
   std::printf("  scanning text  %8.3f s\n", scanning);
   std::printf("  ratio          %8.2f (aim: at most 2)\n", detokenising / scanning);
+  std::printf("  text reader    %8.3f s  (ratio to it %.2f)\n", reading, detokenising / reading);
   return 0;
 }

@@ -1,5 +1,6 @@
 #include "cli/commands.h"
 
+#include "cli/detokenise_command.h"
 #include "cli/list_command.h"
 #include "cli/process_command.h"
 #include "cli/report_command.h"
@@ -10,6 +11,7 @@ void addCommands(CLI::App& app, CommandContext& ctx) {
   addProcessCommand(app, ctx);
   addReportCommand(app, ctx);
   addListCommand(app, ctx);
+  addDetokeniseCommand(app, ctx);
 }
 
 }  // namespace korva

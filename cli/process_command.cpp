@@ -244,7 +244,8 @@ void addProcessCommand(CLI::App& app, CommandContext& ctx) {
       ->check(CLI::Range(1u, 1024u))
       ->option_text("N");
   sub->add_flag("-q,--quiet", request->quiet, "Leave out the warnings");
-  sub->add_option("programs", request->inputs, "BASIC programs saved as text")
+  sub->add_option("programs", request->inputs,
+                  "BASIC programs, saved as text, tokenised or protected")
       ->required()
       ->option_text("PROG.BAS...");
   sub->footer(

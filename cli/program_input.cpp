@@ -4,20 +4,17 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
+#include "cli/command_context.h"
 #include "common/devices/basic_error.h"
 #include "common/devices/text_lines.h"
 
 namespace korva {
 
 namespace {
-
-// The first byte of a program the interpreter saved in its own compact form
-// (tokenised), and of one saved protected.
-constexpr uint8_t kTokenisedMark = 0xFF;
-constexpr uint8_t kProtectedMark = 0xFE;
 
 // Reads a descriptor, the first bytes already taken ahead to look at them.
 class PeekedSource : public ByteSource {
@@ -71,14 +68,56 @@ std::string readHead(int fd, const std::string& name) {
   }
 }
 
-void refuseBinary(const std::string& head, const std::string& name) {
-  if (head.empty()) return;
-  auto first = static_cast<uint8_t>(head[0]);
-  if (first == kTokenisedMark || first == kProtectedMark) {
-    throw InputError(name + ": not a BASIC program saved as text (" +
-                     (first == kTokenisedMark ? "tokenised" : "protected") +
-                     "); save it as text with SAVE \"NAME\",A in the interpreter");
+// The rest of the descriptor after `bytes`, up to kMostTokenisedBytes and
+// one more byte to tell that the file goes on.
+std::string readRest(int fd, std::string bytes, const std::string& name) {
+  while (bytes.size() <= kMostTokenisedBytes) {
+    const size_t had = bytes.size();
+    bytes.resize(kMostTokenisedBytes + 1);
+    const ssize_t n = ::read(fd, bytes.data() + had, bytes.size() - had);
+    if (n < 0 && errno == EINTR) {
+      bytes.resize(had);
+      continue;
+    }
+    if (n < 0) throw InputError(name + ": cannot read: " + std::strerror(errno));
+    bytes.resize(had + static_cast<size_t>(n));
+    if (n == 0) break;
   }
+  return bytes;
+}
+
+// The text of a tokenised or protected program; damage is an InputError
+// that names the byte.
+std::string savedProgramText(const std::string& bytes, ProgramForm form, const std::string& name) {
+  const std::string_view kept(bytes.data(), std::min(bytes.size(), kMostTokenisedBytes));
+  try {
+    return detokenise(kept);
+  } catch (const TokenisedError& e) {
+    const std::string damaged = name + ": damaged " + formName(form) + " program: ";
+    if (bytes.size() > kept.size() && static_cast<size_t>(e.offset) >= kept.size())
+      throw InputError(damaged + "no end of the program in its first " +
+                       std::to_string(kept.size()) + " bytes");
+    throw InputError(damaged + e.what());
+  }
+}
+
+// Unquoted in a shell command when made only of these characters.
+bool plainShellWord(const std::string& word) {
+  if (word.empty()) return false;
+  for (const char c : word) {
+    const bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+                       std::strchr("._/+-=,:@%", c) != nullptr;
+    if (!plain) return false;
+  }
+  return true;
+}
+
+// The word as the shell reads it back: quoted when it holds anything else.
+std::string shellWord(const std::string& word) {
+  if (plainShellWord(word)) return word;
+  std::string quoted = "'";
+  for (const char c : word) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
 }
 
 }  // namespace
@@ -93,36 +132,114 @@ FileIdentity identityOf(const std::string& path) {
   return id;
 }
 
-ProgramInput openProgram(const std::string& path) {
-  ProgramInput input;
-  bool standardInput = path == kStandardInput;
+namespace {
+
+// A program file opened and its first bytes read, to tell its form.
+class OpenedProgram {
+ public:
+  OpenedProgram(int fd, bool owned) : fd_(fd), owned_(owned) {}
+  ~OpenedProgram() {
+    if (owned_) ::close(fd_);
+  }
+  OpenedProgram(const OpenedProgram&) = delete;
+  OpenedProgram& operator=(const OpenedProgram&) = delete;
+  int fd() const { return fd_; }
+  bool owned() const { return owned_; }
+  // Hands the descriptor on; it is no longer closed here.
+  void release() { owned_ = false; }
+
+  std::string head;
+  ProgramForm form = ProgramForm::Text;
+
+ private:
+  int fd_;
+  bool owned_;
+};
+
+// Opens the program, fills in its name, size and identity and reads its
+// first bytes; throws InputError.
+std::unique_ptr<OpenedProgram> openAndPeek(const std::string& path, ProgramInput& input) {
+  const bool standardInput = path == kStandardInput;
   input.name = standardInput ? "<stdin>" : path;
-  int fd = standardInput ? STDIN_FILENO : ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+  const int fd =
+      standardInput ? STDIN_FILENO : ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
   if (fd < 0) throw InputError(path + ": cannot open: " + std::strerror(errno));
+  auto opened = std::make_unique<OpenedProgram>(fd, !standardInput);
   struct stat st {};
   if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
-    int e = errno;
-    bool directory = S_ISDIR(st.st_mode);
-    if (!standardInput) ::close(fd);
-    throw InputError(input.name + (directory ? ": is a directory, not a BASIC program"
-                                             : std::string(": cannot read: ") + std::strerror(e)));
+    const bool directory = S_ISDIR(st.st_mode);
+    throw InputError(input.name + (directory
+                                       ? ": is a directory, not a BASIC program"
+                                       : std::string(": cannot read: ") + std::strerror(errno)));
   }
   if (S_ISREG(st.st_mode)) {
     input.size = static_cast<uint64_t>(st.st_size);
     input.identity = {true, static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
   }
-  std::string head;
-  try {
-    head = readHead(fd, input.name);
-    refuseBinary(head, input.name);
-  } catch (...) {
-    if (!standardInput) ::close(fd);
-    throw;
-  }
+  opened->head = readHead(fd, input.name);
+  opened->form = programForm(opened->head);
+  return opened;
+}
+
+}  // namespace
+
+ProgramInput openProgram(const std::string& path) {
+  ProgramInput input;
+  const std::unique_ptr<OpenedProgram> opened = openAndPeek(path, input);
+  input.form = opened->form;
   input.bytesRead = std::make_shared<std::atomic<uint64_t>>(0);
+  if (input.form == ProgramForm::Text) {
+    input.reader = makeLineReader(std::make_unique<PeekedSource>(
+        opened->fd(), opened->owned(), std::move(opened->head), input.bytesRead));
+    opened->release();
+    return input;
+  }
+  const std::string bytes = readRest(opened->fd(), std::move(opened->head), input.name);
+  input.bytesRead->store(bytes.size());
   input.reader = makeLineReader(
-      std::make_unique<PeekedSource>(fd, !standardInput, std::move(head), input.bytesRead));
+      std::make_unique<StringByteSource>(savedProgramText(bytes, input.form, input.name)));
   return input;
+}
+
+SavedProgramText readSavedProgramText(const std::string& path) {
+  ProgramInput input;
+  const std::unique_ptr<OpenedProgram> opened = openAndPeek(path, input);
+  SavedProgramText saved{input.name, opened->form, {}};
+  if (saved.form == ProgramForm::Text) return saved;
+  const std::string bytes = readRest(opened->fd(), std::move(opened->head), input.name);
+  saved.text = savedProgramText(bytes, saved.form, input.name);
+  return saved;
+}
+
+const char* formName(ProgramForm form) {
+  switch (form) {
+    case ProgramForm::Tokenised:
+      return "tokenised";
+    case ProgramForm::Protected:
+      return "protected";
+    default:
+      return "text";
+  }
+}
+
+std::string textNameFor(const std::string& path) {
+  if (path == kStandardInput) return "PROG.TXT";
+  const size_t slash = path.rfind('/');
+  const size_t dot = path.rfind('.');
+  const size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+  const bool hasExtension = dot != std::string::npos && dot > nameStart;
+  const std::string stem = hasExtension ? path.substr(0, dot) : path;
+  const std::string extension = hasExtension ? path.substr(dot + 1) : "";
+  const bool lower =
+      std::any_of(extension.begin(), extension.end(), [](char c) { return c >= 'a' && c <= 'z'; });
+  return stem + (lower ? ".txt" : ".TXT");
+}
+
+std::string notSavedAsTextMessage(const std::string& path, ProgramForm form,
+                                  const std::string& command) {
+  return path + " is a " + formName(form) + " program; " + command +
+         " writes only programs saved as text (convert it first with: " + kProgramName +
+         " detokenise " + shellWord(path) + " -o " + shellWord(textNameFor(path)) + ")";
 }
 
 }  // namespace korva

@@ -277,10 +277,10 @@ TEST(CommandFailures, StatusMessageAndTheTargetKept) {
   const FailureCase cases[] = {
       {"missing file", {"process", "-o", "OUT.REF", "NONE.BAS"}, 1, "NONE.BAS: cannot open"},
       {"directory", {"process", "-o", "OUT.REF", "DIR"}, 1, "DIR: is a directory"},
-      {"tokenised",
+      {"damaged tokenised program",
        {"process", "-o", "OUT.REF", "TOKEN.BAS"},
        1,
-       "not a BASIC program saved as text"},
+       "TOKEN.BAS: damaged tokenised program: byte"},
       {"stop", {"process", "-o", "OUT.REF", "STOP.BAS"}, 1, "STOP.BAS:2: error: DIRECT STATEMENT"},
       {"unwritable directory", {"process", "-o", "LOCKED/OUT.REF", "GOOD.BAS"}, 1, "cannot write"},
       {"damaged file", {"report", "-o", "OUT.REF", "DAMAGED.REF"}, 1, "cannot be reported"},

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -20,7 +21,6 @@ constexpr unsigned char kColon = ':';
 constexpr unsigned char kRem = 0x8F;
 constexpr unsigned char kData = 0x84;
 constexpr unsigned char kApostrophe = 0xD9;
-// The tokeniser writes WHILE as WHILE + (B1h E9h); LIST shows only WHILE.
 constexpr unsigned char kWhile = 0xB1;
 constexpr unsigned char kPlus = 0xE9;
 
@@ -58,76 +58,9 @@ int constantSize(unsigned char lead) {
   }
 }
 
-enum class ItemKind { LineEnd, Text, Quoted, Remark, Data, Keyword, Constant };
-
-// One piece of a line body: bytes [begin, end) of the file. A Remark or
-// Data item starts at its keyword token and holds the raw text after it.
-struct Item {
-  ItemKind kind = ItemKind::Text;
-  size_t begin = 0;
-  size_t end = 0;
-  std::string_view keyword;
-};
-
 [[noreturn]] void endsInsideLine(std::string_view bytes) {
   throw TokenisedError(static_cast<long>(bytes.size()),
                        "the file ends inside a line (no 00 byte ends it)");
-}
-
-size_t findLineEnd(std::string_view bytes, size_t pos) {
-  const size_t end = bytes.find('\0', pos);
-  if (end == std::string_view::npos) endsInsideLine(bytes);
-  return end;
-}
-
-// A quoted string runs to its closing quote or, unclosed, to the line end.
-Item quotedItem(std::string_view bytes, size_t pos) {
-  const size_t close = bytes.find_first_of(std::string_view("\"\0", 2), pos + 1);
-  if (close == std::string_view::npos) endsInsideLine(bytes);
-  return {ItemKind::Quoted, pos, byteAt(bytes, close) == kQuote ? close + 1 : close, {}};
-}
-
-// DATA items stay as typed up to a colon outside quotes or the line end.
-Item dataItem(std::string_view bytes, size_t pos) {
-  bool quoted = false;
-  for (size_t i = pos + 1; i < bytes.size(); ++i) {
-    const unsigned char c = byteAt(bytes, i);
-    if (c == kLineEnd || (c == kColon && !quoted)) return {ItemKind::Data, pos, i, "DATA"};
-    if (c == kQuote) quoted = !quoted;
-  }
-  endsInsideLine(bytes);
-}
-
-Item keywordItem(std::string_view bytes, size_t pos) {
-  const unsigned char lead = byteAt(bytes, pos);
-  const bool twoByte = isTokenPrefix(lead);
-  if (twoByte && pos + 1 >= bytes.size())
-    throw TokenisedError(static_cast<long>(pos), "token cut short by the end of the file");
-  const unsigned char prefix = twoByte ? lead : 0;
-  const unsigned char code = twoByte ? byteAt(bytes, pos + 1) : lead;
-  const std::string_view word = keywordOf(prefix, code);
-  if (word.empty()) {
-    const std::string name = twoByte ? hexByte(lead) + " " + hexByte(code) : hexByte(lead);
-    throw TokenisedError(static_cast<long>(pos), "token " + name + "h is not a keyword");
-  }
-  if (lead == kRem || lead == kApostrophe)
-    return {ItemKind::Remark, pos, findLineEnd(bytes, pos + 1), word};
-  if (lead == kData) return dataItem(bytes, pos);
-  size_t end = pos + (twoByte ? 2u : 1u);
-  if (lead == kWhile && end < bytes.size() && byteAt(bytes, end) == kPlus) ++end;
-  return {ItemKind::Keyword, pos, end, word};
-}
-
-Item constantItem(std::string_view bytes, size_t pos, int size) {
-  const size_t end = pos + 1 + static_cast<size_t>(size);
-  if (end > bytes.size())
-    throw TokenisedError(static_cast<long>(pos), "constant cut short by the end of the file");
-  return {ItemKind::Constant, pos, end, {}};
-}
-
-bool startsHiddenApostrophe(std::string_view bytes, size_t pos) {
-  return pos + 2 < bytes.size() && byteAt(bytes, pos + 1) == kRem &&
-         byteAt(bytes, pos + 2) == kApostrophe;
 }
 
 // Bytes that stand for themselves outside strings: not the line end, a
@@ -140,27 +73,51 @@ constexpr std::array<bool, 256> plainBytes() {
 }
 constexpr std::array<bool, 256> kPlain = plainBytes();
 
-// Plain bytes (names, punctuation) in one run;
-// a colon stands alone so that the hidden colon before ' can be seen.
-Item textItem(std::string_view bytes, size_t pos) {
-  size_t end = pos + 1;
-  if (byteAt(bytes, pos) != kColon) {
-    while (end < bytes.size() && kPlain[byteAt(bytes, end)]) ++end;
+// The text being listed: a string grown ahead in large steps and written
+// through a pointer, so that short pieces cost no size check each; cut to
+// its length when taken.
+class TextBuffer {
+ public:
+  explicit TextBuffer(size_t expected) : text_(expected, '\0') {}
+  size_t size() const { return used_; }
+  // A place for at least n more bytes; advance() commits what was written.
+  char* room(size_t n) {
+    if (text_.size() - used_ < n) grow(n);
+    return text_.data() + used_;
   }
-  return {ItemKind::Text, pos, end, {}};
-}
+  void advance(size_t n) { used_ += n; }
+  [[gnu::always_inline]] void append(const char* bytes, size_t n) {
+    std::memcpy(room(n), bytes, n);
+    used_ += n;
+  }
+  void append(std::string_view bytes) { append(bytes.data(), bytes.size()); }
+  void push(char c) {
+    *room(1) = c;
+    ++used_;
+  }
+  void popBack() { --used_; }
+  std::string take() {
+    text_.resize(used_);
+    return std::move(text_);
+  }
 
-// The item at pos; throws on a token or constant the file cuts short.
-Item nextItem(std::string_view bytes, size_t pos) {
-  if (pos >= bytes.size()) endsInsideLine(bytes);
-  const unsigned char c = byteAt(bytes, pos);
-  if (c == kLineEnd) return {ItemKind::LineEnd, pos, pos + 1, {}};
-  if (c == kQuote) return quotedItem(bytes, pos);
-  if (c == kColon && startsHiddenApostrophe(bytes, pos)) return keywordItem(bytes, pos + 2);
-  if (c >= 0x80) return keywordItem(bytes, pos);
-  if (const int size = constantSize(c); size >= 0) return constantItem(bytes, pos, size);
-  return textItem(bytes, pos);
-}
+ private:
+  [[gnu::noinline]] void grow(size_t n) { text_.resize(std::max(text_.size() * 2, used_ + n)); }
+
+  std::string text_;
+  size_t used_ = 0;
+};
+
+// What a byte of a line body stands for when it needs no look at the
+// bytes around it: a plain byte or a colon itself, a constant 0 to 10, a
+// one-byte keyword. The text is padded so that it is always copied whole.
+struct Expansion {
+  std::array<char, 16> text{};
+  unsigned char size = 0;
+  bool letters = false;    // a keyword of letters: one right before it is set apart
+  bool wordAfter = false;  // the next keyword of letters is set apart from this one
+  bool simple = false;     // false: the byte needs the lister's closer look
+};
 
 struct Line {
   size_t start = 0;  // offset of the line's link
@@ -211,36 +168,44 @@ std::string pointedLineNumber(std::string_view bytes, const Program& program, si
   throw TokenisedError(static_cast<long>(pos), "line pointer names no line of the program");
 }
 
-void appendWordText(std::string& out, std::string_view bytes, size_t pos, const char* format) {
-  char text[16];
-  const int size = std::snprintf(text, sizeof text, format, readWord(bytes, pos + 1));
-  out.append(text, static_cast<size_t>(size));
+// The digits of `value` in the given base (capital letters above 9),
+// written in place.
+template <unsigned Base>
+void appendNumber(TextBuffer& out, unsigned value) {
+  size_t digits = 1;
+  for (unsigned rest = value / Base; rest != 0; rest /= Base) ++digits;
+  char* const at = out.room(digits);
+  for (char* p = at + digits; p != at; value /= Base) *--p = "0123456789ABCDEF"[value % Base];
+  out.advance(digits);
 }
 
-void appendConstant(std::string& out, std::string_view bytes, size_t pos) {
+void appendSigned(TextBuffer& out, int value) {
+  if (value < 0) out.push('-');
+  appendNumber<10>(out, static_cast<unsigned>(value < 0 ? -value : value));
+}
+
+// Writes one constant; pos is its lead byte, the file holds all its bytes.
+void appendConstant(TextBuffer& out, std::string_view bytes, size_t pos) {
   const unsigned char lead = byteAt(bytes, pos);
   switch (lead) {
     case 0x0B:
-      return appendWordText(out, bytes, pos, "&O%o");
+      out.append("&O");
+      return appendNumber<8>(out, readWord(bytes, pos + 1));
     case 0x0C:
-      return appendWordText(out, bytes, pos, "&H%X");
+      out.append("&H");
+      return appendNumber<16>(out, readWord(bytes, pos + 1));
     case 0x0E:
-      return appendWordText(out, bytes, pos, "%u");
+      return appendNumber<10>(out, readWord(bytes, pos + 1));
     case 0x0F:
-      out += std::to_string(byteAt(bytes, pos + 1));
-      return;
+      return appendNumber<10>(out, byteAt(bytes, pos + 1));
     case 0x1C:
-      out += std::to_string(static_cast<int16_t>(readWord(bytes, pos + 1)));
-      return;
+      return appendSigned(out, static_cast<int16_t>(readWord(bytes, pos + 1)));
     case 0x1D:
-      out += floatConstantText(bytes.substr(pos + 1, 4), Precision::Single);
-      return;
+      return out.append(floatConstantText(bytes.substr(pos + 1, 4), Precision::Single));
     case 0x1F:
-      out += floatConstantText(bytes.substr(pos + 1, 8), Precision::Double);
-      return;
+      return out.append(floatConstantText(bytes.substr(pos + 1, 8), Precision::Double));
     default:
-      out += std::to_string(lead - 0x11);  // 11h-1Bh: 0 to 10
-      return;
+      return appendNumber<10>(out, lead - 0x11u);  // 11h-1Bh: 0 to 10
   }
 }
 
@@ -248,75 +213,218 @@ bool isWord(std::string_view keyword) {
   return !keyword.empty() && keyword[0] >= 'A' && keyword[0] <= 'Z';
 }
 
-// The body of the line being listed: out from `start` on.
-struct BodyText {
-  std::string& out;
-  size_t start = 0;
-  bool afterWord = false;  // the last item was a keyword of letters
+// One-byte tokens that LIST treats on their own.
+constexpr unsigned char kElse = 0xA1;
+constexpr unsigned char kUsr = 0xD0;
+constexpr unsigned char kFn = 0xD1;
+
+bool needsCloserLook(unsigned char token) {
+  return isTokenPrefix(token) || token == kRem || token == kApostrophe || token == kData ||
+         token == kElse || token == kWhile;
+}
+
+std::array<Expansion, 256> expansions() {
+  std::array<Expansion, 256> table{};
+  for (unsigned c = 0; c < 256; ++c) {
+    Expansion& e = table[c];
+    const auto byte = static_cast<unsigned char>(c);
+    if (kPlain[c] || byte == kColon) {
+      e = {{static_cast<char>(byte)}, 1, false, false, true};
+    } else if (byte >= 0x11 && byte <= 0x1B) {  // the constants 0 to 10
+      const unsigned value = byte - 0x11u;
+      e = value < 10 ? Expansion{{static_cast<char>('0' + value)}, 1, false, false, true}
+                     : Expansion{{'1', '0'}, 2, false, false, true};
+    } else if (byte >= 0x80 && !needsCloserLook(byte)) {
+      const std::string_view word = keywordOf(0, byte);
+      if (word.empty() || word.size() > e.text.size()) continue;
+      std::copy(word.begin(), word.end(), e.text.begin());
+      e.size = static_cast<unsigned char>(word.size());
+      e.letters = isWord(word);
+      e.wordAfter = e.letters && byte != kFn && byte != kUsr;
+      e.simple = true;
+    }
+  }
+  return table;
+}
+
+const std::array<Expansion, 256>& expansionTable() {
+  static const std::array<Expansion, 256> table = expansions();
+  return table;
+}
+
+// Lists the body of one line into `out`, item by item: a run of plain
+// bytes and simple keywords, a string, a keyword (with the raw text of
+// REM, ' and DATA), a constant. Strings and remarks are copied whole.
+class BodyLister {
+ public:
+  BodyLister(std::string_view bytes, TextBuffer& out, Program& program)
+      : bytes_(bytes), out_(out), program_(program), start_(out.size()) {}
+
+  // Lists from pos to the line's 00 and gives the offset of that 00.
+  size_t list(size_t pos) {
+    for (;;) {
+      pos = simpleRun(pos);
+      if (pos >= bytes_.size()) endsInsideLine(bytes_);
+      const unsigned char c = byteAt(bytes_, pos);
+      if (c == kLineEnd) return pos;
+      pos = item(pos, c);
+    }
+  }
+
+ private:
+  // Plain bytes, colons, the constants 0 to 10 and one-byte keywords, each
+  // copied whole from the table without a branch for the space between
+  // keywords; a colon stops the run only before the apostrophe it hides.
+  size_t simpleRun(size_t pos) {
+    constexpr size_t kMostPerByte = sizeof(Expansion::text) + 1;
+    const std::array<Expansion, 256>& table = expansionTable();
+    bool afterWord = afterWord_;
+    while (pos < bytes_.size()) {
+      const unsigned char c = byteAt(bytes_, pos);
+      const Expansion& e = table[c];
+      if (!e.simple || (c == kColon && startsHiddenApostrophe(pos))) break;
+      char* at = out_.room(kMostPerByte);
+      *at = ' ';
+      const size_t space = afterWord && e.letters ? 1 : 0;
+      std::memcpy(at + space, e.text.data(), sizeof e.text);
+      out_.advance(space + e.size);
+      afterWord = e.wordAfter;
+      ++pos;
+    }
+    afterWord_ = afterWord;
+    return pos;
+  }
+
+  // Lists the item that starts at pos with byte c; gives the offset after it.
+  size_t item(size_t pos, unsigned char c) {
+    if (c >= 0x80) return keyword(pos);
+    if (c == kColon) return keyword(pos + 2);  // the hidden colon before '
+    afterWord_ = false;
+    if (c == kQuote) return quoted(pos);
+    return constant(pos, c);
+  }
+
+  // A quoted string runs to its closing quote or, unclosed, to the line end.
+  size_t quoted(size_t pos) {
+    for (size_t i = pos + 1; i < bytes_.size(); ++i) {
+      const unsigned char c = byteAt(bytes_, i);
+      if (c == kQuote || c == kLineEnd) {
+        const size_t end = c == kQuote ? i + 1 : i;
+        copy(pos, end);
+        return end;
+      }
+    }
+    endsInsideLine(bytes_);
+  }
+
+  bool startsHiddenApostrophe(size_t pos) const {
+    return pos + 2 < bytes_.size() && byteAt(bytes_, pos + 1) == kRem &&
+           byteAt(bytes_, pos + 2) == kApostrophe;
+  }
+
+  size_t keyword(size_t pos) {
+    const unsigned char lead = byteAt(bytes_, pos);
+    const bool twoByte = isTokenPrefix(lead);
+    if (twoByte && pos + 1 >= bytes_.size())
+      throw TokenisedError(static_cast<long>(pos), "token cut short by the end of the file");
+    const unsigned char code = twoByte ? byteAt(bytes_, pos + 1) : lead;
+    const std::string_view word = keywordOf(twoByte ? lead : 0, code);
+    if (word.empty()) unknownToken(pos, twoByte);
+    if (lead == kRem || lead == kApostrophe) return rawText(pos, word, findLineEnd(pos + 1));
+    if (lead == kData) return rawText(pos, word, dataEnd(pos + 1));
+    if (lead == kElse) {
+      appendElse();
+      return pos + 1;
+    }
+    appendKeyword(word, lead == kFn || lead == kUsr);
+    if (twoByte) return pos + 2;
+    // The tokeniser writes WHILE as WHILE + (B1h E9h); LIST shows only WHILE.
+    const bool hiddenPlus =
+        lead == kWhile && pos + 1 < bytes_.size() && byteAt(bytes_, pos + 1) == kPlus;
+    return pos + (hiddenPlus ? 2 : 1);
+  }
+
+  [[noreturn]] void unknownToken(size_t pos, bool twoByte) const {
+    const unsigned char lead = byteAt(bytes_, pos);
+    const std::string name =
+        twoByte ? hexByte(lead) + " " + hexByte(byteAt(bytes_, pos + 1)) : hexByte(lead);
+    throw TokenisedError(static_cast<long>(pos), "token " + name + "h is not a keyword");
+  }
+
+  // REM, ' and DATA: the keyword and the bytes after its token up to `end`.
+  size_t rawText(size_t pos, std::string_view word, size_t end) {
+    appendKeyword(word, false);
+    copy(pos + 1, end);
+    afterWord_ = false;
+    return end;
+  }
+
+  size_t findLineEnd(size_t pos) const {
+    const size_t end = bytes_.find('\0', pos);
+    if (end == std::string_view::npos) endsInsideLine(bytes_);
+    return end;
+  }
+
+  // DATA items stay as typed up to a colon outside quotes or the line end.
+  size_t dataEnd(size_t pos) const {
+    bool quoted = false;
+    for (size_t i = pos; i < bytes_.size(); ++i) {
+      const unsigned char c = byteAt(bytes_, i);
+      if (c == kLineEnd || (c == kColon && !quoted)) return i;
+      if (c == kQuote) quoted = !quoted;
+    }
+    endsInsideLine(bytes_);
+  }
+
+  // Two keywords in a row are listed apart, except after FN and USR whose
+  // name follows them.
+  void appendKeyword(std::string_view word, bool nameFollows) {
+    const bool letters = isWord(word);
+    if (afterWord_ && letters) out_.push(' ');
+    out_.append(word);
+    afterWord_ = letters && !nameFollows;
+  }
+
+  // The tokeniser stores ELSE after a colon, and LIST takes back the last
+  // character it wrote before ELSE, whatever it was; with nothing written
+  // yet the E of ELSE is the one lost.
+  void appendElse() {
+    if (out_.size() == start_) {
+      out_.append("LSE");
+    } else {
+      out_.popBack();
+      out_.append("ELSE");
+    }
+    afterWord_ = true;
+  }
+
+  size_t constant(size_t pos, unsigned char lead) {
+    const size_t end = pos + 1 + static_cast<size_t>(constantSize(lead));
+    if (end > bytes_.size())
+      throw TokenisedError(static_cast<long>(pos), "constant cut short by the end of the file");
+    if (lead == 0x0D)
+      program_.pointers.push_back({out_.size(), pos});
+    else
+      appendConstant(out_, bytes_, pos);
+    return end;
+  }
+
+  void copy(size_t begin, size_t end) { out_.append(bytes_.data() + begin, end - begin); }
+
+  std::string_view bytes_;
+  TextBuffer& out_;
+  Program& program_;
+  size_t start_;            // where the body begins in out_
+  bool afterWord_ = false;  // the last item was a keyword of letters
 };
 
-// The tokeniser stores ELSE after a colon, and LIST takes back the last
-// character it wrote before ELSE, whatever it was; with nothing written
-// yet the E of ELSE is the one lost.
-void appendElse(BodyText& body) {
-  if (body.out.size() == body.start) {
-    body.out += "LSE";
-  } else {
-    body.out.pop_back();
-    body.out += "ELSE";
-  }
-}
-
-// Two keywords in a row are listed apart, except after FN and USR whose
-// name follows them.
-void appendKeyword(BodyText& body, std::string_view keyword) {
-  if (keyword == "ELSE") {
-    appendElse(body);
-    body.afterWord = true;
-    return;
-  }
-  if (body.afterWord && isWord(keyword)) body.out += ' ';
-  body.out += keyword;
-  body.afterWord = isWord(keyword) && keyword != "FN" && keyword != "USR";
-}
-
-void appendItem(BodyText& body, std::string_view bytes, Program& program, const Item& item) {
-  switch (item.kind) {
-    case ItemKind::Keyword:
-      appendKeyword(body, item.keyword);
-      return;
-    case ItemKind::Remark:
-    case ItemKind::Data:
-      appendKeyword(body, item.keyword);
-      body.out.append(bytes.substr(item.begin + 1, item.end - item.begin - 1));
-      break;
-    case ItemKind::Constant:
-      if (byteAt(bytes, item.begin) == 0x0D)
-        program.pointers.push_back({body.out.size(), item.begin});
-      else
-        appendConstant(body.out, bytes, item.begin);
-      break;
-    default:
-      body.out.append(bytes.substr(item.begin, item.end - item.begin));
-      break;
-  }
-  body.afterWord = false;
-}
-
 // Lists one line and gives the offset of the 00 that ends it.
-size_t appendLine(std::string& out, std::string_view bytes, Program& program, const Line& line) {
-  out += std::to_string(line.number);
-  out += ' ';
-  BodyText body{out, out.size()};
-  size_t pos = bodyStart(bytes, line);
-  for (;;) {
-    const Item item = nextItem(bytes, pos);
-    if (item.kind == ItemKind::LineEnd) break;
-    appendItem(body, bytes, program, item);
-    pos = item.end;
-  }
-  out += "\r\n";
-  return pos;
+size_t appendLine(TextBuffer& out, std::string_view bytes, Program& program, const Line& line) {
+  appendNumber<10>(out, line.number);
+  out.push(' ');
+  const size_t end = BodyLister(bytes, out, program).list(bodyStart(bytes, line));
+  out.append("\r\n");
+  return end;
 }
 
 // Line pointers can name lines further on, so they are filled in last.
@@ -335,8 +443,7 @@ std::string withPointedLines(std::string text, std::string_view bytes, const Pro
 
 std::string listTokenised(std::string_view bytes) {
   Program program;
-  std::string out;
-  out.reserve(bytes.size() * 2);
+  TextBuffer out(bytes.size() + bytes.size() / 2 + 64);  // texts run about 1.2 times their file
   for (size_t pos = 1;;) {
     if (pos + 2 > bytes.size())
       throw TokenisedError(static_cast<long>(pos), "the file ends before the program's end marker");
@@ -351,7 +458,7 @@ std::string listTokenised(std::string_view bytes) {
     program.lines.push_back(line);
     pos = next;
   }
-  return withPointedLines(std::move(out), bytes, program);
+  return withPointedLines(out.take(), bytes, program);
 }
 
 }  // namespace

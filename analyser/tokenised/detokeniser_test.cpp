@@ -100,6 +100,20 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ---- program structure ------------------------------------------------
 
+// Each byte of these lines lists as up to ten characters, far more than
+// the text is first given room for.
+TEST(Detokenise, ListsLinesManyTimesLongerThanTheirBytes) {
+  std::vector<fixture::Line> lines;
+  std::string expected;
+  for (unsigned number = 1; number <= 40; ++number) {
+    lines.push_back({number, std::string(100, '\xB9') + "\x1B:\xB9"});
+    std::string text = std::to_string(number) + " RANDOMIZE";
+    for (int i = 1; i < 100; ++i) text += " RANDOMIZE";
+    expected += text + "10:RANDOMIZE\r\n";
+  }
+  EXPECT_EQ(detokenise(program(lines)), expected);
+}
+
 TEST(Detokenise, ListsLinesInFileOrderWithTheirNumbers) {
   EXPECT_EQ(detokenise(program({{0, "\x81"}, {65529, "\x81"}, {5, "\x8A"}})),
             "0 END\r\n65529 END\r\n5 RUN\r\n");

@@ -9,7 +9,6 @@ namespace {
 
 constexpr uint8_t kCr = 0x0D;
 constexpr uint8_t kLf = 0x0A;
-constexpr uint8_t kEndOfFile = 0x1A;
 // At least the probe size, so that the whole probe fits in the buffer.
 constexpr size_t kBufferSize = kLineEndProbeSize;
 

@@ -26,6 +26,9 @@ class ByteSource {
   virtual size_t read(uint8_t* buffer, size_t size) = 0;
 };
 
+// The byte that ends a text file saved on a PC.
+constexpr uint8_t kEndOfFile = 0x1A;
+
 // How far into a file the test for CR LF looks.
 constexpr size_t kLineEndProbeSize = 64 * 1024;
 

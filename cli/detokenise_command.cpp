@@ -1,0 +1,74 @@
+#include "cli/detokenise_command.h"
+
+#include <memory>
+#include <optional>
+
+#include "cli/output_target.h"
+#include "cli/program_input.h"
+#include "cli/same_file.h"
+#include "common/devices/text_lines.h"
+
+namespace korva {
+
+namespace {
+
+bool writesToFile(const std::string& output) {
+  return !output.empty() && output != "-";
+}
+
+// The program's text, or a refusal on standard error and no text.
+std::optional<std::string> programText(const std::string& input, CommandContext& ctx) {
+  try {
+    SavedProgramText saved = readSavedProgramText(input);
+    if (saved.form != ProgramForm::Text) return std::move(saved.text);
+    reportError(ctx, saved.name + ": is already saved as text; there is nothing to convert");
+  } catch (const InputError& e) {
+    reportError(ctx, e.what());
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+int runDetokenise(const DetokeniseRequest& request, CommandContext& ctx) {
+  if (writesToFile(request.output) && sameFile(request.output, request.input)) {
+    reportError(ctx, request.input +
+                         ": its text would replace the program itself; name another "
+                         "file with -o");
+    return kExitFailure;
+  }
+  // Read whole before the output is opened: a damaged program leaves no file.
+  const std::optional<std::string> text = programText(request.input, ctx);
+  if (!text) return kExitFailure;
+  try {
+    std::unique_ptr<ByteOutput> out = openOutput(request.output);
+    out->write(*text);
+    out->write(std::string(1, static_cast<char>(kEndOfFile)));
+    out->finish();
+  } catch (const OutputError& e) {
+    reportError(ctx, e.what());
+    return kExitFailure;
+  } catch (const ClosedPipe&) {
+  }
+  return kExitOk;
+}
+
+void addDetokeniseCommand(CLI::App& app, CommandContext& ctx) {
+  auto request = std::make_shared<DetokeniseRequest>();
+  CLI::App* sub = app.add_subcommand(
+      "detokenise", "Write the text of a program saved tokenised or protected, as SAVE ,A does");
+  sub->add_option("-o,--output", request->output, "The text file (default: standard output)")
+      ->option_text("FILE");
+  sub->add_option("program", request->input, "A BASIC program saved tokenised or protected")
+      ->required()
+      ->option_text("PROG.BAS");
+  sub->footer(
+      "The text has CR LF line ends and ends with 1Ah. A program already saved as text is "
+      "not copied: it is reported, with status 1.\n"
+      "Exit status: 0 written, 1 the program was damaged, already text, not read or not "
+      "written, 2 usage.");
+  sub->callback(
+      [request, &ctx] { ctx.action = [request, &ctx] { return runDetokenise(*request, ctx); }; });
+}
+
+}  // namespace korva
