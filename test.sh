@@ -2,7 +2,7 @@
 # Builds everything and runs every test (unit and end-to-end) with g++,
 # warnings as errors; then builds the same suite with clang++ under
 # AddressSanitizer and UndefinedBehaviorSanitizer and runs it again; last,
-# both fuzz targets for a short fixed number of runs on their seeds.
+# the fuzz targets for a short fixed number of runs on their seeds.
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/deps.sh test
@@ -21,11 +21,18 @@ cmake --build build/asan -j"$jobs"
 (cd build/asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --output-on-failure -j"$jobs")
 
-echo "== clang++ fuzz build: both fuzz targets, a short fixed number of runs on their seeds"
+echo "== clang++ fuzz build: every fuzz target, a short fixed number of runs on its seeds"
 cmake -S . -B build/fuzz -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DKORVA_WERROR=ON -DKORVA_SANITIZE=ON -DKORVA_FUZZ=ON -DKORVA_TESTS=OFF >/dev/null
-cmake --build build/fuzz -j"$jobs" --target xref_report_fuzz processing_fuzz
-for target in lister/xref_report_fuzz:lister/fuzz_seeds analyser/menu/processing_fuzz:analyser/menu/fuzz_seeds; do
+cmake --build build/fuzz -j"$jobs" --target xref_report_fuzz processing_fuzz \
+  detokenise_fuzz detokenise_seeds
+# The tokenised reader starts from damaged copies of small, model and
+# hoard programs, written the same on every run.
+rm -rf build/fuzz/detokenise_seeds.d
+build/fuzz/analyser/tokenised/detokenise_seeds build/fuzz/detokenise_seeds.d >/dev/null
+for target in lister/xref_report_fuzz:lister/fuzz_seeds \
+  analyser/menu/processing_fuzz:analyser/menu/fuzz_seeds \
+  analyser/tokenised/detokenise_fuzz:build/fuzz/detokenise_seeds.d; do
   binary=build/fuzz/${target%%:*}
   seeds=${target#*:}
   work=$(mktemp -d)
