@@ -1,7 +1,8 @@
 #pragma once
-// The executable text of a source line as the checks read it: split into
-// statements at colons, upper-cased, with the contents of string literals
-// blanked, and without remarks or DATA items, which never run.
+// The executable text of a source line as the checks and the renumbering
+// read it: which bytes are code, and which belong to a string literal, a
+// remark or the items of a DATA statement, where a number is never a
+// statement-number reference and nothing runs.
 #include <string>
 #include <string_view>
 #include <vector>
@@ -10,13 +11,25 @@
 
 namespace korva {
 
-// The statements of `text` (a line after its statement number), each
-// without leading blanks. Everything from REM or an apostrophe on is
-// dropped, and a DATA statement leaves an empty statement.
+enum class TextPart : char { Code = 'c', String = 's', Remark = 'r', Data = 'd' };
+
+// The part each byte of `text` belongs to. A string runs from a double
+// quote to the next or the end of the line; a remark from REM (at the
+// start of a statement or after THEN or ELSE) or an apostrophe to the end;
+// DATA items up to the next colon outside quotes.
+std::vector<TextPart> textParts(std::string_view text);
+
+// The statements of `text` split at colons, in capitals and without
+// leading blanks, with the contents of strings left out (their quotes
+// stay), remarks dropped, and a DATA statement left empty.
 std::vector<std::string> codeStatements(std::string_view text);
 
 // The text of the model's line after the statement's number.
 std::string_view textAfterNumber(const ProgramModel& model, const ModelStatement& statement);
+
+// True when the reference's digits stand in code, not in a string, a
+// remark or DATA items.
+bool inCode(const ProgramModel& model, const SourcePlace& place);
 
 // True when `statement` begins with the reserved word `word` (given in
 // capitals); blanks are allowed after GO of GOTO and GOSUB as BASIC allows.

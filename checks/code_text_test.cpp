@@ -26,9 +26,22 @@ INSTANTIATE_TEST_SUITE_P(Lines, CodeTextTest,
                              {"ApostropheDropped", " GOTO 10 ' : END", {"GOTO 10 "}},
                              {"RemarkAfterThen", " IF A THEN REM : GOTO 10", {"IF A THEN "}},
                              {"DataDropped", " DATA GOTO,\"X:Y\": PRINT", {"", "PRINT"}},
+                             {"QuotedColonInData", " DATA \"A:B\",C: PRINT", {"", "PRINT"}},
                              {"RemInsideAWordIsNoRemark", " PREM=1", {"PREM=1"}},
                          }),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST(TextPartsTest, EachByteItsPart) {
+  auto parts = [](std::string_view text) {
+    std::string out;
+    for (auto p : textParts(text)) out.push_back(static_cast<char>(p));
+    return out;
+  };
+  EXPECT_EQ(parts("10 DATA 5,\"X\":GOTO 5"), "cccccccdddsssccccccc");
+  EXPECT_EQ(parts("10 PRINT\"A\":REM 5"), "ccccccccssscrrrrr");
+  EXPECT_EQ(parts("10 IF A THEN REM 5"), "cccccccccccccrrrrr");
+  EXPECT_EQ(parts("10 GOTO 5 'X"), "ccccccccccrr");
+}
 
 TEST(BeginsWithWordTest, GoMayStandApartFromTo) {
   EXPECT_TRUE(beginsWithWord("GO TO 10", "GOTO"));

@@ -2,12 +2,14 @@
 
 #include <string_view>
 
+#include "checks/code_text.h"
+
 namespace korva {
 
 std::vector<Finding> checkInvalidLine(const ProgramModel& model) {
   std::vector<Finding> out;
   for (const auto& r : model.references) {
-    if (!r.invalid) continue;
+    if (!r.invalid || !inCode(model, r.place)) continue;
     // The target saturates; the digits as written say what was meant.
     std::string written;
     if (r.place.fileLine >= 1 && r.place.fileLine <= static_cast<long>(model.lines.size())) {

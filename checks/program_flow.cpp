@@ -107,6 +107,7 @@ ProgramFlow buildFlow(const ProgramModel& model) {
     auto from = flow.index.find(r.source);
     auto to = flow.index.find(r.target);
     if (from == flow.index.end() || to == flow.index.end() || !isFlowKind(r.kind)) continue;
+    if (!inCode(model, r.place)) continue;
     if (r.target == 0 && zeroMeansNone(r.kind)) continue;
     auto& line = flow.lines[from->second];
     (isJumpKind(r.kind) ? line.jumps : line.entries).push_back(to->second);

@@ -1,5 +1,6 @@
 #include "checks/undefined_line.h"
 
+#include "checks/code_text.h"
 #include "checks/program_flow.h"
 
 namespace korva {
@@ -7,7 +8,7 @@ namespace korva {
 std::vector<Finding> checkUndefinedLine(const ProgramModel& model) {
   std::vector<Finding> out;
   for (const auto& r : model.references) {
-    if (!r.missing || r.invalid) continue;
+    if (!r.missing || r.invalid || !inCode(model, r.place)) continue;
     if (!isFlowKind(r.kind) && r.kind != ReferenceKind::Restore && r.kind != ReferenceKind::Erl) {
       continue;
     }

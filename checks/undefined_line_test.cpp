@@ -38,6 +38,7 @@ INSTANTIATE_TEST_SUITE_P(
         {"RestoreMissing", {"10 RESTORE 70", "20 DATA 1"}, {"1:12"}},
         {"ErlComparedWithMissing", {"10 IF ERL=35 THEN RESUME 10"}, {"1:11"}},
         {"InvalidIsNotAlsoUndefined", {"10 GOTO 70000"}, {}},
+        {"NumberInDataIsNoReference", {"10 DATA ERL 5", "20 READ A$"}, {}},
         {"GotoInRemark", {"10 REM GOTO 50", "20 PRINT \"GOTO 60\""}, {}},
     }),
     [](const auto& info) { return std::string(info.param.name); });

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <map>
 
+#include "checks/code_text.h"
 #include "checks/duplicate_line.h"
 #include "checks/line_order.h"
 #include "checks/program_flow.h"
@@ -144,6 +145,9 @@ RenumOutcome renumber(std::string_view bytes, const ProgramModel& model,
       return refuse(placeFault(s.place));
   }
   for (const auto& r : model.references) {
+    // A number in DATA items or a remark is no reference, whatever came
+    // before it; it stays as written.
+    if (!inCode(model, r.place)) continue;
     if (r.target == 0 && zeroMeansNone(r.kind)) continue;
     if (r.missing || r.invalid) {
       out.undefined.push_back("Undefined line " + writtenDigits(model, r.place) + " in " +

@@ -200,6 +200,15 @@ TEST(RenumberBytesTest, EverythingButTheDigitsStays) {
             "30\r\n\x1a");
 }
 
+TEST(RenumberBytesTest, NumbersInDataAndRemarksStay) {
+  // The engine records the number after ERL even in DATA items; it is data.
+  ProgramModel model =
+      markedModel({"10 DATA ERL [20]:RESTORE [10]", "20 REM GOTO 10", "30 END"}, K::Erl);
+  auto out = renumber(joined(model.lines, "\n"), model, {100, {}, 100});
+  ASSERT_TRUE(out.ok()) << out.refusal;
+  EXPECT_EQ(out.bytes, "100 DATA ERL 20:RESTORE 100\n200 REM GOTO 10\n300 END\n");
+}
+
 TEST(RenumberBytesTest, LoneLineEndsInsideAPcLineStay) {
   std::string bytes = "10 PRINT 1\n:GOTO 20\r\n20 END\r\n";
   ProgramModel model = markedModel({"10 PRINT 1\n:GOTO [20]", "20 END"}, K::Goto);
