@@ -32,6 +32,10 @@ INSTANTIATE_TEST_SUITE_P(
          {"10 ON ERROR GOTO 100", "20 PRINT", "30 END", "100 RESUME 20"},
          {}},
         {"HandlerWithoutTrap", {"10 END", "100 RESUME 10"}, {"2:1"}},
+        {"AfterRun", {"10 RUN \"MENU\"", "20 SYSTEM"}, {"2:1"}},
+        {"AfterRunThatMayFailIntoResumeNext",
+         {"10 ON ERROR GOTO 100: RUN \"MENU\"", "20 SYSTEM", "100 RESUME NEXT"},
+         {}},
         {"HandlerWithTrap", {"10 ON ERROR GOTO 100", "20 END", "100 RESUME NEXT"}, {}},
         {"ReachedOnlyFromDeadCode", {"10 END", "20 GOTO 30", "30 GOTO 20"}, {"2:1"}},
         {"DeadBlockThatJumps",
@@ -58,6 +62,20 @@ INSTANTIATE_TEST_SUITE_P(
         {"LaterDuplicateIsTheOneThatRuns", {"10 GOTO 30", "20 PRINT", "10 PRINT", "30 END"}, {}},
     }),
     [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace korva
+
+namespace korva {
+namespace {
+
+// A jump the model does not hold (the engine passes over "0GOTO 65000")
+// still sends control to its line.
+TEST(UnreachableTest, JumpsReadFromTheTextToo) {
+  auto model = testing::fakeModel({"0GOTO 65000", "1 PRINT", "65000 GOTO 1"});
+  model.references.clear();
+  EXPECT_TRUE(checkUnreachable(model).empty());
+}
 
 }  // namespace
 }  // namespace korva

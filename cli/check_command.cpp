@@ -1,7 +1,7 @@
 #include "cli/check_command.h"
 
-#include "analyser/model/program_model.h"
 #include "checks/check_registry.h"
+#include "checks/read_program.h"
 #include "cli/program_input.h"
 #include "common/devices/basic_error.h"
 
@@ -18,7 +18,7 @@ bool checkOne(const std::string& input, const std::vector<const CheckInfo*>& che
   try {
     ProgramInput in = openProgram(input);
     name = in.name;
-    model = buildProgramModel(*in.reader, ProcessingOptions{}, in.name);
+    model = readProgramModel(*in.reader, in.name);
   } catch (const InputError& e) {
     reportError(ctx, e.what());
     return false;
@@ -61,10 +61,12 @@ void addCheckCommand(CLI::App& app, CommandContext& ctx) {
   CLI::App* sub = app.add_subcommand("check", "Report the faults of each program");
   sub->add_option("--disable", request->disable, "Checks not to run")
       ->delimiter(',')
+      ->allow_extra_args(false)
       ->option_text("NAME,...");
   sub->add_option("--enable", request->enable,
                   "Checks to run as well (used-once is off unless enabled)")
       ->delimiter(',')
+      ->allow_extra_args(false)
       ->option_text("NAME,...");
   sub->add_option("programs", request->inputs, "BASIC programs saved as text")
       ->required()

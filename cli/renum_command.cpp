@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "analyser/model/program_model.h"
+#include "checks/read_program.h"
 #include "cli/output_target.h"
 #include "cli/program_input.h"
 #include "common/devices/basic_error.h"
@@ -48,7 +48,7 @@ std::string readProgramBytes(const std::string& path) {
 
 ProgramModel modelOf(const std::string& bytes, const std::string& name) {
   auto reader = makeLineReader(std::make_unique<StringByteSource>(bytes));
-  return buildProgramModel(*reader, ProcessingOptions{}, name);
+  return readProgramModel(*reader, name);
 }
 
 void writeResult(const RenumCommandRequest& request, const std::string& original,
