@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
-#include <map>
+#include <utility>
 
 #include "checks/code_text.h"
 #include "checks/duplicate_line.h"
@@ -15,6 +15,35 @@ namespace korva {
 namespace {
 
 constexpr unsigned char kTokenisedMark = 0xFF;
+
+// Old number -> new number of the lines renumbered, in ascending order.
+using NumberMap = std::vector<std::pair<long, long>>;
+
+const long* newNumber(const NumberMap& numbers, long old) {
+  auto at = std::lower_bound(numbers.begin(), numbers.end(), std::make_pair(old, 0L));
+  return at != numbers.end() && at->first == old ? &at->second : nullptr;
+}
+
+// Whether places stand in code, reading each line's parts once for the
+// references of that line (they come in file order).
+class CodeReader {
+ public:
+  explicit CodeReader(const ProgramModel& model) : model_(model) {}
+  bool inCode(const SourcePlace& p) {
+    if (p.fileLine < 1 || p.fileLine > static_cast<long>(model_.lines.size())) return false;
+    if (p.fileLine != line_) {
+      line_ = p.fileLine;
+      parts_ = textParts(model_.lines[static_cast<size_t>(line_ - 1)]);
+    }
+    size_t at = static_cast<size_t>(p.column - 1);
+    return p.column >= 1 && at < parts_.size() && parts_[at] == TextPart::Code;
+  }
+
+ private:
+  const ProgramModel& model_;
+  long line_ = 0;
+  std::vector<TextPart> parts_;
+};
 
 struct Edit {
   size_t offset;
@@ -42,6 +71,11 @@ std::string programFault(std::string_view bytes, const ProgramModel& model) {
       return "line " + std::to_string(s.fileLine) + " of the file has no statement number";
     }
   }
+  bool ascending = true;
+  for (size_t i = 1; i < model.statements.size(); ++i) {
+    ascending = ascending && model.statements[i - 1].number < model.statements[i].number;
+  }
+  if (ascending) return {};
   auto duplicates = checkDuplicateLine(model);
   if (!duplicates.empty()) return duplicates.front().text + "; run check first";
   auto order = checkLineOrder(model);
@@ -50,8 +84,7 @@ std::string programFault(std::string_view bytes, const ProgramModel& model) {
 }
 
 // The new number of each line from `old` on, or why there can be none.
-std::string newNumbers(const ProgramModel& model, const RenumRequest& r,
-                       std::map<long, long>& numbers) {
+std::string newNumbers(const ProgramModel& model, const RenumRequest& r, NumberMap& numbers) {
   if (r.newStart < 0 || r.newStart > kHighestLineNumber) {
     return "the new first number " + std::to_string(r.newStart) + " is not a line number";
   }
@@ -71,12 +104,12 @@ std::string newNumbers(const ProgramModel& model, const RenumRequest& r,
       return "line " + std::to_string(s.number) + " would get the number " + std::to_string(next) +
              ", above 65529";
     }
-    numbers[s.number] = next;
+    numbers.push_back({s.number, next});
     next += r.step;
   }
-  if (below && !numbers.empty() && numbers.begin()->second <= below->number) {
-    return "line " + std::to_string(numbers.begin()->first) + " would get the number " +
-           std::to_string(numbers.begin()->second) + ", not above line " +
+  if (below && !numbers.empty() && numbers.front().second <= below->number) {
+    return "line " + std::to_string(numbers.front().first) + " would get the number " +
+           std::to_string(numbers.front().second) + ", not above line " +
            std::to_string(below->number) + " that stays";
   }
   return {};
@@ -112,9 +145,33 @@ std::string placeFault(const SourcePlace& p) {
          " is not the number the analysis found there";
 }
 
-std::string applyEdits(std::string_view bytes, std::vector<Edit>& edits) {
-  std::sort(edits.begin(), edits.end(),
-            [](const Edit& a, const Edit& b) { return a.offset < b.offset; });
+bool byOffset(const Edit& a, const Edit& b) {
+  return a.offset < b.offset;
+}
+
+// The edits of the references to renumbered lines; a reference to no
+// line is told as the interpreter tells it. Returns a fault, or empty.
+std::string referenceEdits(const ProgramModel& model, const NumberMap& numbers,
+                           const std::vector<size_t>& offsets, std::vector<Edit>& edits,
+                           std::vector<std::string>& undefined) {
+  CodeReader code(model);
+  for (const auto& r : model.references) {
+    // A number in DATA items or a remark is no reference, whatever came
+    // before it; it stays as written.
+    if (!code.inCode(r.place)) continue;
+    if (r.target == 0 && zeroMeansNone(r.kind)) continue;
+    if (r.missing || r.invalid) {
+      undefined.push_back("Undefined line " + writtenDigits(model, r.place) + " in " +
+                          std::to_string(r.source));
+      continue;
+    }
+    const long* to = newNumber(numbers, r.target);
+    if (to && !digitsEdit(model, offsets, r.place, *to, edits)) return placeFault(r.place);
+  }
+  return {};
+}
+
+std::string applyEdits(std::string_view bytes, const std::vector<Edit>& edits) {
   std::string out;
   out.reserve(bytes.size() + bytes.size() / 16);
   size_t pos = 0;
@@ -132,32 +189,29 @@ std::string applyEdits(std::string_view bytes, std::vector<Edit>& edits) {
 RenumOutcome renumber(std::string_view bytes, const ProgramModel& model,
                       const RenumRequest& request) {
   if (auto fault = programFault(bytes, model); !fault.empty()) return refuse(fault);
-  std::map<long, long> numbers;
+  NumberMap numbers;
   if (auto fault = newNumbers(model, request, numbers); !fault.empty()) return refuse(fault);
   auto offsets = lineOffsets(bytes, model.lines);
   if (!offsets) return refuse("the file is not the one that was analysed");
   RenumOutcome out;
   std::vector<Edit> edits;
   for (const auto& s : model.statements) {
-    auto to = numbers.find(s.number);
-    if (to == numbers.end()) continue;
-    if (!digitsEdit(model, *offsets, s.place, to->second, edits))
+    const long* to = newNumber(numbers, s.number);
+    if (to && !digitsEdit(model, *offsets, s.place, *to, edits)) {
       return refuse(placeFault(s.place));
-  }
-  for (const auto& r : model.references) {
-    // A number in DATA items or a remark is no reference, whatever came
-    // before it; it stays as written.
-    if (!inCode(model, r.place)) continue;
-    if (r.target == 0 && zeroMeansNone(r.kind)) continue;
-    if (r.missing || r.invalid) {
-      out.undefined.push_back("Undefined line " + writtenDigits(model, r.place) + " in " +
-                              std::to_string(r.source));
-      continue;
     }
-    auto to = numbers.find(r.target);
-    if (to == numbers.end()) continue;
-    if (!digitsEdit(model, *offsets, r.place, to->second, edits))
-      return refuse(placeFault(r.place));
+  }
+  size_t definitions = edits.size();
+  if (auto fault = referenceEdits(model, numbers, *offsets, edits, out.undefined); !fault.empty()) {
+    return refuse(fault);
+  }
+  // Both runs of edits come in file order; merging them is enough.
+  auto middle = edits.begin() + static_cast<std::ptrdiff_t>(definitions);
+  if (std::is_sorted(edits.begin(), middle, byOffset) &&
+      std::is_sorted(middle, edits.end(), byOffset)) {
+    std::inplace_merge(edits.begin(), middle, edits.end(), byOffset);
+  } else {
+    std::sort(edits.begin(), edits.end(), byOffset);
   }
   out.bytes = applyEdits(bytes, edits);
   return out;
