@@ -35,7 +35,7 @@ TEST(CheckRegistryTest, SeveritiesOfTheChecks) {
 }
 
 TEST(CheckRegistryTest, FindingsSortedByLineAndFormatted) {
-  auto model = testing::fakeModel({"10 GOTO 50", "30 PRINT", "20 GOTO 70000", "20 END"});
+  auto model = testing::modelOf({"10 GOTO 50", "30 PRINT", "20 GOTO 70000", "20 END"});
   auto findings = runChecks(model, chooseChecks({}, {}).checks);
   std::vector<std::string> lines;
   for (const auto& f : findings) lines.push_back(formatFinding("PROG.BAS", f));

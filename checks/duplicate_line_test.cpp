@@ -13,7 +13,7 @@ class DuplicateLineTest : public ::testing::TestWithParam<CheckCase> {};
 
 TEST_P(DuplicateLineTest, FindsExactlyTheseFaults) {
   const auto& c = GetParam();
-  auto findings = checkDuplicateLine(testing::fakeModel(c.lines));
+  auto findings = checkDuplicateLine(testing::modelOf(c.lines));
   EXPECT_EQ(testing::placesOf(findings), c.places);
 }
 

@@ -13,7 +13,7 @@ class GosubNoReturnTest : public ::testing::TestWithParam<CheckCase> {};
 
 TEST_P(GosubNoReturnTest, FindsExactlyTheseFaults) {
   const auto& c = GetParam();
-  auto findings = checkGosubNoReturn(testing::fakeModel(c.lines));
+  auto findings = checkGosubNoReturn(testing::modelOf(c.lines));
   EXPECT_EQ(testing::placesOf(findings), c.places);
 }
 

@@ -13,7 +13,7 @@ class InvalidLineTest : public ::testing::TestWithParam<CheckCase> {};
 
 TEST_P(InvalidLineTest, FindsExactlyTheseFaults) {
   const auto& c = GetParam();
-  auto findings = checkInvalidLine(testing::fakeModel(c.lines));
+  auto findings = checkInvalidLine(testing::modelOf(c.lines));
   EXPECT_EQ(testing::placesOf(findings), c.places);
 }
 

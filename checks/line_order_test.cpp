@@ -13,7 +13,7 @@ class LineOrderTest : public ::testing::TestWithParam<CheckCase> {};
 
 TEST_P(LineOrderTest, FindsExactlyTheseFaults) {
   const auto& c = GetParam();
-  auto findings = checkLineOrder(testing::fakeModel(c.lines));
+  auto findings = checkLineOrder(testing::modelOf(c.lines));
   EXPECT_EQ(testing::placesOf(findings), c.places);
 }
 

@@ -13,7 +13,7 @@ class UndefinedLineTest : public ::testing::TestWithParam<CheckCase> {};
 
 TEST_P(UndefinedLineTest, FindsExactlyTheseFaults) {
   const auto& c = GetParam();
-  auto findings = checkUndefinedLine(testing::fakeModel(c.lines));
+  auto findings = checkUndefinedLine(testing::modelOf(c.lines));
   EXPECT_EQ(testing::placesOf(findings), c.places);
 }
 

@@ -13,7 +13,7 @@ class UnreachableTest : public ::testing::TestWithParam<CheckCase> {};
 
 TEST_P(UnreachableTest, FindsExactlyTheseFaults) {
   const auto& c = GetParam();
-  auto findings = checkUnreachable(testing::fakeModel(c.lines));
+  auto findings = checkUnreachable(testing::modelOf(c.lines));
   EXPECT_EQ(testing::placesOf(findings), c.places);
 }
 
@@ -72,7 +72,7 @@ namespace {
 // A jump the model does not hold (the engine passes over "0GOTO 65000")
 // still sends control to its line.
 TEST(UnreachableTest, JumpsReadFromTheTextToo) {
-  auto model = testing::fakeModel({"0GOTO 65000", "1 PRINT", "65000 GOTO 1"});
+  auto model = testing::modelOf({"0GOTO 65000", "1 PRINT", "65000 GOTO 1"});
   model.references.clear();
   EXPECT_TRUE(checkUnreachable(model).empty());
 }

@@ -13,7 +13,7 @@ class UnusedFnTest : public ::testing::TestWithParam<CheckCase> {};
 
 TEST_P(UnusedFnTest, FindsExactlyTheseFaults) {
   const auto& c = GetParam();
-  auto findings = checkUnusedFn(testing::fakeModel(c.lines));
+  auto findings = checkUnusedFn(testing::modelOf(c.lines));
   EXPECT_EQ(testing::placesOf(findings), c.places);
 }
 
