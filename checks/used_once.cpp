@@ -1,6 +1,7 @@
 #include "checks/used_once.h"
 
 #include <algorithm>
+#include <array>
 #include <set>
 #include <string>
 
@@ -11,9 +12,15 @@ namespace korva {
 
 namespace {
 
+// Words of statement syntax that are reserved in BASIC but not entries of
+// the cross-reference's table, so the engine may record them as names
+// ("FIELD #1, 4 AS D$").
+constexpr std::array<std::string_view, 10> kSyntaxWords = {
+    "ACCESS", "ALL", "APPEND", "AS", "BASE", "LOCK", "OUTPUT", "RANDOM", "SEG", "SHARED"};
+
 // The reserved words BASIC reads wherever one begins ("1TOQ1" is TO Q1).
 std::vector<std::string_view> plainReservedWords() {
-  std::vector<std::string_view> words;
+  std::vector<std::string_view> words(kSyntaxWords.begin(), kSyntaxWords.end());
   for (const auto& word : reservedWordData()) {
     std::string_view text = word.text;
     while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
@@ -64,6 +71,7 @@ std::vector<Finding> checkUsedOnce(const ProgramModel& model) {
   std::vector<Finding> out;
   auto words = plainReservedWords();
   std::set<std::string, std::less<>> uncertain;
+  uncertain.insert(kSyntaxWords.begin(), kSyntaxWords.end());
   for (const auto& name : model.names) addUncertain(name.text, words, uncertain);
   for (const auto& name : model.names) {
     if (!usedOnce(model, name) || uncertain.count(name.text)) continue;

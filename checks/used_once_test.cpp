@@ -36,6 +36,7 @@ INSTANTIATE_TEST_SUITE_P(
         {"ReservedWordsAndFileNumbersAreNoVariables",
          {"10 OPEN \"F\" AS #1: PRINT #1,X"},
          {"1:29 variable X appears only in statement 10"}},
+        {"SyntaxWordIsNoVariable", {"10 FIELD #1, 4 AS D$", "20 PRINT D$"}, {}},
         {"UsedInTwoStatements", {"10 X=1", "20 PRINT X"}, {}},
         {"NamesInDataAreData", {"10 DATA TAPE RECORDER,26", "20 READ A$,B", "30 PRINT A$;B"}, {}},
         {"FunctionParameter", {"10 DEF FNA(Q)=Q*2", "20 PRINT FNA(1)"}, {}},

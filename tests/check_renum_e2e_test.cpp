@@ -35,17 +35,8 @@ Ran korvatex(const Sandbox& box, const std::string& args) {
   return r;
 }
 
-// Until the program model is in, korvatex has no check or renum command.
-bool haveCommands(const Sandbox& box) {
-  return korvatex(box, "renum --help").status == 0;
-}
-
-#define NEED_COMMANDS(box) \
-  if (!haveCommands(box)) GTEST_SKIP() << "korvatex is built without the check and renum commands"
-
 TEST(CheckE2eTest, FindingsSummaryAndStatus) {
   Sandbox box;
-  NEED_COMMANDS(box);
   box.write("BAD.BAS", "10 goto 50\r\n20 PRINT\r\n20 END\r\n");
   box.write("GOOD.BAS", "10 GOSUB 30\r\n20 END\r\n30 RETURN\r\n");
   Ran r = korvatex(box, "check BAD.BAS GOOD.BAS");
@@ -71,7 +62,6 @@ TEST(CheckE2eTest, FindingsSummaryAndStatus) {
 
 TEST(RenumE2eTest, StandardOutputFileAndInPlace) {
   Sandbox box;
-  NEED_COMMANDS(box);
   const std::string before = "100 goto 300 ' to 300\r\n200 GOSUB 1234\r\n300 END\r\n\x1a";
   box.write("P.BAS", before);
   Ran r = korvatex(box, "renum P.BAS");
@@ -88,7 +78,6 @@ TEST(RenumE2eTest, StandardOutputFileAndInPlace) {
 
 TEST(RenumE2eTest, RefusalsWriteNothing) {
   Sandbox box;
-  NEED_COMMANDS(box);
   box.write("HIGH.BAS", "10 A\r\n65529 GOTO 10\r\n");
   Ran high = korvatex(box, "renum --new 65520 -o OUT.BAS HIGH.BAS");
   EXPECT_EQ(high.status, 1);
