@@ -1,8 +1,10 @@
 #include "cli/commands.h"
 
+#include "cli/check_command.h"
 #include "cli/detokenise_command.h"
 #include "cli/list_command.h"
 #include "cli/process_command.h"
+#include "cli/renum_command.h"
 #include "cli/report_command.h"
 
 namespace korva {
@@ -11,6 +13,8 @@ void addCommands(CLI::App& app, CommandContext& ctx) {
   addProcessCommand(app, ctx);
   addReportCommand(app, ctx);
   addListCommand(app, ctx);
+  addCheckCommand(app, ctx);
+  addRenumCommand(app, ctx);
   addDetokeniseCommand(app, ctx);
 }
 

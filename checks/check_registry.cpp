@@ -1,0 +1,115 @@
+#include "checks/check_registry.h"
+
+#include <algorithm>
+
+#include "checks/duplicate_line.h"
+#include "checks/gosub_no_return.h"
+#include "checks/invalid_line.h"
+#include "checks/line_order.h"
+#include "checks/undefined_line.h"
+#include "checks/unreachable.h"
+#include "checks/unused_fn.h"
+#include "checks/used_once.h"
+
+namespace korva {
+
+std::string_view severityName(Severity severity) {
+  switch (severity) {
+    case Severity::Error:
+      return "error";
+    case Severity::Warning:
+      return "warning";
+    case Severity::Note:
+      return "note";
+  }
+  return "note";
+}
+
+const std::vector<CheckInfo>& allChecks() {
+  static const std::vector<CheckInfo> checks = {
+      {"undefined-line", Severity::Error, true, checkUndefinedLine},
+      {"duplicate-line", Severity::Error, true, checkDuplicateLine},
+      {"invalid-line", Severity::Error, true, checkInvalidLine},
+      {"line-order", Severity::Warning, true, checkLineOrder},
+      {"unreachable", Severity::Warning, true, checkUnreachable},
+      {"gosub-no-return", Severity::Warning, true, checkGosubNoReturn},
+      {"used-once", Severity::Note, false, checkUsedOnce},
+      {"unused-fn", Severity::Warning, true, checkUnusedFn},
+  };
+  return checks;
+}
+
+const CheckInfo* findCheck(std::string_view name) {
+  for (const auto& c : allChecks()) {
+    if (c.name == name) return &c;
+  }
+  return nullptr;
+}
+
+CheckChoice chooseChecks(const std::vector<std::string>& disable,
+                         const std::vector<std::string>& enable) {
+  CheckChoice choice;
+  for (const auto* list : {&disable, &enable}) {
+    for (const auto& name : *list) {
+      if (!findCheck(name)) {
+        choice.error = "unknown check '" + name + "'";
+        return choice;
+      }
+    }
+  }
+  auto listed = [](const std::vector<std::string>& list, std::string_view name) {
+    return std::find(list.begin(), list.end(), name) != list.end();
+  };
+  for (const auto& c : allChecks()) {
+    bool on = (c.byDefault && !listed(disable, c.name)) || listed(enable, c.name);
+    if (on) choice.checks.push_back(&c);
+  }
+  return choice;
+}
+
+std::vector<ReportedFinding> runChecks(const ProgramModel& model,
+                                       const std::vector<const CheckInfo*>& checks) {
+  std::vector<ReportedFinding> out;
+  for (const auto* c : checks) {
+    for (auto& f : c->run(model)) out.push_back({std::move(f), c});
+  }
+  std::stable_sort(out.begin(), out.end(), [](const auto& a, const auto& b) {
+    if (a.finding.fileLine != b.finding.fileLine) return a.finding.fileLine < b.finding.fileLine;
+    return a.finding.column < b.finding.column;
+  });
+  return out;
+}
+
+std::string formatFinding(std::string_view program, const ReportedFinding& f) {
+  std::string out(program);
+  out += ":" + std::to_string(f.finding.fileLine) + ":" + std::to_string(f.finding.column) + ": ";
+  out += severityName(f.check->severity);
+  out += ": " + f.finding.text + " [";
+  out += f.check->name;
+  out += "]";
+  return out;
+}
+
+namespace {
+
+std::string counted(size_t n, std::string_view word) {
+  std::string out = std::to_string(n) + " " + std::string(word);
+  if (n != 1) out += "s";
+  return out;
+}
+
+}  // namespace
+
+std::string formatSummary(std::string_view program, const std::vector<ReportedFinding>& findings) {
+  size_t counts[3] = {0, 0, 0};
+  for (const auto& f : findings) ++counts[static_cast<int>(f.check->severity)];
+  return std::string(program) + ": " + counted(counts[0], "error") + ", " +
+         counted(counts[1], "warning") + ", " + counted(counts[2], "note");
+}
+
+bool hasError(const std::vector<ReportedFinding>& findings) {
+  return std::any_of(findings.begin(), findings.end(),
+                     [](const auto& f) { return f.check->severity == Severity::Error; });
+}
+
+}  // namespace korva

@@ -1,0 +1,23 @@
+#include "renum/line_offsets.h"
+
+namespace korva {
+
+std::optional<std::vector<size_t>> lineOffsets(std::string_view bytes,
+                                               const std::vector<std::string>& lines) {
+  std::vector<size_t> offsets;
+  offsets.reserve(lines.size());
+  size_t pos = 0;
+  for (const auto& line : lines) {
+    if (bytes.substr(pos, line.size()) != line) return std::nullopt;
+    offsets.push_back(pos);
+    pos += line.size();
+    if (bytes.substr(pos, 2) == "\r\n") {
+      pos += 2;
+    } else if (bytes.substr(pos, 1) == "\n") {
+      pos += 1;
+    }
+  }
+  return offsets;
+}
+
+}  // namespace korva

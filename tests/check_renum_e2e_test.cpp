@@ -1,0 +1,128 @@
+// The check and renum commands through the real korvatex.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+#include "tests/harness.h"
+
+namespace korva::test {
+namespace {
+
+struct Ran {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+std::string slurp(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+Ran korvatex(const Sandbox& box, const std::string& args) {
+  std::string command =
+      "cd '" + box.dir() + "' && " + KORVATEX_BIN + " " + args + " >.stdout 2>.stderr </dev/null";
+  int raw = std::system(command.c_str());
+  Ran r;
+  r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  r.out = slurp(box.path(".stdout"));
+  r.err = slurp(box.path(".stderr"));
+  return r;
+}
+
+TEST(CheckE2eTest, FindingsSummaryAndStatus) {
+  Sandbox box;
+  box.write("BAD.BAS", "10 goto 50\r\n20 PRINT\r\n20 END\r\n");
+  box.write("GOOD.BAS", "10 GOSUB 30\r\n20 END\r\n30 RETURN\r\n");
+  Ran r = korvatex(box, "check BAD.BAS GOOD.BAS");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err,
+            "BAD.BAS:1:9: error: line 50 is not defined (referred to in 10) [undefined-line]\n"
+            "BAD.BAS:3:1: error: line 20 is defined again (first at 2:1); only this one is kept "
+            "[duplicate-line]\n"
+            "BAD.BAS:3:1: warning: line 20 is never run: no jump reaches 20 and the line before "
+            "does not run on into it [unreachable]\n"
+            "BAD.BAS: 2 errors, 1 warning, 0 notes\n"
+            "GOOD.BAS: 0 errors, 0 warnings, 0 notes\n");
+  EXPECT_EQ(r.out, "");
+  Ran quiet = korvatex(box, "check --disable undefined-line,duplicate-line BAD.BAS");
+  EXPECT_EQ(quiet.status, 0);
+  EXPECT_EQ(korvatex(box, "check GOOD.BAS").status, 0);
+  Ran notes = korvatex(box, "check --enable used-once GOOD.BAS");
+  EXPECT_EQ(notes.status, 0);
+  Ran unknown = korvatex(box, "check --disable nothing GOOD.BAS");
+  EXPECT_EQ(unknown.status, 2);
+  EXPECT_NE(unknown.err.find("unknown check 'nothing'"), std::string::npos);
+}
+
+TEST(RenumE2eTest, StandardOutputFileAndInPlace) {
+  Sandbox box;
+  const std::string before = "100 goto 300 ' to 300\r\n200 GOSUB 1234\r\n300 END\r\n\x1a";
+  box.write("P.BAS", before);
+  Ran r = korvatex(box, "renum P.BAS");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, "10 goto 30 ' to 300\r\n20 GOSUB 1234\r\n30 END\r\n\x1a");
+  EXPECT_EQ(r.err, "P.BAS: Undefined line 1234 in 200\n");
+  EXPECT_EQ(korvatex(box, "renum --new 1000 --old 200 --step 5 -o Q.BAS P.BAS").status, 0);
+  EXPECT_EQ(box.read("Q.BAS"), "100 goto 1005 ' to 300\r\n1000 GOSUB 1234\r\n1005 END\r\n\x1a");
+  EXPECT_EQ(korvatex(box, "renum --in-place P.BAS").status, 0);
+  EXPECT_EQ(box.read("P.BAS"), "10 goto 30 ' to 300\r\n20 GOSUB 1234\r\n30 END\r\n\x1a");
+  EXPECT_EQ(box.read("P.BAS~"), before);
+  EXPECT_EQ(korvatex(box, "renum --in-place -o X.BAS P.BAS").status, 2);
+}
+
+TEST(RenumE2eTest, InPlaceThroughALinkRenumbersTheProgramItLinksTo) {
+  Sandbox box;
+  box.write("REAL.BAS", "100 GOTO 100\r\n");
+  ASSERT_EQ(std::system(("ln -s REAL.BAS '" + box.path("LINK.BAS") + "'").c_str()), 0);
+  EXPECT_EQ(korvatex(box, "renum --in-place LINK.BAS").status, 0);
+  EXPECT_EQ(box.read("REAL.BAS"), "10 GOTO 10\r\n");
+  EXPECT_EQ(box.read("REAL.BAS~"), "100 GOTO 100\r\n");
+  EXPECT_EQ(std::system(("test -L '" + box.path("LINK.BAS") + "'").c_str()), 0);
+}
+
+TEST(RenumE2eTest, RefusalsWriteNothing) {
+  Sandbox box;
+  box.write("HIGH.BAS", "10 A\r\n65529 GOTO 10\r\n");
+  Ran high = korvatex(box, "renum --new 65520 -o OUT.BAS HIGH.BAS");
+  EXPECT_EQ(high.status, 1);
+  EXPECT_EQ(high.err,
+            "korvatex: HIGH.BAS: not renumbered: line 65529 would get the number 65530, above "
+            "65529\n");
+  EXPECT_FALSE(box.exists("OUT.BAS"));
+  Ran past = korvatex(box, "renum HIGH.BAS");
+  EXPECT_EQ(past.status, 0);
+  EXPECT_EQ(past.out, "10 A\r\n20 GOTO 10\r\n");
+  box.write("ORDER.BAS", "20 A\r\n10 B\r\n");
+  Ran order = korvatex(box, "renum --in-place ORDER.BAS");
+  EXPECT_EQ(order.status, 1);
+  EXPECT_EQ(order.err,
+            "korvatex: ORDER.BAS: not renumbered: line 10 follows line 20; BASIC sorts it before "
+            "that line; run check first\n");
+  EXPECT_EQ(box.read("ORDER.BAS"), "20 A\r\n10 B\r\n");
+  EXPECT_FALSE(box.exists("ORDER.BAS~"));
+  struct Saved {
+    const char* name;
+    std::string bytes;
+    const char* form;
+  };
+  const Saved saved[] = {{"TOK.BAS", std::string("\xFF\x01\x02", 3), "tokenised"},
+                         {"PROT.BAS", std::string("\xFE\x01\x02", 3), "protected"}};
+  for (const Saved& p : saved) {
+    box.write(p.name, p.bytes);
+    Ran r = korvatex(box, std::string("renum --in-place ") + p.name);
+    EXPECT_EQ(r.status, 1) << p.name;
+    EXPECT_EQ(r.out, "");
+    EXPECT_NE(r.err.find(std::string("is a ") + p.form + " program"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("korvatex detokenise"), std::string::npos) << r.err;
+    EXPECT_EQ(box.read(p.name), p.bytes);
+  }
+}
+
+}  // namespace
+}  // namespace korva::test
