@@ -312,6 +312,10 @@ void RealDisk::remove(const std::string& name) {
   if (::unlink(at.path.c_str()) != 0) throwErrno(errno, true, at.path);
 }
 
+std::unique_ptr<RecordFile> makeDescriptorRecordFile(int fd, bool readOnly) {
+  return std::make_unique<FdRecordFile>(fd, readOnly);
+}
+
 std::unique_ptr<Disk> makeRealDisk(const std::vector<DriveMapping>& drives) {
   return std::make_unique<RealDisk>(drives);
 }

@@ -42,6 +42,10 @@ class RealDisk : public Disk {
   std::vector<DriveMapping> drives_;
 };
 
+// A file of records over a descriptor opened for reading and writing (or
+// for reading only); the file takes the descriptor and closes it.
+std::unique_ptr<RecordFile> makeDescriptorRecordFile(int fd, bool readOnly);
+
 // The real disk as a Disk; throws std::runtime_error for a bad mapping.
 std::unique_ptr<Disk> makeRealDisk(const std::vector<DriveMapping>& drives);
 

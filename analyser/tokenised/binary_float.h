@@ -1,0 +1,25 @@
+// The interpreter's own floating-point formats (a binary format older
+// than IEEE 754: exponent byte last, sign in the top mantissa bit, hidden
+// leading one) and the text it prints for them.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace korva {
+
+enum class Precision { Single, Double };
+
+// The digits the interpreter prints for a stored number: rounded to 7
+// (single) or 16 (double) significant digits, trailing zeros dropped,
+// fixed-point from .01 up to the largest whole number of that many digits,
+// else in the exponent form 1.5E+10 / 1.5D+10. No type mark.
+// bytes holds 4 (single) or 8 (double) bytes, least significant first.
+std::string binaryFloatText(std::string_view bytes, Precision precision);
+
+// The text LIST shows for a constant of the program: binaryFloatText plus
+// the mark that keeps its type when read back: "!" on a single that
+// looks like a whole number, "#" on a double not written with D.
+std::string floatConstantText(std::string_view bytes, Precision precision);
+
+}  // namespace korva

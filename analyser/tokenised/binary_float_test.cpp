@@ -1,0 +1,62 @@
+#include "analyser/tokenised/binary_float.h"
+
+#include <gtest/gtest.h>
+
+namespace korva {
+namespace {
+
+struct FloatCase {
+  const char* what;
+  std::string bytes;
+  Precision precision;
+  const char* text;      // as printed
+  const char* constant;  // as a program constant lists
+};
+
+class BinaryFloatText : public testing::TestWithParam<FloatCase> {};
+
+TEST_P(BinaryFloatText, PrintsAsTheInterpreter) {
+  const FloatCase& c = GetParam();
+  EXPECT_EQ(binaryFloatText(c.bytes, c.precision), c.text) << c.what;
+  EXPECT_EQ(floatConstantText(c.bytes, c.precision), c.constant) << c.what;
+}
+
+constexpr Precision S = Precision::Single;
+constexpr Precision D = Precision::Double;
+
+INSTANTIATE_TEST_SUITE_P(
+    Forms, BinaryFloatText,
+    testing::Values(
+        FloatCase{"zero, any mantissa", std::string("\x12\x34\x56\x00", 4), S, "0", "0!"},
+        FloatCase{"fraction", std::string("\x00\x00\x40\x81", 4), S, "1.5", "1.5"},
+        FloatCase{"whole single", std::string("\x00\x50\x43\x91", 4), S, "100000", "100000!"},
+        FloatCase{"largest fixed", std::string("\x7F\x96\x18\x98", 4), S, "9999999", "9999999!"},
+        FloatCase{"first exponent form", std::string("\x80\x96\x18\x98", 4), S, "1E+07", "1E+07"},
+        FloatCase{"rounded to 7 digits", std::string("\x4E\x61\x3C\x98", 4), S, "1.234568E+07",
+                  "1.234568E+07"},
+        FloatCase{"ten to the tenth", std::string("\xF9\x02\x15\xA2", 4), S, "1E+10", "1E+10"},
+        FloatCase{"smallest fixed", std::string("\x0A\xD7\x23\x7A", 4), S, ".01", ".01"},
+        FloatCase{"below .01", std::string("\x6F\x12\x03\x77", 4), S, "1E-03", "1E-03"},
+        FloatCase{"inexact tenth", std::string("\xCD\xCC\x4C\x7D", 4), S, ".1", ".1"},
+        FloatCase{"rounds up", std::string("\xAB\xAA\x2A\x80", 4), S, ".6666667", ".6666667"},
+        FloatCase{"seven digits after the leading zero", std::string("\x89\x88\x08\x7C", 4), S,
+                  ".03333334", ".03333334"},
+        FloatCase{"large exponent", std::string("\x99\x76\x16\xFF", 4), S, "1E+38", "1E+38"},
+        FloatCase{"small exponent", std::string("\xDD\xC7\x59\x02", 4), S, "1E-38", "1E-38"},
+        FloatCase{"sign bit", std::string("\x00\x00\xC0\x81", 4), S, "-1.5", "-1.5"},
+        FloatCase{"pi", std::string("\xBE\x68\x21\xA2\xDA\x0F\x49\x82", 8), D, "3.141592653589793",
+                  "3.141592653589793#"},
+        FloatCase{"double fraction", std::string("\0\0\0\0\0\0\x40\x81", 8), D, "1.5", "1.5#"},
+        FloatCase{"eight digits", std::string("\0\0\0\0\x4E\x61\x3C\x98", 8), D, "12345678",
+                  "12345678#"},
+        FloatCase{"double exponent", std::string("\xD6\xED\xBD\xCE\xFE\xE6\x5B\x5F", 8), D, "1D-10",
+                  "1D-10"},
+        FloatCase{"largest fixed double", std::string("\xFC\xFF\x03\xBF\xC9\x1B\x0E\xB6", 8), D,
+                  "9999999999999999", "9999999999999999#"},
+        FloatCase{"first double exponent form", std::string("\x00\x00\x04\xBF\xC9\x1B\x0E\xB6", 8),
+                  D, "1D+16", "1D+16"},
+        FloatCase{"double tenth", std::string("\xCD\xCC\xCC\xCC\xCC\xCC\x4C\x7D", 8), D, ".1",
+                  ".1#"}));
+
+}  // namespace
+}  // namespace korva

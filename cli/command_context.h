@@ -1,0 +1,38 @@
+#pragma once
+// What every command of the command line shares: the exit statuses, the
+// streams it reports to and the facts of the environment it runs in, read
+// once at start-up so that the commands themselves stay testable.
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace korva {
+
+// Exit statuses of the command line.
+constexpr int kExitOk = 0;       // every input was handled (diagnostics do not fail a run)
+constexpr int kExitFailure = 1;  // a program stopped or was unreadable, or output failed
+constexpr int kExitUsage = 2;    // the command line was not understood
+
+constexpr const char* kProgramName = "korvatex";
+
+struct CommandContext {
+  // Where messages and diagnostics go (standard error); the whole text of
+  // one message at a time.
+  std::function<void(const std::string&)> writeError;
+  // SOURCE_DATE_EPOCH when it is set.
+  std::optional<std::string> sourceDateEpoch;
+  // Standard error is a terminal: the progress line may be drawn.
+  bool errorIsTerminal = false;
+  // Seconds of work before the progress line appears (tests set it to 0).
+  double progressDelay = 0.5;
+  // Processors of the machine: the default of -j.
+  unsigned processors = 1;
+  // The command chosen on the command line, set while the arguments are
+  // parsed and run once they all have been understood.
+  std::function<int()> action;
+};
+
+// "korvatex: text" on standard error.
+void reportError(const CommandContext& ctx, const std::string& text);
+
+}  // namespace korva

@@ -1,0 +1,11 @@
+#include "cli/commands.h"
+
+#include "cli/process_command.h"
+
+namespace korva {
+
+void addCommands(CLI::App& app, CommandContext& ctx) {
+  addProcessCommand(app, ctx);
+}
+
+}  // namespace korva

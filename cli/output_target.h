@@ -1,0 +1,67 @@
+#pragma once
+// Where a command's output goes. A file is written under a temporary name
+// in its own directory, synced and renamed over the target only when it is
+// complete, so a failed or interrupted run never loses or half-replaces an
+// existing file of that name, and leaves no temporary file behind.
+// Standard output is written as it comes; a closed pipe is reported as
+// ClosedPipe so that the command can end quietly.
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include "common/devices/disk.h"
+
+namespace korva {
+
+// A failure to write the output; what() is the whole message.
+struct OutputError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+// The reader of standard output has gone (`| head`).
+struct ClosedPipe {};
+
+// A new file that replaces `target` when committed. Until then the target
+// is untouched; destroying an uncommitted file removes the temporary file.
+class ReplacementFile {
+ public:
+  // Creates the temporary file; throws OutputError.
+  explicit ReplacementFile(std::string target);
+  ~ReplacementFile();
+  ReplacementFile(const ReplacementFile&) = delete;
+  ReplacementFile& operator=(const ReplacementFile&) = delete;
+
+  const std::string& target() const { return target_; }
+  const std::string& temporaryPath() const { return temporary_; }
+  // The descriptor of the temporary file; the caller may hand it to a
+  // record file (takeDescriptor), after which it no longer closes it.
+  int descriptor() const { return fd_; }
+  int takeDescriptor();
+  // Syncs, closes and renames over the target; throws OutputError.
+  void commit();
+
+ private:
+  std::string target_;
+  std::string temporary_;
+  int fd_ = -1;
+  bool committed_ = false;
+};
+
+// Bytes written in order to standard output or to a replacement file.
+class ByteOutput {
+ public:
+  virtual ~ByteOutput() = default;
+  // Throws OutputError, or ClosedPipe for standard output.
+  virtual void write(std::string_view bytes) = 0;
+  // Everything is written (and the file is in place).
+  virtual void finish() = 0;
+};
+
+// An empty target or "-" is standard output.
+std::unique_ptr<ByteOutput> openOutput(const std::string& target);
+
+// The descriptor's bytes written whole; false with errno set on failure.
+bool writeAll(int fd, std::string_view bytes);
+
+}  // namespace korva

@@ -1,0 +1,245 @@
+#include "cli/process_command.h"
+
+#include <algorithm>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+#include "analyser/analysis/process_program.h"
+#include "cli/output_target.h"
+#include "cli/processing_clock.h"
+#include "cli/program_input.h"
+#include "cli/progress_line.h"
+#include "cli/same_file.h"
+#include "cli/stderr_observer.h"
+#include "common/devices/basic_error.h"
+#include "common/devices/real_disk.h"
+
+namespace korva {
+
+namespace {
+
+constexpr size_t kHeaderNameLength = 14;
+
+enum class Outcome { Complete, Stopped, Unreadable, NotWritten };
+
+struct ProgramResult {
+  Outcome outcome = Outcome::Complete;
+  std::string messages;  // diagnostics and errors, in the order they arose
+};
+
+struct ProgramJob {
+  std::string input;
+  std::string target;
+  std::string refusal;  // set when the job must not run
+};
+
+void addMessage(ProgramResult& r, Outcome outcome, const std::string& text) {
+  r.outcome = outcome;
+  r.messages += std::string(kProgramName) + ": " + text + "\n";
+}
+
+std::string engineFailure(const std::string& name, const BasicError& e) {
+  if (e.number() == 6 || e.number() == 63) {
+    return name + ": the program is too large for a cross-reference file";
+  }
+  return name + ": " + e.what();
+}
+
+void processInto(ProgramInput& in, ReplacementFile& out, const ProcessingOptions& options,
+                 StderrObserver& observer) {
+  std::unique_ptr<RecordFile> xref = makeDescriptorRecordFile(out.takeDescriptor(), false);
+  processProgram(*in.reader, *xref, options, observer);
+  xref->sync();
+  xref->close();
+  out.commit();
+}
+
+ProgramResult processOne(const ProgramJob& job, ProcessingOptions options, bool quiet,
+                         ProgressLine& progress) {
+  ProgramResult result;
+  if (!job.refusal.empty()) {
+    addMessage(result, Outcome::NotWritten, job.refusal);
+    return result;
+  }
+  try {
+    ProgramInput in = openProgram(job.input);
+    progress.started(job.input, in.size, in.bytesRead);
+    options.sourceName = headerSourceName(job.input);
+    StderrObserver observer(in.name, quiet);
+    try {
+      ReplacementFile out(job.target);
+      processInto(in, out, options, observer);
+      result.messages = observer.text();
+    } catch (const FatalStop& stop) {
+      observer.stopped(stop);
+      result = {Outcome::Stopped, observer.text()};
+    } catch (const BasicError& e) {
+      result.messages = observer.text();
+      addMessage(result, Outcome::Stopped, engineFailure(in.name, e));
+    }
+  } catch (const InputError& e) {
+    addMessage(result, Outcome::Unreadable, e.what());
+  } catch (const OutputError& e) {
+    addMessage(result, Outcome::NotWritten, e.what());
+  }
+  return result;
+}
+
+std::vector<ProgramJob> planJobs(const ProcessRequest& request) {
+  std::vector<ProgramJob> jobs;
+  for (const std::string& input : request.inputs) {
+    ProgramJob job{input, request.output.empty() ? xrefPathFor(input) : request.output, {}};
+    for (const std::string& other : request.inputs) {
+      if (sameFile(job.target, other)) {
+        job.refusal = input + ": the cross-reference file " + job.target +
+                      " would replace the program " + other + "; name another with -o";
+      }
+    }
+    for (const ProgramJob& earlier : jobs) {
+      if (job.refusal.empty() && sameFile(job.target, earlier.target)) {
+        job.refusal = input + ": its cross-reference file " + job.target +
+                      " is already written for " + earlier.input;
+      }
+    }
+    jobs.push_back(job);
+  }
+  return jobs;
+}
+
+// Runs the jobs on `threads` threads and hands each result to `report` in
+// the order of the jobs, as soon as it and all before it are done.
+template <typename Report>
+void runJobs(const std::vector<ProgramJob>& jobs, unsigned threads,
+             const ProcessingOptions& options, bool quiet, ProgressLine& progress, Report report) {
+  std::vector<std::optional<ProgramResult>> results(jobs.size());
+  std::mutex mutex;
+  std::condition_variable ready;
+  size_t next = 0;
+  auto worker = [&] {
+    for (;;) {
+      size_t i;
+      {
+        std::lock_guard lock(mutex);
+        if (next == jobs.size()) return;
+        i = next++;
+      }
+      ProgramResult r = processOne(jobs[i], options, quiet, progress);
+      std::lock_guard lock(mutex);
+      results[i] = std::move(r);
+      ready.notify_all();
+    }
+  };
+  std::vector<std::jthread> pool;
+  for (unsigned t = 0; t < threads; ++t) pool.emplace_back(worker);
+  for (size_t i = 0; i < jobs.size(); ++i) {
+    std::unique_lock lock(mutex);
+    while (!results[i]) {
+      if (ready.wait_for(lock, progress.interval()) == std::cv_status::timeout) {
+        lock.unlock();
+        progress.tick();
+        lock.lock();
+      }
+    }
+    ProgramResult r = std::move(*results[i]);
+    lock.unlock();
+    progress.finished();
+    report(r);
+  }
+}
+
+std::string summaryLine(size_t programs, const std::array<size_t, 4>& counts) {
+  std::string line = std::to_string(programs) + " programs: " + std::to_string(counts[0]) +
+                     " complete, " + std::to_string(counts[1]) + " stopped, " +
+                     std::to_string(counts[2]) + " unreadable";
+  if (counts[3] > 0) line += ", " + std::to_string(counts[3]) + " not written";
+  return line + "\n";
+}
+
+}  // namespace
+
+std::string xrefPathFor(const std::string& input) {
+  size_t base = input.rfind('/') + 1;  // npos + 1 == 0
+  size_t dot = input.rfind('.');
+  if (dot == std::string::npos || dot <= base) return input + ".REF";
+  std::string extension = input.substr(dot + 1);
+  bool lower =
+      std::any_of(extension.begin(), extension.end(),
+                  [](char c) { return c >= 'a' && c <= 'z'; }) &&
+      std::none_of(extension.begin(), extension.end(), [](char c) { return c >= 'A' && c <= 'Z'; });
+  return input.substr(0, dot) + (lower ? ".ref" : ".REF");
+}
+
+std::string headerSourceName(const std::string& input) {
+  std::string base = input.substr(input.rfind('/') + 1);
+  return base.substr(0, kHeaderNameLength);
+}
+
+int runProcess(const ProcessRequest& request, CommandContext& ctx) {
+  if (!request.output.empty() && request.inputs.size() > 1) {
+    reportError(ctx, "-o names the file of one program; give one program or leave out -o");
+    return kExitUsage;
+  }
+  ProcessingOptions options;
+  options.level = request.level;
+  options.unnumbered = request.unnumbered;
+  try {
+    ClockReading clock = processingClock(request.clock, ctx.sourceDateEpoch);
+    options.date = clock.date;
+    options.time = clock.time;
+  } catch (const ClockError& e) {
+    reportError(ctx, e.what());
+    return kExitUsage;
+  }
+  std::vector<ProgramJob> jobs = planJobs(request);
+  for (const ProgramJob& job : jobs) {
+    if (job.input == kStandardInput && request.output.empty()) {
+      reportError(ctx, "a program read from standard input needs -o FILE");
+      return kExitUsage;
+    }
+  }
+  unsigned threads = request.jobs == 0 ? ctx.processors : request.jobs;
+  threads = static_cast<unsigned>(std::min<size_t>(threads, jobs.size()));
+  ProgressLine progress(ctx, jobs.size());
+  std::array<size_t, 4> counts{};
+  runJobs(jobs, threads, options, request.quiet, progress, [&](const ProgramResult& r) {
+    ++counts[static_cast<size_t>(r.outcome)];
+    progress.clear();
+    if (!r.messages.empty()) ctx.writeError(r.messages);
+  });
+  progress.clear();
+  if (jobs.size() > 1) ctx.writeError(summaryLine(jobs.size(), counts));
+  return counts[0] == jobs.size() ? kExitOk : kExitFailure;
+}
+
+void addProcessCommand(CLI::App& app, CommandContext& ctx) {
+  auto request = std::make_shared<ProcessRequest>();
+  CLI::App* sub = app.add_subcommand(
+      "process", "Write the cross-reference file of each program (PROG.BAS gives PROG.REF)");
+  sub->add_option("-o,--output", request->output, "The cross-reference file (one program only)")
+      ->option_text("FILE");
+  sub->add_option("--level", request->level, "Reserved words of level 1, 2 or 3 (default 2)")
+      ->check(CLI::Range(1, 3))
+      ->option_text("1|2|3");
+  sub->add_flag("--unnumbered", request->unnumbered,
+                "A line without a number belongs to the statement before it");
+  sub->add_option("--clock", request->clock, "The date and time recorded (default: now)")
+      ->option_text("\"MM-DD-YYYY HH:MM:SS\"")
+      ->check([](const std::string& text) {
+        return isClockText(text) ? std::string{} : "needs \"MM-DD-YYYY HH:MM:SS\"";
+      });
+  sub->add_option("-j,--jobs", request->jobs, "Programs processed at once (default: processors)")
+      ->check(CLI::Range(1u, 1024u))
+      ->option_text("N");
+  sub->add_flag("-q,--quiet", request->quiet, "Leave out the warnings");
+  sub->add_option("programs", request->inputs, "BASIC programs saved as text")
+      ->required()
+      ->option_text("PROG.BAS...");
+  sub->footer(
+      "Exit status: 0 all processed, 1 a program stopped or was not read or written, "
+      "2 usage.");
+  sub->callback(
+      [request, &ctx] { ctx.action = [request, &ctx] { return runProcess(*request, ctx); }; });
+}
+
+}  // namespace korva
