@@ -6,7 +6,7 @@ namespace korva {
 
 namespace {
 
-using nlohmann::json;
+using json = nlohmann::ordered_json;
 
 json placeJson(const SourcePlace& place) {
   return {{"line", place.fileLine}, {"column", place.column}, {"length", place.length}};

@@ -13,7 +13,7 @@ namespace korva {
 inline constexpr const char* kJsonFormatName = "korvatex-xref";
 inline constexpr int kJsonFormatVersion = 1;
 
-nlohmann::json programJson(const ProgramModel& model);
+nlohmann::ordered_json programJson(const ProgramModel& model);
 
 // One program: its document. Several: an array of their documents. Text of
 // the program is Unicode (bytes above 127 as the PC character set shows
