@@ -50,8 +50,8 @@ constexpr const char* kStyle = R"(<style>
 body { font-family: sans-serif; margin: 0 1.5em 2em; color: #111; background: #fff; }
 h1 { font-size: 1.4em; } h2 { font-size: 1.15em; margin-top: 1.6em; }
 nav a { margin-right: 1em; }
-.listing { font-family: monospace; white-space: pre; border: 1px solid #ccc; padding: 0.3em 0; overflow-x: auto; }
-.line { padding: 0 0.5em; scroll-margin-top: 40vh; }
+.listing { font-family: monospace; border: 1px solid #ccc; padding: 0.3em 0; overflow-x: auto; }
+.line { white-space: pre; padding: 0 0.5em; scroll-margin-top: 40vh; }
 .fl { display: inline-block; min-width: 4em; color: #999; user-select: none; }
 :target { background: #ffe36e; outline: 2px solid #e0a800; }
 a { color: #0645ad; text-decoration: none; } a:hover { text-decoration: underline; }
