@@ -1,5 +1,6 @@
 #include "cli/export_command.h"
 
+#include <filesystem>
 #include <memory>
 
 #include "analyser/model/program_model.h"
@@ -74,11 +75,29 @@ HtmlGraph pageGraph(const ProgramModel& m) {
   }
 }
 
+// Editors read the file names of a tags file relative to the directory the
+// tags file is in; the names as given are relative to the current one.
+std::vector<ProgramModel> namedFromOutput(const std::vector<ProgramModel>& models,
+                                          const std::string& output) {
+  namespace fs = std::filesystem;
+  std::vector<ProgramModel> renamed = models;
+  if (output.empty() || output == "-") return renamed;
+  std::error_code error;
+  fs::path base = fs::absolute(fs::path(output), error).parent_path();
+  if (error || base == fs::current_path(error)) return renamed;
+  for (ProgramModel& m : renamed) {
+    if (m.programName == kStandardInput || fs::path(m.programName).is_absolute()) continue;
+    fs::path relative = fs::absolute(m.programName, error).lexically_proximate(base);
+    if (!error && !relative.empty()) m.programName = relative.string();
+  }
+  return renamed;
+}
+
 // The whole text of a format that puts every program in one output.
 std::string combined(const ExportRequest& request, const std::vector<ProgramModel>& models) {
   if (request.format == "json") return jsonExport(models);
-  if (request.format == "tags") return tagsExport(models);
-  if (request.format == "etags") return etagsExport(models);
+  if (request.format == "tags") return tagsExport(namedFromOutput(models, request.output));
+  if (request.format == "etags") return etagsExport(namedFromOutput(models, request.output));
   DotOptions options;
   options.calls = request.calls;
   return dotExport(models, options);

@@ -3,7 +3,7 @@
 # refusal to overwrite a program, and escaping of awkward text.
 # Usage: command_test.sh KORVATEX FIXTURES
 set -euo pipefail
-korvatex=$1 fixtures=$2
+korvatex=$(realpath "$1") fixtures=$(realpath "$2")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cp "$fixtures"/*.BAS "$work"/
@@ -49,6 +49,16 @@ run 2 export html -o one.html FLOW.BAS ODDNAMES.BAS
 cp FLOW.BAS keep.BAS
 run 2 export json -o FLOW.BAS FLOW.BAS
 cmp -s FLOW.BAS keep.BAS || fail "the program was overwritten"
+
+# A tags file in another directory names the programs from there, as
+# editors read them.
+mkdir -p sub/tagdir
+run 0 export tags -o sub/tagdir/tags FLOW.BAS
+grep -q "^1000	../../FLOW.BAS	7;\"" sub/tagdir/tags || fail "tags in a subdirectory: $(tail -1 sub/tagdir/tags)"
+run 0 export etags -o sub/TAGS FLOW.BAS
+grep -q "^../FLOW.BAS," sub/TAGS || fail "TAGS in a subdirectory: $(head -2 sub/TAGS)"
+run 0 export tags -o tags FLOW.BAS
+grep -q "^1000	FLOW.BAS	7;\"" tags || fail "tags here: $(tail -1 tags)"
 
 # Usage errors.
 run 2 export pdf FLOW.BAS

@@ -4,7 +4,7 @@
 # install Graphviz when dot is not on PATH.
 # Usage: graph_test.sh KORVATEX FIXTURES CORPUS
 set -euo pipefail
-korvatex=$1 fixtures=$2 corpus=$3
+korvatex=$(realpath "$1") fixtures=$(realpath "$2") corpus=$3
 if ! command -v dot >/dev/null; then
   echo "SKIP: Graphviz's dot is not installed (scripts/deps.sh installs it)"
   exit 77

@@ -3,7 +3,7 @@
 # every statement number of a program at its line, and Vim's :tag jumps to
 # the line of the statement. Usage: tags_test.sh KORVATEX FIXTURES CORPUS
 set -euo pipefail
-korvatex=$1 fixtures=$2 corpus=$3
+korvatex=$(realpath "$1") fixtures=$(realpath "$2") corpus=$3
 for tool in readtags vim; do
   if ! command -v "$tool" >/dev/null; then
     echo "SKIP: $tool is not installed (scripts/deps.sh test installs it)"
