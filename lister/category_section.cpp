@@ -1,10 +1,12 @@
 #include "lister/category_section.h"
 
+#include "common/devices/number_field.h"
+#include "common/xref/xref_facts.h"
+
 namespace korva {
 
 namespace {
 
-constexpr int kBias = 32767;
 constexpr int kSlotWidth = 7;
 
 bool isVariable(int type) {
@@ -64,7 +66,7 @@ void layoutNameLines(const std::string& display, const std::vector<int16_t>& ref
     line.refColumn = kSlotWidth * slot + 10;
   }
   for (size_t i = 0; i < references.size(); ++i) {
-    line.refs.push_back(references[i] + kBias);
+    line.refs.push_back(static_cast<int>(unbiased(references[i])));
     if (slot == kLastSlot || i + 1 == references.size()) {
       emit(line);
       line = NameLine{};

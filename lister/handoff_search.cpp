@@ -19,7 +19,7 @@ bool openIfHandOff(ListerRun& run, std::unique_ptr<TextReader>& file,
     std::string first =
         guarded(run.errors, Operation::HandOffRead, [&] { return items->readText(); });
     return first == kHandOffMagic;
-  } catch (const NextHandOffNumber&) {
+  } catch (const HandOffNextNumber&) {
     return false;
   }
 }

@@ -46,7 +46,8 @@ TEST(HandOffSearch, MissingFileAsksForTheDiskAndTriesTheSameNumber) {
   ListerHarness h("x<SPACE>");
   FailingDisk disk(h.disk);
   h.disk.setFile("KO$VATEX.101", "other\r\n");
-  disk.addRule({DiskOperation::OpenText, "KO$VATEX.102", err::kFileNotFound, 0, 1});
+  disk.addRule(
+      {.operation = DiskOperation::OpenText, .name = "KO$VATEX.102", .error = err::kFileNotFound});
   h.disk.setFile("KO$VATEX.102", kHandOff);
   ListerRun run(h.console, disk, h.printer, h.errors);
   findHandOff(run);
@@ -71,7 +72,7 @@ TEST(HandOffSearch, DiskNotReadyWhileReadingRepeatsTheRead) {
   ListerHarness h("<SPACE>");
   FailingDisk disk(h.disk);
   h.disk.setFile("KO$VATEX.101", kHandOff);
-  disk.addRule({DiskOperation::ReadLine, "", err::kDiskNotReady, 2, 1});
+  disk.addRule({.operation = DiskOperation::ReadLine, .error = err::kDiskNotReady, .skip = 2});
   ListerRun run(h.console, disk, h.printer, h.errors);
   findHandOff(run);
   EXPECT_EQ(run.settings.xrefName, "B:PROG.REF");

@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <exception>
 
-#include "common/terminal/platform.h"
 #include "common/devices/program_switch.h"
+#include "common/terminal/platform.h"
 #include "lister/handoff_search.h"
 #include "lister/paper_prompt.h"
 #include "lister/program_listing.h"
@@ -26,13 +26,13 @@ void setUpScreen(Console& console, Terminal& terminal) {
 
 void runListing(ListerRun& run) {
   if (run.paperPromptFlag) paperPrompt(run);
-  ListingRun listing{run.console,
-                     run.disk,
-                     run.printer,
-                     run.errors,
-                     run.settings.nOption,
-                     run.settings.sOption,
-                     run.settings.sourceName};
+  ListingRun listing{.console = run.console,
+                     .disk = run.disk,
+                     .printer = run.printer,
+                     .errors = run.errors,
+                     .nOption = run.settings.nOption,
+                     .sOption = run.settings.sOption,
+                     .sourceName = run.settings.sourceName};
   printProgramListing(listing);
 }
 

@@ -167,7 +167,7 @@ TEST(ListerReturn, LeavingBeforeTheHandOffIsFoundTouchesNoOtherFile) {
     ListerHarness h("<F10><SPACE>");
     if (c.present) h.disk.setFile("KO$VATEX.101", "somebody's notes\r\n");
     FailingDisk disk(h.disk);
-    disk.addRule({c.failing, "", c.error, 0, 1});
+    disk.addRule({.operation = c.failing, .error = c.error});
     ListerRun run(h.console, disk, h.printer, h.errors);
     EXPECT_THROW(runListerWork(run), ReturnToAnalyser) << c.what;
     prepareReturn(run);

@@ -1,7 +1,6 @@
 #include "lister/lister_error_handler.h"
 
-#include <cstdio>
-
+#include "common/devices/device_messages.h"
 #include "lister/lister_run.h"
 
 namespace korva {
@@ -12,49 +11,45 @@ constexpr const char* kReadyDisk =
     "Ready cross reference program disk, then press space bar to continue.";
 constexpr const char* kWriteProtected =
     "Disk write protected.  Remove write protect tab & press space bar to continue.";
-constexpr const char* kNotReady =
-    "Disk not ready.  Insert disk and/or close door; press space bar to continue";
-constexpr const char* kPrinterNotReady =
-    "Printer not ready.  Ready printer & press space bar to continue.";
 constexpr const char* kF10Notice = "                      (F10 KEY TO RETURN TO MAIN MENU)";
 
 ListerDecision repeatAfter(int caseNumber, std::string message) {
-  return {caseNumber, true, 1, std::move(message), ListerOutcome::Repeat};
+  return {.caseNumber = caseNumber,
+          .beep = true,
+          .emptyLines = 1,
+          .message = std::move(message),
+          .then = ListerOutcome::Repeat};
 }
 
 }  // namespace
-
-std::string numberedErrorMessage(int errorNumber) {
-  char field[16];
-  std::snprintf(field, sizeof field, "%3d", errorNumber);
-  std::string number = field;
-  if (number.size() > 3) number = "%" + number;
-  return "Error " + number + "  has occurred.  See the BASIC manual for explanation.";
-}
 
 ListerDecision decideListerError(int errorNumber, Operation operation,
                                  const std::string& xrefName) {
   if (errorNumber == err::kFileNotFound && operation == Operation::HandOffOpen)
     return repeatAfter(1, kReadyDisk);
   if (errorNumber == err::kInputPastEnd && operation == Operation::HandOffRead)
-    return {2, false, 0, "", ListerOutcome::NextNumber};
+    return {.caseNumber = 2, .then = ListerOutcome::NextNumber};
   if (errorNumber == err::kDiskWriteProtected) return repeatAfter(3, kWriteProtected);
-  if (errorNumber == err::kDiskNotReady) return repeatAfter(4, kNotReady);
+  if (errorNumber == err::kDiskNotReady) return repeatAfter(4, kDiskNotReadyMessage);
   if (errorNumber == err::kDeviceTimeout || errorNumber == err::kDeviceFault ||
       errorNumber == err::kOutOfPaper)
-    return repeatAfter(5, kPrinterNotReady);
+    return repeatAfter(5, kPrinterNotReadyMessage);
   if (operation == Operation::XrefOpenTest)
     return repeatAfter(
         6, "Insert disk containing File  " + xrefName + "  and press space bar to continue.");
   if (errorNumber == err::kFileNotFound) return repeatAfter(7, kReadyDisk);
-  return {8, true, 2, numberedErrorMessage(errorNumber), ListerOutcome::GiveUp};
+  return {.caseNumber = 8,
+          .beep = true,
+          .emptyLines = 2,
+          .message = numberedErrorMessage(errorNumber),
+          .then = ListerOutcome::GiveUp};
 }
 
 void ListerErrorHandler::handle(const BasicError& error, Operation operation) {
   ListerDecision d = decideListerError(error.number(), operation, xrefName_);
   switch (d.then) {
     case ListerOutcome::NextNumber:
-      throw NextHandOffNumber{};
+      throw HandOffNextNumber{};
     case ListerOutcome::GiveUp:
       giveUp({d.message}, d.emptyLines);
     case ListerOutcome::Repeat:

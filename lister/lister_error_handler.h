@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "common/terminal/console.h"
 #include "common/devices/guard.h"
+#include "common/terminal/console.h"
 
 namespace korva {
 
@@ -21,16 +21,13 @@ struct ListerDecision {
   int caseNumber = 0;  // 1 to 8, the row of the table that applied
   bool beep = false;
   int emptyLines = 0;  // printed before the message
-  std::string message;
+  std::string message{};
   ListerOutcome then = ListerOutcome::GiveUp;
 };
 
 // The decision for a failure; xrefName fills the field of the message for
 // the opening test of the cross-reference file.
 ListerDecision decideListerError(int errorNumber, Operation operation, const std::string& xrefName);
-
-// "Error ###  has occurred.  See the BASIC manual for explanation."
-std::string numberedErrorMessage(int errorNumber);
 
 class ListerErrorHandler : public ErrorHandler {
  public:
@@ -39,7 +36,7 @@ class ListerErrorHandler : public ErrorHandler {
   // The cross-reference file name, once the settings are read.
   void setXrefName(const std::string& name) { xrefName_ = name; }
 
-  // Returns to have the step repeated; throws NextHandOffNumber or
+  // Returns to have the step repeated; throws HandOffNextNumber or
   // ReturnToAnalyser otherwise.
   void handle(const BasicError& error, Operation operation) override;
 

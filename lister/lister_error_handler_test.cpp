@@ -88,7 +88,7 @@ TEST(ListerErrorHandler, RepeatWaitsForTheSpaceBarOnly) {
 
 TEST(ListerErrorHandler, EmptyHandOffFileMovesOnSilently) {
   ListerHarness h("");
-  EXPECT_THROW(h.errors.handle(BasicError(62), Operation::HandOffRead), NextHandOffNumber);
+  EXPECT_THROW(h.errors.handle(BasicError(62), Operation::HandOffRead), HandOffNextNumber);
   EXPECT_EQ(h.terminal.beeps(), 0);
   EXPECT_EQ(h.console.screen().row(), 1);
 }

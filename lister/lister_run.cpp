@@ -4,9 +4,9 @@ namespace korva {
 
 ListerSettings settingsFromHandOff(const HandOff& handOff) {
   ListerSettings s;
-  s.listing = handOff.selections[1];
-  s.screenReport = handOff.selections[2];
-  s.printerReport = handOff.selections[3];
+  s.listing = handOff.selected(MenuChoice::ListSource);
+  s.screenReport = handOff.selected(MenuChoice::ScreenReport);
+  s.printerReport = handOff.selected(MenuChoice::PrinterReport);
   s.nOption = handOff.options[1];
   s.sOption = handOff.options[2];
   s.xrefS = handOff.options[4];

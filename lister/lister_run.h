@@ -3,10 +3,10 @@
 // works with, and the little state that lives for the whole run.
 #include <string>
 
-#include "common/terminal/console.h"
 #include "common/devices/disk.h"
 #include "common/devices/guard.h"
 #include "common/devices/printer.h"
+#include "common/terminal/console.h"
 #include "common/xref/handoff_file.h"
 #include "lister/lister_error_handler.h"
 
@@ -15,10 +15,6 @@ namespace korva {
 // Thrown by the F10 trap handler and by the error recovery when the lister
 // gives up: the work is abandoned and the return to the analyser runs.
 struct ReturnToAnalyser {};
-
-// Thrown by the error recovery when a hand-off file is empty: the search
-// goes on with the next number.
-struct NextHandOffNumber {};
 
 struct ListerSettings {
   int listing = 0;        // F2: the program listing

@@ -60,8 +60,12 @@ inline std::string entryBytes(const TestEntry& e) {
   return b;
 }
 
+// The header's section bounds of a built file.
 struct XrefLayoutValues {
-  long s = 0, vs = 0, vw = 0, sp = 0;
+  long statementCount = 0;
+  long nameStartRecord = 0;
+  int nameStartWord = 0;
+  long nameEndRecord = 0;
 };
 
 // A complete cross-reference file: header, statement records, two spare
@@ -77,20 +81,21 @@ inline std::string buildXref(const std::vector<TestItem>& items,
   long nameRecords = (words + 63) / 64;
   long firstFree = 4 + statementRecords;
   XrefLayoutValues v;
-  v.s = static_cast<long>(items.size());
-  v.sp = firstFree + nameRecords - 1;
+  v.statementCount = static_cast<long>(items.size());
+  v.nameEndRecord = firstFree + nameRecords - 1;
   long filler = nameRecords * 64 - words;
-  v.vs = words == 0 ? v.sp + 1 : firstFree;
-  v.vw = words == 0 ? 1 : filler + 1;
-  std::string file(static_cast<size_t>(128 * (v.sp < firstFree ? firstFree - 1 : v.sp)), ' ');
+  v.nameStartRecord = words == 0 ? v.nameEndRecord + 1 : firstFree;
+  v.nameStartWord = words == 0 ? 1 : static_cast<int>(filler + 1);
+  long lastRecord = v.nameEndRecord < firstFree ? firstFree - 1 : v.nameEndRecord;
+  std::string file(static_cast<size_t>(128 * lastRecord), ' ');
   std::string header = "Quillmark Systems VKT Utility 03-07-198610:11:12" + source;
   header.resize(62, ' ');
   file.replace(0, header.size(), header);
   putLe16(file, 62, 0);
-  putLe16(file, 64, static_cast<int>(v.s));
-  putLe16(file, 66, static_cast<int>(v.vs));
-  putLe16(file, 68, static_cast<int>(v.vw));
-  putLe16(file, 70, static_cast<int>(v.sp));
+  putLe16(file, 64, static_cast<int>(v.statementCount));
+  putLe16(file, 66, static_cast<int>(v.nameStartRecord));
+  putLe16(file, 68, v.nameStartWord);
+  putLe16(file, 70, static_cast<int>(v.nameEndRecord));
   for (size_t i = 0; i < items.size(); ++i) {
     size_t at = 128 + 4 * i;
     putLe16(file, at, items[i].target);

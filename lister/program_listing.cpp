@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <memory>
 
+#include "common/devices/dos_name.h"
+#include "common/devices/number_field.h"
+
 namespace korva {
 
 namespace {
@@ -19,12 +22,6 @@ constexpr int kLastTextColumn = 79;
 const char kHeadingStart[] = "  BASIC Program file:  ";
 const char kTitleNumbered[] = "Line     * * * * B A S I C   P R O G R A M   L I S T I N G * * * *";
 const char kTitle[] = "         * * * * B A S I C   P R O G R A M   L I S T I N G * * * *";
-
-// A "#" field: right-aligned; a number too wide is printed in full after "%".
-std::string numberField(const std::string& digits, std::size_t width) {
-  if (digits.size() > width) return "%" + digits;
-  return std::string(width - digits.size(), ' ') + digits;
-}
 
 // A "\ \" field: left-aligned, padded with blanks or cut to the width.
 std::string textField(const std::string& text, std::size_t width) {
@@ -75,7 +72,7 @@ struct Segment {
 
 struct Cutter {
   const std::string& line;
-  std::string searchCopy;  // empty when the line holds no ELSE at all
+  std::string searchCopy{};  // empty when the line holds no ELSE at all
   Pos nextElse = 0;
   int indent = 0;
   int step = 0;
@@ -100,7 +97,7 @@ std::vector<Segment> cutIntoSegments(Cutter& cut, Pos start) {
   for (;;) {
     cut.chooseStep();
     Pos end = std::min({start - cut.indent + kLastTextColumn, cut.nextElse, n});
-    segments.push_back({cut.indent, start, end - start + 1});
+    segments.push_back({.indent = cut.indent, .start = start, .length = end - start + 1});
     if (end >= n) break;
     bool elseBreak = end == cut.nextElse;
     if (elseBreak) cut.indent += cut.step;
@@ -152,14 +149,15 @@ std::vector<std::string> formattedLines(const std::string& line, long runningLin
   Pos start = number.present ? std::min(firstElseSearch, number.afterDigits) : 1;
   while (start <= length(line) && line[start - 1] == ' ') ++start;
 
-  Cutter cut{line,           {}, 0, layout.numbered ? kIndentWithNumbers : kIndentWithoutNumbers, 0,
-             layout.numbered};
+  Cutter cut{.line = line,
+             .indent = layout.numbered ? kIndentWithNumbers : kIndentWithoutNumbers,
+             .numbered = layout.numbered};
   if (rawElse != 0) cut.searchCopy = elseSearchCopy(line, start);
   cut.findNextElse(firstElseSearch);
   const std::vector<Segment> segments = cutIntoSegments(cut, start);
 
   std::string numberColumns;
-  if (layout.numbered) numberColumns = numberField(std::to_string(runningLineNumber), 4) + " ";
+  if (layout.numbered) numberColumns = numberField(runningLineNumber, 4) + " ";
   numberColumns += number.present ? numberField(number.digits, 5) : std::string(5, ' ');
   return layOut(line, numberColumns, segments);
 }
@@ -192,15 +190,14 @@ void listSourceLine(ListingPrinter& out, ListingPage& page, ListingLayout layout
 }  // namespace
 
 std::string listingHeadingName(const std::string& sourceName) {
-  if (sourceName.size() >= 2 && sourceName[1] == ':') return sourceName.substr(2);
-  return sourceName;
+  return withoutDrive(sourceName);
 }
 
 std::vector<std::string> startListingPage(ListingPage& page, ListingLayout layout) {
   ++page.pageNumber;
   std::vector<std::string> heading;
   heading.push_back(kHeadingStart + textField(page.headingName, 14) + "     " + page.date + "  " +
-                    page.time + "     PAGE " + numberField(std::to_string(page.pageNumber), 3));
+                    page.time + "     PAGE " + numberField(page.pageNumber, 3));
   heading.emplace_back();
   page.usedLines = 1;
   if (layout.plain) return heading;
@@ -276,7 +273,7 @@ std::vector<std::string> formatSourceLine(const std::string& line, long runningL
 
 void printProgramListing(ListingRun& run) {
   const ClockReading clock = run.console.clock();
-  const ListingLayout layout{run.nOption > 0, run.sOption != 0};
+  const ListingLayout layout{.numbered = run.nOption > 0, .plain = run.sOption != 0};
   ListingPage page;
   page.headingName = listingHeadingName(run.sourceName);
   page.date = clock.date;

@@ -1,5 +1,6 @@
 #include "lister/report_pages.h"
 
+#include "common/devices/number_field.h"
 #include "lister/screen_pager.h"
 
 namespace korva {

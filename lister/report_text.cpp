@@ -1,25 +1,9 @@
 #include "lister/report_text.h"
 
-#include <charconv>
-
 namespace korva {
 
 namespace {
 constexpr int kLineWidth = 80;
-}
-
-std::string numberField(long value, int width) {
-  char digits[24];
-  auto [end, ec] = std::to_chars(digits, digits + sizeof digits, value);
-  auto size = static_cast<int>(end - digits);
-  std::string field;
-  if (size > width) {
-    field = "%";
-  } else {
-    field.assign(static_cast<size_t>(width - size), ' ');
-  }
-  field.append(digits, end);
-  return field;
 }
 
 // A character written into column 80 moves the next one to column 1 of a

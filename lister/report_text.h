@@ -1,5 +1,5 @@
 #pragma once
-// Text of report lines: number fields and a line under construction that
+// Text of report lines: a line under construction that
 // knows its column, so that a tab can end the line when the text already
 // reaches past the tab's column, and that counts the printed lines the line
 // takes on an 80-column device.
@@ -7,10 +7,6 @@
 #include <string_view>
 
 namespace korva {
-
-// The number right-aligned in a field of `width` positions (a minus sign
-// takes one); a number too wide is printed in full with "%" in front.
-std::string numberField(long value, int width);
 
 class LineText {
  public:

@@ -1,13 +1,9 @@
 #include "lister/statement_section.h"
 
+#include "common/devices/number_field.h"
+#include "common/xref/xref_facts.h"
+
 namespace korva {
-
-namespace {
-
-constexpr int kBias = 32767;
-constexpr int kLastStatement = 65529;
-
-}  // namespace
 
 BodyText renderStatementLine(const StatementLine& line, bool afterBreak) {
   BodyText body;
@@ -15,7 +11,7 @@ BodyText renderStatementLine(const StatementLine& line, bool afterBreak) {
     body.line.add("         ");
   } else {
     int number = line.continuation ? line.savedNumber : line.number;
-    if (number >= 0 && number <= kLastStatement) {
+    if (number >= 0 && number <= kMaxStatementNumber) {
       body.line.add(numberField(number, 5) + "    ");
     } else if (number < 0) {
       body.line.add(numberField(-static_cast<long>(number) - 1, 5) + "*   ");
@@ -31,7 +27,7 @@ BodyText renderStatementLine(const StatementLine& line, bool afterBreak) {
 }
 
 void StatementLines::addReference(int16_t source) {
-  line_.refs.push_back(source + kBias);
+  line_.refs.push_back(static_cast<int>(unbiased(source)));
   pending_ = true;
   if (static_cast<int>(line_.refs.size()) == kStatementRefsPerLine) printLine();
 }
@@ -53,7 +49,7 @@ void StatementLines::take(const StatementItem& item) {
   target_ = item.target;
   pending_ = true;
   line_.continuation = false;
-  line_.number = item.target + kBias;
+  line_.number = static_cast<int>(unbiased(item.target));
   if (item.isInvalidTarget()) {
     addReference(item.source);
   } else if (!item.isDefinition()) {

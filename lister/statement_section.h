@@ -8,14 +8,16 @@
 #include <optional>
 #include <vector>
 
+#include "common/xref/xref_facts.h"
 #include "common/xref/xref_layout.h"
 #include "lister/report_pages.h"
 
 namespace korva {
 
 constexpr int kStatementRefsPerLine = 10;
-// A reference number that stands for a duplicate definition.
-constexpr int kDuplicateDefinition = -1;
+// A reference number that stands for a duplicate definition: a second
+// definition item, whose source field is the definition marker.
+constexpr int kDuplicateDefinition = static_cast<int>(unbiased(kDefinitionMarker));
 
 struct StatementLine {
   // The number column: 0 to 65529 a statement, negative a statement that

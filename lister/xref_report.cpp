@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "common/devices/dos_name.h"
 #include "common/devices/guard.h"
 #include "common/xref/xref_validator.h"
 #include "lister/category_section.h"
@@ -87,8 +88,7 @@ int firstEntryType(XrefReader& reader) {
 
 PageHeading headingFromHeader(const XrefHeader& header) {
   PageHeading h;
-  h.name = trimmedSourceName(header);
-  if (h.name.size() >= 2 && h.name[1] == ':') h.name.erase(0, 2);
+  h.name = withoutDrive(trimmedSourceName(header));
   h.date = header.date;
   h.time = header.time;
   return h;

@@ -76,7 +76,10 @@ struct HeaderWordCase {
 };
 
 TEST(ReportRobustness, HeaderWordsPointingAnywhereAreRefused) {
-  const HeaderWordCase fields[] = {{"S", 64}, {"VS", 66}, {"VW", 68}, {"SP", 70}};
+  const HeaderWordCase fields[] = {{"statement count", 64},
+                                   {"name start record", 66},
+                                   {"name start word", 68},
+                                   {"name end record", 70}};
   const int values[] = {-32768, -1, 0, 1, 63, 64, 65, 100, 32767};
   std::string base = baseFile();
   for (const HeaderWordCase& f : fields) {
@@ -92,7 +95,8 @@ TEST(ReportRobustness, HeaderWordsPointingAnywhereAreRefused) {
 TEST(ReportRobustness, EntryCountsRunningPastTheSectionAreRefused) {
   test::XrefLayoutValues layout;
   std::string base = baseFile(&layout);
-  size_t first = static_cast<size_t>(128 * (layout.vs - 1) + 2 * (layout.vw - 1));
+  size_t first =
+      static_cast<size_t>(128 * (layout.nameStartRecord - 1) + 2 * (layout.nameStartWord - 1));
   const int values[] = {-32768, -2, -1, 0, 1, 3, 32766, 32767};
   for (size_t word = 0; word < 4; ++word) {
     for (int v : values) {
@@ -111,7 +115,7 @@ TEST(ReportRobustness, EntryCountsRunningPastTheSectionAreRefused) {
 
 TEST(ReportRobustness, RefusalNamesTheBrokenRule) {
   std::string m = baseFile();
-  test::putLe16(m, 70, 32767);  // SP far past the end of the file
+  test::putLe16(m, 70, 32767);  // the name section's end far past the end of the file
   test::ListerHarness h("<F10>");
   h.run.settings.printerReport = 1;
   h.run.paperPromptFlag = false;

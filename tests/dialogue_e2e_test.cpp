@@ -1,5 +1,5 @@
-// The file-name dialogues, the error recovery and the hand-off to the
-// lister, through the real analyser.
+// The file-name dialogues (empty answers, the replacement question), the
+// error recovery and the hand-off to the lister, through the real analyser.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -17,7 +17,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const char* kMenuTitle = "SELECT CHOICE OF ACTION(S) AS FOLLOWS";
 // Prompts as a snapshot row shows them, trailing blank removed.
 const char* kSourcePrompt = "What is BASIC program file name? [.BAS]";
 const std::string kHeader = kXrefHeaderText;
@@ -29,14 +28,6 @@ std::string program(int lines) {
     text += std::to_string(i * 10) + " A=A+1:GOTO " + std::to_string(i * 10 + 10) + "\r\n";
   }
   return text + "\x1a";
-}
-
-int count(const Snapshot& s, const std::string& text) {
-  int n = 0;
-  for (const std::string& row : s.rows) {
-    for (size_t at = row.find(text); at != std::string::npos; at = row.find(text, at + 1)) ++n;
-  }
-  return n;
 }
 
 std::set<std::string> filesIn(const Sandbox& sb) {
@@ -177,7 +168,7 @@ TEST(XrefNameEndToEnd, ExistingFileYesAsksAgainNoReplacesIt) {
   EXPECT_TRUE(question.contains("File  PROG.REF  already exists on the disk and will be"));
   EXPECT_TRUE(question.contains("     replaced by the cross reference file"));
   EXPECT_EQ(question.line(question.row), "Do you want to select a different file name (Y/N)?");
-  EXPECT_EQ(count(r.snapshots[1], "What will cross reference file name be? [PROG.REF]"), 2);
+  EXPECT_EQ(occurrences(r.snapshots[1], "What will cross reference file name be? [PROG.REF]"), 2);
   EXPECT_EQ(sb.read("PROG.REF").substr(0, 40), kHeader + "03-07-1986");
   EXPECT_TRUE(r.last().contains(kMenuTitle));
 }
@@ -238,10 +229,10 @@ TEST(ErrorEndToEnd, DriveNotReadyPromptsRetriesAndLeavesWithF10) {
       "Disk not ready.  Insert disk and/or close door; press space bar to continue";
   RunResult r = sb.run("korvatex", "<F1><F10>q:prog<ENTER><SNAP>x<SPACE><SNAP><F10><SNAP>");
   ASSERT_GE(r.snapshots.size(), 3u);
-  EXPECT_EQ(count(r.snapshots[0], message), 1);
+  EXPECT_EQ(occurrences(r.snapshots[0], message), 1);
   EXPECT_EQ(r.snapshots[0].line(r.snapshots[0].row - 1), message);
   EXPECT_EQ(r.snapshots[0].line(r.snapshots[0].row - 2), "");
-  EXPECT_EQ(count(r.snapshots[1], message), 2);  // the retry failed again
+  EXPECT_EQ(occurrences(r.snapshots[1], message), 2);  // the retry failed again
   EXPECT_TRUE(r.snapshots[2].contains(kMenuTitle));
 }
 
@@ -347,6 +338,72 @@ TEST(HandOffEndToEnd, TypicalRunEndsInTheListersReport) {
   EXPECT_FALSE(sb.exists("KO$VATEX.101"));
   ASSERT_FALSE(r.snapshots.empty());
   EXPECT_TRUE(r.last().contains("PROG.BAS"));
+}
+
+TEST(XrefNameEndToEnd, OnlyYAndNAnswerInEitherCase) {
+  Sandbox sb;
+  sb.write("PROG.BAS", textFile({"10 A=1"}));
+  sb.write("PROG.REF", "old contents");
+  const std::string question = "Do you want to select a different file name (Y/N)?";
+  RunResult r = sb.run(
+      "korvatex", "<F1><F10>prog<ENTER><ENTER>x1<ENTER><SPACE><F1><SNAP>y<SNAP><ENTER><SNAP>n");
+  ASSERT_GE(r.snapshots.size(), 4u);
+  const Snapshot& asked = r.snapshots[0];
+  // The other keys are ignored and nothing is echoed after the question.
+  EXPECT_EQ(asked.line(asked.row), question);
+  EXPECT_EQ(occurrences(asked, question), 1);
+  const Snapshot& again = r.snapshots[1];
+  EXPECT_EQ(again.line(again.row), "What will cross reference file name be? [PROG.REF]");
+  const Snapshot& askedAgain = r.snapshots[2];
+  EXPECT_EQ(askedAgain.line(askedAgain.row), question);
+  EXPECT_TRUE(isMainMenu(r.last()));
+  EXPECT_EQ(sb.read("PROG.REF").substr(0, 30), "Quillmark Systems VKT Utility ");
+}
+
+TEST(DialogueEndToEnd, AnEmptyAnswerAsksAgain) {
+  struct Case {
+    const char* script;
+    const char* prompt;
+  };
+  const Case cases[] = {
+      {"<F1><F10><ENTER><ENTER>", "What is BASIC program file name? [.BAS]"},
+      {"<F2><F10><ENTER>", "What is BASIC program file name? [.BAS]"},
+      {"<F3><F10><ENTER><ENTER>", "What is cross reference file name? [.REF]"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.script);
+    Sandbox sb;
+    RunResult r = sb.run("korvatex", c.script);
+    EXPECT_EQ(r.exitCode, 3);
+    ASSERT_FALSE(r.snapshots.empty());
+    const Snapshot& s = r.last();
+    int enters = occurrences(std::string(c.script), "<ENTER>");
+    EXPECT_EQ(occurrences(s, c.prompt), enters + 1);
+    EXPECT_EQ(s.line(s.row), c.prompt);
+    EXPECT_EQ(s.line(s.row - 1), "");
+    EXPECT_EQ(s.line(s.row - 2), c.prompt);
+  }
+}
+
+TEST(ErrorEndToEnd, ACrossReferenceNameOnADriveThatIsNotReady) {
+  const std::string message =
+      "Disk not ready.  Insert disk and/or close door; press space bar to continue";
+  const char* scripts[] = {
+      "<F1><F10>prog<ENTER>q:x<ENTER>",  // the test whether it exists
+      "<F3><F10>q:prog<ENTER>",          // the test of its header
+  };
+  for (const char* script : scripts) {
+    SCOPED_TRACE(script);
+    Sandbox sb;
+    sb.write("PROG.BAS", textFile({"10 A=1"}));
+    RunResult r = sb.run("korvatex", std::string(script) + "<SNAP>x<SPACE><SNAP><F10><SNAP>");
+    EXPECT_EQ(r.exitCode, 3);
+    ASSERT_GE(r.snapshots.size(), 3u);
+    EXPECT_EQ(occurrences(r.snapshots[0], message), 1);
+    EXPECT_EQ(occurrences(r.snapshots[1], message), 2);  // the retry failed again
+    EXPECT_TRUE(isMainMenu(r.snapshots[2]));
+    EXPECT_FALSE(sb.exists("KO$VATEX.101"));
+  }
 }
 
 }  // namespace

@@ -12,6 +12,9 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "common/devices/real_disk.h"
+#include "common/xref/xref_reader.h"
+
 namespace korva::test {
 
 namespace fs = std::filesystem;
@@ -125,6 +128,64 @@ RunResult Sandbox::run(const std::string& program, const std::string& script,
   r.output = read(".stdout");
   r.snapshots = parseSnapshots(r.output);
   return r;
+}
+
+bool isMainMenu(const Snapshot& s) {
+  return s.contains(kMenuTitle);
+}
+
+bool anySnapshot(const RunResult& r, const std::function<bool(const Snapshot&)>& test) {
+  for (const Snapshot& s : r.snapshots)
+    if (test(s)) return true;
+  return false;
+}
+
+int occurrences(const std::string& text, const std::string& part) {
+  int n = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+  return n;
+}
+
+int occurrences(const Snapshot& s, const std::string& part) {
+  int n = 0;
+  for (const std::string& row : s.rows) n += occurrences(row, part);
+  return n;
+}
+
+int printedLineCount(const std::string& paper) {
+  return occurrences(paper, "\r\n");
+}
+
+std::string textFile(std::initializer_list<std::string> lines) {
+  std::string out;
+  for (const auto& l : lines) out += l + "\r\n";
+  return out + "\x1a";
+}
+
+std::string fourSectionProgram() {
+  return textFile({"10 OPEN \"X.DAT\" FOR INPUT AS 1", "20 A=1:GOTO 10"});
+}
+
+std::string singleSpaces(int n) {
+  std::string s = "<TICKS 1>";
+  for (int i = 0; i < n; ++i) s += "<SNAP><SPACE><TICKS 10>";
+  return s + "<SNAP>";
+}
+
+// The file is read through the real disk with the sandbox as drive Z. The
+// statement numbers are unbiased with the test's own 32767, so that a bias
+// the programs got wrong shows here.
+XrefFacts readXref(const Sandbox& sb, const std::string& name) {
+  auto disk = makeRealDisk({{'Z', sb.dir()}});
+  auto file = disk->openRecordsForReading("Z:" + name);
+  XrefReader reader(*file);
+  XrefFacts facts;
+  StatementCursor items(reader);
+  for (StatementItem it; items.next(it);)
+    if (it.isDefinition()) facts.definitions.push_back(it.target + 32767);
+  NameEntryCursor entries(reader);
+  for (NameEntry e; entries.next(e);) facts.types[e.name] = e.type;
+  return facts;
 }
 
 std::string corpusDir() {

@@ -2,6 +2,9 @@
 // Runs the real korvatex and korvatx1 binaries in headless mode inside a
 // scratch directory, with a key script on standard input, and gives back
 // the exit status, the snapshots of the screen and the files.
+#include <functional>
+#include <initializer_list>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -52,7 +55,52 @@ class Sandbox {
 };
 
 std::vector<Snapshot> parseSnapshots(const std::string& output);
-// Converts UTF-8 snapshot text back to PC bytes where possible.
+
+// --- what the programs show, as the tests look for it --------------------
+
+// The heading of the analyser's main menu.
+inline constexpr const char kMenuTitle[] = "SELECT CHOICE OF ACTION(S) AS FOLLOWS";
+bool isMainMenu(const Snapshot& s);
+// The analyser's wait after processing, on row 25.
+inline const std::string kSpaceWait = std::string(26, ' ') + "PRESS SPACE BAR TO CONTINUE";
+// The lister's confirmation after printing, on row 25.
+inline constexpr const char kPrintingComplete[] =
+    "           To Continue Press Space Bar **AFTER** Printing is Complete";
+// The titles of the report's four sections on the screen.
+inline constexpr const char* kSectionTitles[] = {
+    "Statement    Reference", "Reserved Word    Reference", "Variable         Reference",
+    "I/O Related      Reference"};
+// The bytes the lister sends first to check the printer.
+inline constexpr const char kPrinterCheck[] = "\xff\r";
+
+bool anySnapshot(const RunResult& r, const std::function<bool(const Snapshot&)>& test);
+// How often `part` stands in the text, or in the rows of a snapshot.
+int occurrences(const std::string& text, const std::string& part);
+int occurrences(const Snapshot& s, const std::string& part);
+// The printed lines on paper: the line ends counted.
+int printedLineCount(const std::string& paper);
+
+// --- what the tests give the programs ---------------------------------------
+
+// A text file of these lines, each ended by CR LF, closed with 1Ah.
+std::string textFile(std::initializer_list<std::string> lines);
+// A program with entries in all four sections of the report.
+std::string fourSectionProgram();
+// A space at every wait, each followed by more than the half second of the
+// pager's double press, with a snapshot before each; after a tick that
+// lets the pause at processing start go by.
+std::string singleSpaces(int n);
+
+// What a complete cross-reference file in the sandbox holds.
+struct XrefFacts {
+  std::vector<int> definitions;      // statement numbers, in file order
+  std::map<std::string, int> types;  // name as recorded -> type code
+};
+XrefFacts readXref(const Sandbox& sb, const std::string& name);
+
+// The folder of the sample programs (KORVA_CORPUS_DIR), and whether it is
+// there (it holds MANIFEST.tsv): tests that need it skip with a message
+// when it is not.
 std::string corpusDir();
 bool corpusAvailable();
 

@@ -1,5 +1,5 @@
 // The program listing on the printer, through the real lister started from
-// a hand-off file with F2 selected.
+// a hand-off file with F2 selected or from the analyser's menu.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -13,7 +13,6 @@ namespace korva::test {
 namespace {
 
 constexpr std::size_t kPaperLines = 66;
-const char kPrinterCheck[] = "\xff\r";
 const char kTitle[] = "* * * * B A S I C   P R O G R A M   L I S T I N G * * * *";
 
 // A hand-off file with only F2 selected and the given source options.
@@ -104,6 +103,22 @@ TEST(ListingEndToEnd, CorpusProgramInEveryForm) {
     expectWholePages(paper, form.sOption == 0);
     EXPECT_GT(paper.size(), 40 * kPaperLines);  // some 2600 lines
   }
+}
+
+TEST(ListingEndToEnd, TheListingKeepsTheLinesAfterAStray1Ah) {
+  Sandbox sb;
+  sb.write("PROG.BAS",
+           "10 A=1\x1a"
+           "B\r\n20 C=2\r\n\x1a");
+  RunResult r =
+      sb.run("korvatex", "<F2><F10>prog<ENTER><SPACE><SPACE>", {"--printer", sb.path("out.prn")});
+  EXPECT_EQ(r.exitCode, 3);
+  std::string paper = sb.read("out.prn");
+  EXPECT_NE(paper.find("   10 A=1\x1a"
+                       "B\r\n"),
+            std::string::npos);
+  EXPECT_NE(paper.find("   20 C=2\r\n"), std::string::npos);
+  EXPECT_EQ(printedLineCount(paper), 66);
 }
 
 }  // namespace

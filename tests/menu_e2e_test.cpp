@@ -16,7 +16,8 @@ namespace {
 constexpr int kNormal = 0x17;     // 7 on 1
 constexpr int kHighlight = 0x71;  // colour profile: 1 on 7
 
-const char* kMenuTitle = "  . . . . SELECT CHOICE OF ACTION(S) AS FOLLOWS . . . .";
+// The menu's heading row as it stands from column 10.
+const char* kMenuTitleRow = "  . . . . SELECT CHOICE OF ACTION(S) AS FOLLOWS . . . .";
 
 // The attribute of the first cell of a function key's label (column 12).
 int labelAttr(const Snapshot& s, int key) {
@@ -32,7 +33,7 @@ TEST(MenuEndToEnd, BannerThenMenu) {
   EXPECT_EQ(banner.line(6), std::string(36, ' ') + "KORVATEX");
   EXPECT_EQ(banner.line(8), std::string(20, ' ') + "PROGRAM SYMBOLS INDEX UTILITY   Version 1.05");
   const Snapshot& menu = r.snapshots[1];
-  EXPECT_EQ(menu.line(5), std::string(9, ' ') + kMenuTitle);
+  EXPECT_EQ(menu.line(5), std::string(9, ' ') + kMenuTitleRow);
   EXPECT_EQ(menu.line(11), std::string(9, ' ') + "    F1          PROCESS BASIC SOURCE PROGRAM");
   EXPECT_EQ(menu.line(19),
             std::string(9, ' ') + "    F10         PERFORM SELECTED ACTION(S) OR EXIT PROGRAM");
@@ -58,7 +59,7 @@ TEST(MenuEndToEnd, OtherKeysDoNothing) {
   EXPECT_EQ(r.exitCode, 3);
   ASSERT_GE(r.snapshots.size(), 1u);
   const Snapshot& s = r.snapshots[0];
-  EXPECT_EQ(s.line(5), std::string(9, ' ') + kMenuTitle);
+  EXPECT_EQ(s.line(5), std::string(9, ' ') + kMenuTitleRow);
   for (int key : {1, 2, 3, 4, 10}) EXPECT_EQ(labelAttr(s, key), kNormal) << "F" << key;
 }
 
@@ -97,7 +98,7 @@ TEST(MenuEndToEnd, ADirectoryOfTheHandOffNameIsPassedOver) {
   RunResult r = sb.run("korvatex", "<SNAP>");
   ASSERT_FALSE(r.snapshots.empty());
   EXPECT_FALSE(r.snapshots[0].contains("Error"));
-  EXPECT_EQ(r.snapshots[0].line(5), std::string(9, ' ') + kMenuTitle);
+  EXPECT_EQ(r.snapshots[0].line(5), std::string(9, ' ') + kMenuTitleRow);
   EXPECT_FALSE(sb.exists("KO$VATEX.102"));
   EXPECT_TRUE(sb.exists("KO$VATEX.101"));
 }
@@ -108,7 +109,7 @@ TEST(MenuEndToEnd, TheReturnFileIsDeletedAndTheMenuShowsWithoutTheBanner) {
   RunResult r = sb.run("korvatex", "<SNAP>");
   EXPECT_FALSE(sb.exists("KO$VATEX.101"));
   ASSERT_FALSE(r.snapshots.empty());
-  EXPECT_EQ(r.snapshots[0].line(5), std::string(9, ' ') + kMenuTitle);
+  EXPECT_EQ(r.snapshots[0].line(5), std::string(9, ' ') + kMenuTitleRow);
   EXPECT_FALSE(r.snapshots[0].contains("PROGRAM SYMBOLS INDEX UTILITY"));
 }
 

@@ -1,6 +1,7 @@
 // Processing through the real analyser, watched in the middle of the work
 // with <WORK 1><SNAP>: the status line shows each source line and the
-// progress lines of every flush.
+// progress lines of every flush; at the end the processing screen and the
+// wait for the space bar after diagnostics.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -141,6 +142,100 @@ TEST(ProcessingEndToEnd, TheStarsBlinkBesideTheProgressLine) {
     EXPECT_TRUE(s.attr(25, 74) & 0x80) << "blinking";
   }
   EXPECT_TRUE(seen);
+}
+
+// Snapshots at the first hundred looks at the keyboard during processing,
+// so that messages are seen even when the screen changes right after.
+std::string watchedProcessing(const std::string& typedName) {
+  std::string script = "<F1><F10>" + typedName + "<ENTER><ENTER>";
+  for (int i = 0; i < 100; ++i) script += "<WORK 1><SNAP>";
+  return script;
+}
+
+TEST(ProcessingEndToEnd, TheSpaceBarWaitFollowsOnlyCountedDiagnostics) {
+  struct Case {
+    const char* what;
+    std::string program;
+    std::string message;  // shown at some moment; empty: none
+    bool waits;
+  };
+  const Case cases[] = {
+      {"command caution", textFile({"10 RUN", "20 END"}),
+       "** CAUTION ** - STATEMENT NO.    10 CONTAINS A COMMAND...  RUN", true},
+      {"syntax error", textFile({"10 COMMON A, PRINT"}), "SYNTAX ERROR IN STATEMENT  10", true},
+      {"missing parameter", textFile({"10 CHAIN \"X\",,ALL,DELETE"}),
+       "MISSING PARAMETER IN STATEMENT  10", true},
+      {"invalid parameter", textFile({"10 DEF FN"}), "INVALID PARAMETER IN STATEMENT  10", true},
+      {"incomplete literal only", textFile({"10 OPEN \"ABC", "20 END"}),
+       "INCOMPLETE CHARACTER STRING IN STATEMENT \"ABC", false},
+      {"incomplete literal and a caution", textFile({"10 OPEN \"ABC", "20 RUN"}),
+       "INCOMPLETE CHARACTER STRING IN STATEMENT \"ABC", true},
+      {"no diagnostic", textFile({"10 A=1", "20 GOTO 10"}), "", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Sandbox sb;
+    sb.write("PROG.BAS", c.program);
+    RunResult r = sb.run("korvatex", watchedProcessing("prog"));
+    EXPECT_EQ(r.exitCode, 3);
+    ASSERT_FALSE(r.snapshots.empty());
+    if (!c.message.empty()) {
+      EXPECT_TRUE(anySnapshot(r, [&](const Snapshot& s) { return s.contains(c.message); }));
+    }
+    if (c.waits) {
+      // The script ran out while the analyser waited for the space bar.
+      EXPECT_EQ(r.last().line(25), kSpaceWait);
+      EXPECT_FALSE(isMainMenu(r.last()));
+    } else {
+      EXPECT_TRUE(isMainMenu(r.last()));
+      EXPECT_FALSE(anySnapshot(r, [](const Snapshot& s) { return s.line(25) == kSpaceWait; }));
+    }
+    // The complete header is written before the wait.
+    EXPECT_NE(sb.read("PROG.REF").substr(30, 2), "XX");
+  }
+}
+
+TEST(ProcessingEndToEnd, ProcessingScreenStaysUntilTheSpaceBar) {
+  Sandbox sb;
+  sb.write("PROG.BAS", textFile({"10 RUN", "20 END"}));
+  RunResult r = sb.run(
+      "korvatex", "<F1><F10>prog<ENTER><ENTER><TICKS 1><SNAP>xN<ENTER><F1><SNAP><SPACE><SNAP>");
+  ASSERT_GE(r.snapshots.size(), 3u);
+  const Snapshot& wait = r.snapshots[0];
+  EXPECT_EQ(wait.line(5),
+            std::string(14, ' ') + "BASIC PROGRAM INPUT FILE WILL BE ...... PROG.BAS");
+  EXPECT_EQ(wait.line(7),
+            std::string(14, ' ') + "CROSS REFERENCE OUTPUT FILE WILL BE ... PROG.REF");
+  EXPECT_EQ(wait.line(11),
+            std::string(12, ' ') + "THE FIRST LINE OF EACH BASIC PROGRAM STATEMENT AS IT IS");
+  EXPECT_EQ(wait.line(12),
+            std::string(11, ' ') + "BEING PROCESSED WILL BE SHOWN AT THE BOTTOM OF THE SCREEN");
+  EXPECT_EQ(wait.line(16),
+            std::string(14, ' ') + "   PRESS THE F10 KEY ANY TIME DURING PROCESSING");
+  EXPECT_EQ(wait.line(17), std::string(14, ' ') + "     TO END PROCESSING AND RETURN TO MAIN MENU");
+  std::string rule;
+  for (int i = 0; i < 40; ++i) rule += i == 0 ? "-" : " -";
+  EXPECT_EQ(wait.line(19), rule);
+  // The first message is printed at row 21, where the processing screen
+  // left the cursor.
+  EXPECT_EQ(wait.line(21), "** CAUTION ** - STATEMENT NO.    10 CONTAINS A COMMAND...  RUN");
+  EXPECT_EQ(wait.line(25), kSpaceWait);
+  // Letters, Enter and function keys other than F10 leave the wait alone.
+  EXPECT_EQ(r.snapshots[1].rows, wait.rows);
+  EXPECT_TRUE(isMainMenu(r.snapshots[2]));
+}
+
+TEST(ProcessingEndToEnd, SelectionsAreClearedAfterACompletedRun) {
+  Sandbox sb;
+  sb.write("PROG.BAS", textFile({"10 END"}));
+  RunResult r = sb.run("korvatex", "<F1><F10>prog<ENTER><ENTER><TICKS 1><ATTRS><F10>");
+  // Nothing is selected any more, so F10 ends the program.
+  EXPECT_EQ(r.exitCode, 0);
+  ASSERT_FALSE(r.snapshots.empty());
+  const Snapshot& menu = r.snapshots[0];
+  ASSERT_TRUE(isMainMenu(menu));
+  for (int key : {1, 2, 3, 4, 10})
+    EXPECT_EQ(menu.attr(key == 10 ? 19 : 2 * key + 9, 12), 0x17) << "F" << key;
 }
 
 }  // namespace

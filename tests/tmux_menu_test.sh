@@ -58,6 +58,16 @@ wait_for() {
   return 0
 }
 
+# True when the terminal's input queue is empty: the program has read
+# every byte typed into it.
+input_read() {
+  python3 - "$1" <<'PY'
+import fcntl, os, struct, sys, termios
+fd = os.open(sys.argv[1], os.O_RDONLY | os.O_NOCTTY | os.O_NONBLOCK)
+waiting = struct.unpack("i", fcntl.ioctl(fd, termios.FIONREAD, b"\0\0\0\0"))[0]
+sys.exit(0 if waiting == 0 else 1)
+PY
+}
 pane_has() { tm capture-pane -p -t "$1" | grep -F -q -- "$2"; }
 # The menu row of F1 (row 11) with its attributes as escape codes.
 f1_row() { tm capture-pane -p -e -t "$1" -S 10 -E 10; }
@@ -143,9 +153,15 @@ else
   normal=$(f1_row signal)
   tm resize-window -t signal -x 60 -y 20
   wait_for pane_has signal "enlarge" || fail "a terminal made small shows no notice"
-  # Keys pressed while the notice hides the menu do nothing.
+  # Keys pressed while the notice hides the menu do nothing. The terminal
+  # grows again only once the program has read the key: after the notice
+  # shows the next size (so tmux has long written the key to the terminal)
+  # and the terminal holds no unread input.
   tm send-keys -t signal F1
-  sleep 0.3
+  tm resize-window -t signal -x 70 -y 22
+  wait_for pane_has signal "70x22" || fail "a second small size shows no notice"
+  wait_for input_read "$(tm display-message -p -t signal '#{pane_tty}')" ||
+    fail "the program did not read the key pressed behind the notice"
   tm resize-window -t signal -x 80 -y 25
   wait_for pane_has signal "SELECT CHOICE OF ACTION(S) AS FOLLOWS" ||
     fail "the menu did not come back when the terminal grew again"

@@ -33,8 +33,9 @@ int runAnalyser(int argc, char** argv) {
   ctx.errors = &errors;
   console.trap().setHandler([] { throw ReturnToMainMenu{}; });
   setUpScreen(console, terminal);
-  MenuActions actions{runSourceDialogue, runXrefFileDialogue,
-                      [](AnalyserContext& c) { handOff(c); }};
+  MenuActions actions{.sourceDialogue = runSourceDialogue,
+                      .xrefDialogue = runXrefFileDialogue,
+                      .handOff = [](AnalyserContext& c) { handOff(c); }};
   try {
     exitCode = runMainMenu(ctx, actions);
   } catch (const ScriptExhausted&) {

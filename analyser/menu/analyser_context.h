@@ -5,10 +5,10 @@
 #include <string>
 
 #include "analyser/menu/cycle_state.h"
-#include "common/terminal/console.h"
 #include "common/devices/disk.h"
 #include "common/devices/guard.h"
 #include "common/devices/options.h"
+#include "common/terminal/console.h"
 
 namespace korva {
 

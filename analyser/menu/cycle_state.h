@@ -4,6 +4,8 @@
 #include <array>
 #include <string>
 
+#include "common/xref/handoff_file.h"
+
 namespace korva {
 
 // Options taken from the source name's suffix (level, N, S, and a fourth
@@ -23,7 +25,8 @@ struct XrefOptions {
 };
 
 struct CycleState {
-  std::array<int, 11> selections{};  // [1..10] for F1..F10
+  // By function-key number, [1..10] for F1..F10.
+  std::array<int, 11> selections{};  // as toggled on the menu
   std::array<int, 11> frozen{};      // copy taken when F10 dispatches
   int actionCount = 0;
   SourceOptions source;
@@ -34,7 +37,16 @@ struct CycleState {
   std::string processingDate;
   bool diagnosticShown = false;
 
-  bool chosen(int key) const { return frozen[key] != 0; }
+  // Selected on the menu now.
+  bool selected(MenuChoice choice) const { return selections[index(choice)] != 0; }
+  // Selected when F10 dispatched (F1 no more once processing has started).
+  bool chosen(MenuChoice choice) const { return frozen[index(choice)] != 0; }
+  // Drops a choice from the frozen selections once it is under way, so the
+  // hand-off of the cycle carries it as 0 (processing does so for F1).
+  void markStarted(MenuChoice choice) { frozen[index(choice)] = 0; }
+
+ private:
+  static size_t index(MenuChoice choice) { return static_cast<size_t>(functionKeyOf(choice)); }
 };
 
 // Abandons whatever runs and enters the main menu (F10 trap, waits).
@@ -51,11 +63,10 @@ struct BackToPrompt {
   Prompt prompt;
 };
 
-// Outcomes of a failed open or read in the start-up search for the hand-off
-// file name: the name is free, or the file is empty and the next number is
-// taken. Thrown by the error handler, caught by the search.
+// Outcome of a failed open in the start-up search for the hand-off file
+// name: the name is free. Thrown by the error handler, caught by the
+// search (the other outcome, HandOffNextNumber, both programs share).
 struct HandOffNameFree {};
-struct HandOffNextNumber {};
 // The existence check of the cross-reference file failed in a way that
 // means the file is not there: processing starts silently.
 struct XrefTreatedAsMissing {};

@@ -11,8 +11,8 @@
 #include "analyser/menu/analyser_context.h"
 #include "analyser/menu/error_handler.h"
 #include "common/terminal/console.h"
-#include "common/testing/failing_disk.h"
 #include "common/terminal/headless_terminal.h"
+#include "common/testing/failing_disk.h"
 #include "common/testing/memory_disk.h"
 
 namespace korva::test {

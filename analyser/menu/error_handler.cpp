@@ -1,18 +1,11 @@
 #include "analyser/menu/error_handler.h"
 
 #include "common/devices/basic_error.h"
+#include "common/devices/device_messages.h"
 
 namespace korva {
 
 namespace {
-
-// The # field of three positions: right-aligned, "%" and the whole number
-// when it does not fit.
-std::string numberField(int value, size_t width) {
-  std::string digits = std::to_string(value);
-  if (digits.size() > width) return "%" + digits;
-  return std::string(width - digits.size(), ' ') + digits;
-}
 
 // The decisions that depend on the error number alone (5 to 8).
 bool deviceDecision(int error, Decision& d) {
@@ -71,10 +64,10 @@ Decision noData(Decision d, Operation operation) {
 
 Decision decideAnalyserError(int error, Operation operation) {
   if (error == err::kFileNotFound && operation == Operation::HandOffOpen) {
-    return {false, ErrorMessage::None, MessageName::None, ErrorAction::NameFree};
+    return {.action = ErrorAction::NameFree};
   }
   if (error == err::kInputPastEnd && operation == Operation::HandOffRead) {
-    return {false, ErrorMessage::None, MessageName::None, ErrorAction::NextNumber};
+    return {.action = ErrorAction::NextNumber};
   }
   Decision d;
   d.beep = operation != Operation::XrefExists;
@@ -82,13 +75,19 @@ Decision decideAnalyserError(int error, Operation operation) {
   if (deviceDecision(error, d)) return d;
   switch (operation) {
     case Operation::SourceOpen:
-      return {d.beep, ErrorMessage::NotOnDisk, MessageName::Source, ErrorAction::SourcePrompt};
+      return {.beep = d.beep,
+              .message = ErrorMessage::NotOnDisk,
+              .name = MessageName::Source,
+              .action = ErrorAction::SourcePrompt};
     case Operation::XrefOpenForReport:
-      return {d.beep, ErrorMessage::NotOnDisk, MessageName::Xref, ErrorAction::ReportPrompt};
+      return {.beep = d.beep,
+              .message = ErrorMessage::NotOnDisk,
+              .name = MessageName::Xref,
+              .action = ErrorAction::ReportPrompt};
     case Operation::XrefExists:
-      return {false, ErrorMessage::None, MessageName::None, ErrorAction::TreatAsMissing};
+      return {.action = ErrorAction::TreatAsMissing};
     default:
-      return {d.beep, ErrorMessage::General, MessageName::None, ErrorAction::GeneralWait};
+      return {.beep = d.beep, .message = ErrorMessage::General, .action = ErrorAction::GeneralWait};
   }
 }
 
@@ -103,14 +102,13 @@ std::string errorMessageText(ErrorMessage message, int error, const std::string&
     case ErrorMessage::WriteProtected:
       return "Disk is write protected.  Remove write protect tab & press space bar.";
     case ErrorMessage::DiskNotReady:
-      return "Disk not ready.  Insert disk and/or close door; press space bar to continue";
+      return kDiskNotReadyMessage;
     case ErrorMessage::PrinterNotReady:
-      return "Printer not ready.  Ready printer & press space bar to continue.";
+      return kPrinterNotReadyMessage;
     case ErrorMessage::NotOnDisk:
       return "File  " + name + "  is not on the disk";
     case ErrorMessage::General:
-      return "Error " + numberField(error, 3) +
-             "  has occurred.  See the BASIC manual for explanation.";
+      return numberedErrorMessage(error);
   }
   return "";
 }

@@ -77,7 +77,7 @@ TEST_F(HandOffTest, ClosesTheFilesBeforeTheStart) {
 TEST_F(HandOffTest, DriveNotReadyWhileWritingRetriesTheWholeFile) {
   choose({3});
   ctx.cycle.xrefName = "PROG.REF";
-  disk.addRule({DiskOperation::WriteLine, "", err::kDiskNotReady, 2});
+  disk.addRule({.operation = DiskOperation::WriteLine, .error = err::kDiskNotReady, .skip = 2});
   keys("<SPACE>");
   run();
   EXPECT_EQ(pos, script.size());
@@ -88,7 +88,7 @@ TEST_F(HandOffTest, DriveNotReadyWhileWritingRetriesTheWholeFile) {
 
 TEST_F(HandOffTest, DiskFullEndsInTheWaitForF10) {
   choose({3});
-  disk.addRule({DiskOperation::CreateText, "", err::kDiskFull});
+  disk.addRule({.operation = DiskOperation::CreateText, .error = err::kDiskFull});
   keys("<SPACE><F10>");
   EXPECT_THROW(handOff(ctx, [](const std::string&, const std::vector<std::string>&) {}),
                ReturnToMainMenu);

@@ -47,8 +47,9 @@ void printCentred(Console& console, int row, const std::string& text) {
 
 void drawLabel(AnalyserContext& ctx, int key) {
   Console& console = ctx.console;
-  int row = key == 10 ? 19 : 2 * key + 9;
-  std::string label = key == 10 ? "  F10  " : "  F" + std::to_string(key) + "  ";
+  const bool perform = key == functionKeyOf(MenuChoice::Perform);
+  int row = perform ? 19 : 2 * key + 9;
+  std::string label = perform ? "  F10  " : "  F" + std::to_string(key) + "  ";
   if (ctx.cycle.selections[key]) {
     console.highlightColours();
   } else {
@@ -149,10 +150,11 @@ void readMenuKeys(AnalyserContext& ctx) {
     Key k = ctx.console.waitKey();
     if (!isFunctionKey(k)) continue;
     int n = functionKeyNumber(k);
-    if (n > 4 && n != 10) continue;
-    ctx.cycle.selections[n] ^= 1;
+    const bool perform = n == functionKeyOf(MenuChoice::Perform);
+    if (n > functionKeyOf(MenuChoice::PrinterReport) && !perform) continue;
+    ctx.cycle.selections[static_cast<size_t>(n)] ^= 1;
     drawLabel(ctx, n);
-    if (n == 10) return;
+    if (perform) return;
   }
 }
 
@@ -165,11 +167,15 @@ bool dispatch(AnalyserContext& ctx, const MenuActions& actions) {
   for (int k = 1; k <= 10; ++k) sum += cycle.frozen[k];
   cycle.actionCount = sum - 1;
   console.clear();
-  if (cycle.chosen(1) || cycle.chosen(2)) actions.sourceDialogue(ctx);
+  if (cycle.chosen(MenuChoice::Process) || cycle.chosen(MenuChoice::ListSource)) {
+    actions.sourceDialogue(ctx);
+  }
   console.clear();
-  if (cycle.chosen(3) || cycle.chosen(4)) actions.xrefDialogue(ctx);
+  if (cycle.chosen(MenuChoice::ScreenReport) || cycle.chosen(MenuChoice::PrinterReport)) {
+    actions.xrefDialogue(ctx);
+  }
   console.clear();
-  if (cycle.chosen(2)) actions.handOff(ctx);
+  if (cycle.chosen(MenuChoice::ListSource)) actions.handOff(ctx);
   if (cycle.actionCount == 0) {
     ctx.closeAll();
     console.clear();
@@ -192,7 +198,8 @@ void reportFailure(AnalyserContext& ctx, const BasicError& e) {
 }
 
 bool startsTheLister(const CycleState& cycle) {
-  return cycle.selections[2] || cycle.selections[3] || cycle.selections[4];
+  return cycle.selected(MenuChoice::ListSource) || cycle.selected(MenuChoice::ScreenReport) ||
+         cycle.selected(MenuChoice::PrinterReport);
 }
 
 }  // namespace

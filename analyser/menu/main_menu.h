@@ -16,7 +16,8 @@ struct MenuActions {
   std::function<void(AnalyserContext&)> handOff;         // F2
 };
 
-// Start-up step 7: fixes ctx.handOffName. Returns true when the lister's
+// The search for the hand-off file name at start-up: fixes
+// ctx.handOffName. Returns true when the lister's
 // return file was found and deleted (the banner is then skipped).
 bool searchHandOffName(AnalyserContext& ctx);
 void showBanner(AnalyserContext& ctx);

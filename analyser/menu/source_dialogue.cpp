@@ -57,7 +57,9 @@ void reopenSource(AnalyserContext& ctx) {
   });
 }
 
-// Steps 3 to 7; true when the file is accepted and open at its first line.
+// One ask for the source name: the name, its options, the open and the
+// test that the file is a program saved as text. True when the file is
+// accepted and open at its first line.
 bool askSourceOnce(AnalyserContext& ctx) {
   Console& console = ctx.console;
   std::string answer = askLine(console, "What is BASIC program file name? [.BAS] ");
@@ -108,7 +110,8 @@ bool xrefExists(AnalyserContext& ctx) {
   }
 }
 
-// Step 14 for an existing file: true when the user keeps the name.
+// The question when the cross-reference file exists already: true when
+// the user keeps the name and the file is to be replaced.
 bool confirmReplacement(AnalyserContext& ctx) {
   Console& console = ctx.console;
   console.print("");
@@ -127,7 +130,9 @@ bool confirmReplacement(AnalyserContext& ctx) {
   }
 }
 
-// Steps 9 to 14 once; true when the name is settled.
+// One ask for the cross-reference name: the default from the source name,
+// the options, the refusal of the source name itself and the confirmation
+// of an existing file. True when the name is settled.
 bool askXrefOnce(AnalyserContext& ctx) {
   CycleState& cycle = ctx.cycle;
   std::string defaultName = defaultXrefName(cycle.sourceName);
@@ -176,8 +181,8 @@ void askXrefNameForProcessing(AnalyserContext& ctx) {
 void runSourceDialogue(AnalyserContext& ctx) {
   askSourceProgram(ctx);
   const CycleState& cycle = ctx.cycle;
-  if (cycle.chosen(2) && cycle.actionCount == 1) handOff(ctx);
-  if (!cycle.chosen(1)) {
+  if (cycle.chosen(MenuChoice::ListSource) && cycle.actionCount == 1) handOff(ctx);
+  if (!cycle.chosen(MenuChoice::Process)) {
     runXrefFileDialogue(ctx);
     return;
   }

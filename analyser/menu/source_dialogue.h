@@ -13,8 +13,8 @@ namespace korva {
 
 void runSourceDialogue(AnalyserContext& ctx);
 
-// Steps 1 to 7: the pause, the F10 hint, and the source name until a file
-// is accepted; it is then open at its first line in ctx.source.
+// The pause, the F10 hint, and the source name asked until a file is
+// accepted; it is then open at its first line in ctx.source.
 void askSourceProgram(AnalyserContext& ctx);
 
 // The F10 hint on row 25 with its Enter-key symbol; the cursor goes back
@@ -27,9 +27,9 @@ void showF10Hint(Console& console);
 // binary files fail.
 bool isProgramText(const std::string& firstLine, bool nOption);
 
-// Steps 9 to 14: the cross-reference name for processing, refused when it
-// is the source name, confirmed when the file exists. Sets
-// ctx.cycle.xrefName.
+// The cross-reference name for processing, asked until it is settled:
+// refused when it is the source name, confirmed when the file exists.
+// Sets ctx.cycle.xrefName.
 void askXrefNameForProcessing(AnalyserContext& ctx);
 
 }  // namespace korva

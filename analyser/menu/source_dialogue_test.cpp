@@ -162,7 +162,10 @@ TEST_F(SourceDialogueTest, F10AndEnterAtThePromptLeaveForTheMenu) {
 
 TEST_F(SourceDialogueTest, DriveNotReadyRetriesTheOpenOnSpace) {
   memory.setFile("PROG.BAS", "10 END\r\n");
-  disk.addRule({DiskOperation::OpenText, "PROG.BAS", err::kDiskNotReady, 0, 2});
+  disk.addRule({.operation = DiskOperation::OpenText,
+                .name = "PROG.BAS",
+                .error = err::kDiskNotReady,
+                .times = 2});
   keys("prog<ENTER>x<SPACE><SPACE>");
   askSourceProgram(ctx);
   EXPECT_EQ(pos, script.size());
@@ -175,7 +178,10 @@ TEST_F(SourceDialogueTest, DriveNotReadyRetriesTheOpenOnSpace) {
 
 TEST_F(SourceDialogueTest, DriveNotReadyAndF10LeavesForTheMenu) {
   memory.setFile("PROG.BAS", "10 END\r\n");
-  disk.addRule({DiskOperation::OpenText, "PROG.BAS", err::kDiskNotReady, 0, FailRule::kAlways});
+  disk.addRule({.operation = DiskOperation::OpenText,
+                .name = "PROG.BAS",
+                .error = err::kDiskNotReady,
+                .times = FailRule::kAlways});
   keys("prog<ENTER><F10>");
   EXPECT_THROW(askSourceProgram(ctx), ReturnToMainMenu);
 }
@@ -244,14 +250,14 @@ TEST_F(XrefForProcessingTest, ExistingFileYesAsksAgainNoKeepsIt) {
 }
 
 TEST_F(XrefForProcessingTest, ExistenceCheckFailuresAreSilentOrRetried) {
-  disk.addRule({DiskOperation::Exists, "", err::kBadFileName});
+  disk.addRule({.operation = DiskOperation::Exists, .error = err::kBadFileName});
   keys("<ENTER>");
   askXrefNameForProcessing(ctx);
   EXPECT_EQ(term.beeps(), 0);
   EXPECT_FALSE(shows("Error"));
 
   memory.setFile("B:PROG.REF", "old");
-  disk.addRule({DiskOperation::Exists, "", err::kDiskNotReady});
+  disk.addRule({.operation = DiskOperation::Exists, .error = err::kDiskNotReady});
   keys("<ENTER><SPACE>N");
   askXrefNameForProcessing(ctx);
   EXPECT_EQ(pos, script.size());

@@ -30,7 +30,9 @@ void refuse(Console& console, const std::string& message) {
   console.print(message);
 }
 
-// Steps 3 to 6 once; true when the file is accepted.
+// One ask for the name of a cross-reference file to report: asked again
+// while empty, then refused when the file is no cross-reference file or an
+// incomplete one. True when the file is accepted.
 bool askOnce(AnalyserContext& ctx) {
   Console& console = ctx.console;
   std::string answer;

@@ -11,8 +11,10 @@ namespace korva {
 
 void runXrefFileDialogue(AnalyserContext& ctx);
 
-// Steps 1 to 7 without the hand-off: afterwards ctx.cycle.xrefName names a
-// complete cross-reference file.
+// The F10 hint and the cross-reference name asked until a complete file is
+// named (none is asked when processing named it already), then the hint
+// for the return: afterwards ctx.cycle.xrefName names a complete
+// cross-reference file. The hand-off is not part of it.
 void askXrefFileForReport(AnalyserContext& ctx);
 
 enum class XrefHeaderCheck { Complete, NotXref, Incomplete };

@@ -92,7 +92,8 @@ TEST_F(XrefDialogueTest, NameJustWrittenByProcessingIsTakenWithoutAQuestion) {
 }
 
 TEST_F(XrefDialogueTest, DriveNotReadyRetriesTheWholeOpen) {
-  disk.addRule({DiskOperation::ReadLine, "GOOD.REF", err::kDiskNotReady});
+  disk.addRule(
+      {.operation = DiskOperation::ReadLine, .name = "GOOD.REF", .error = err::kDiskNotReady});
   keys("good<ENTER><SPACE>");
   askXrefFileForReport(ctx);
   EXPECT_EQ(pos, script.size());

@@ -36,13 +36,12 @@ bool isDosNameByte(unsigned char c) {
 
 DosName parseDosName(const std::string& text) {
   DosName result;
-  std::string rest = text;
-  if (rest.size() >= 2 && rest[1] == ':') {
-    unsigned char letter = dosUpperByte(static_cast<unsigned char>(rest[0]));
+  if (hasDrivePrefix(text)) {
+    unsigned char letter = dosUpperByte(static_cast<unsigned char>(text[0]));
     if (letter < 'A' || letter > 'Z') badName(text);
     result.drive = static_cast<char>(letter);
-    rest.erase(0, 2);
   }
+  std::string rest = withoutDrive(text);
   size_t dot = rest.find('.');
   std::string name = rest.substr(0, dot);
   std::string extension = dot == std::string::npos ? std::string() : rest.substr(dot + 1);
@@ -50,6 +49,14 @@ DosName parseDosName(const std::string& text) {
   if (!allNameBytes(name) || !allNameBytes(extension)) badName(text);
   result.file = extension.empty() ? name : name + "." + extension;
   return result;
+}
+
+bool hasDrivePrefix(const std::string& name) {
+  return name.size() >= 2 && name[1] == ':';
+}
+
+std::string withoutDrive(const std::string& name) {
+  return hasDrivePrefix(name) ? name.substr(2) : name;
 }
 
 std::string dosUpper(const std::string& text) {

@@ -23,6 +23,12 @@ bool isDosNameByte(unsigned char c);
 // is dropped, as DOS does ("PROG." is "PROG").
 DosName parseDosName(const std::string& text);
 
+// True when the name starts with a drive: any byte, then ":".
+bool hasDrivePrefix(const std::string& name);
+// The name without its drive ("B:PROG.BAS" gives "PROG.BAS"); a name
+// without one is returned as it is.
+std::string withoutDrive(const std::string& name);
+
 // Capitals for the letters a to z only; other bytes are unchanged.
 std::string dosUpper(const std::string& text);
 

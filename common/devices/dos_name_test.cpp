@@ -79,6 +79,28 @@ TEST(DosName, RefusesNamesThatAreNotOfTheDosForm) {
   }
 }
 
+TEST(DosName, DropsTheDriveOnly) {
+  struct Case {
+    std::string name;
+    bool hasDrive;
+    std::string withoutDrive;
+  };
+  const Case cases[] = {
+      {"B:PROG.BAS", true, "PROG.BAS"},
+      {"b:", true, ""},
+      {"PROG.BAS", false, "PROG.BAS"},
+      {"AB:C", false, "AB:C"},
+      {":PROG", false, ":PROG"},
+      {"B", false, "B"},
+      {"", false, ""},
+      {"B::X", true, ":X"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(hasDrivePrefix(c.name), c.hasDrive) << c.name;
+    EXPECT_EQ(withoutDrive(c.name), c.withoutDrive) << c.name;
+  }
+}
+
 TEST(DosName, ComparesLettersWithoutCaseOnly) {
   EXPECT_TRUE(dosNamesEqual("b:prog.bas", "B:PROG.BAS"));
   EXPECT_FALSE(dosNamesEqual("PROG.BAS", "B:PROG.BAS"));

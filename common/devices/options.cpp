@@ -20,8 +20,8 @@ bool validClock(const std::string& s) {
 std::optional<DriveMapping> parseDrive(const std::string& s) {
   if (s.size() < 3 || s[1] != '=' || !std::isalpha(static_cast<unsigned char>(s[0])))
     return std::nullopt;
-  return DriveMapping{static_cast<char>(std::toupper(static_cast<unsigned char>(s[0]))),
-                      s.substr(2)};
+  return DriveMapping{.letter = static_cast<char>(std::toupper(static_cast<unsigned char>(s[0]))),
+                      .directory = s.substr(2)};
 }
 
 }  // namespace
@@ -39,27 +39,26 @@ OptionsResult parseOptions(int argc, char** argv) {
     if (a == "--headless") {
       o.headless = true;
     } else if (a == "--clock") {
-      if (!value(v) || !validClock(v))
-        return {std::nullopt, "--clock needs \"MM-DD-YYYY HH:MM:SS\""};
+      if (!value(v) || !validClock(v)) return {.error = "--clock needs \"MM-DD-YYYY HH:MM:SS\""};
       o.clock = v;
     } else if (a == "--printer") {
-      if (!value(v) || v.empty()) return {std::nullopt, "--printer needs a file or |command"};
+      if (!value(v) || v.empty()) return {.error = "--printer needs a file or |command"};
       o.printer = v;
       o.printerGiven = true;
     } else if (a == "--drive") {
-      if (!value(v)) return {std::nullopt, "--drive needs X=DIR"};
+      if (!value(v)) return {.error = "--drive needs X=DIR"};
       auto d = parseDrive(v);
-      if (!d) return {std::nullopt, "--drive needs X=DIR, not " + v};
+      if (!d) return {.error = "--drive needs X=DIR, not " + v};
       o.drives.push_back(*d);
     } else if (a == "--headless-carry") {
-      if (!value(v)) return {std::nullopt, "--headless-carry needs its text"};
+      if (!value(v)) return {.error = "--headless-carry needs its text"};
       o.carry = v;
     } else {
-      return {std::nullopt, "unknown option " + a};
+      return {.error = "unknown option " + a};
     }
   }
-  if (!o.clock.empty() && !o.headless) return {std::nullopt, "--clock goes with --headless"};
-  return {o, ""};
+  if (!o.clock.empty() && !o.headless) return {.error = "--clock goes with --headless"};
+  return {.options = o};
 }
 
 std::string usageText(const std::string& program) {

@@ -27,8 +27,8 @@ struct PlatformOptions {
 };
 
 struct OptionsResult {
-  std::optional<PlatformOptions> options;
-  std::string error;  // set when the command line is not understood
+  std::optional<PlatformOptions> options{};
+  std::string error{};  // set when the command line is not understood
 };
 
 OptionsResult parseOptions(int argc, char** argv);

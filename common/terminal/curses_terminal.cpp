@@ -24,8 +24,8 @@
 #include <string>
 #include <string_view>
 
-#include "common/terminal/escape_digit_decoder.h"
 #include "common/devices/pc_charset.h"
+#include "common/terminal/escape_digit_decoder.h"
 #include "common/terminal/platform.h"
 #include "common/terminal/system_clock.h"
 
@@ -195,6 +195,30 @@ long steadyMs() {
   return static_cast<long>(
       std::chrono::duration_cast<std::chrono::milliseconds>(SteadyClock::now().time_since_epoch())
           .count());
+}
+
+// The tick clock: 18.2 ticks a second, counted from whole centiseconds of
+// the steady clock (cs * 182 / 1000, without overflow).
+constexpr long kNsPerCentisecond = 10000000;
+
+long ticksAt(SteadyClock::time_point t) {
+  auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(t.time_since_epoch()).count();
+  return static_cast<long>(ns / kNsPerCentisecond * 182 / 1000);
+}
+
+// The first moment at which ticksAt gives `tick`: the first whole
+// centisecond cs with cs * 182 / 1000 >= tick.
+SteadyClock::time_point tickStart(long tick) {
+  long centiseconds = (tick * 1000 + 181) / 182;
+  return SteadyClock::time_point(std::chrono::nanoseconds(centiseconds * kNsPerCentisecond));
+}
+
+// Whole milliseconds from `now` to `then`, rounded up (at least 1 while
+// `then` lies ahead), so that a wait of that length reaches `then`.
+long msUntil(SteadyClock::time_point now, SteadyClock::time_point then) {
+  auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(then - now).count();
+  if (ns <= 0) return 0;
+  return static_cast<long>((ns + 999999) / 1000000);
 }
 
 // What a signal handler needs to give the terminal back. A handler can
@@ -521,18 +545,19 @@ Key CursesTerminal::look(const Screen& s) {
 Key CursesTerminal::waitKey(const Screen& s, long timeoutTicks) {
   lastScreen_ = &s;
   if (changedSinceDrawn(s)) draw(s);
-  long start = steadyMs();
-  long limitMs = timeoutTicks < 0 ? -1 : timeoutTicks * 10000 / 182;
+  // The wait ends when the tick count has gone up by timeoutTicks, so that
+  // a caller comparing ticks() before and after sees the whole wait.
+  const long lastTick = timeoutTicks < 0 ? -1 : ticks() + timeoutTicks;
   for (;;) {
     Key k = takeQueued();
     if (k != kNoKey) return k;
-    long now = steadyMs();
+    SteadyClock::time_point now = SteadyClock::now();
     long wait = -1;
-    if (limitMs >= 0) {
-      wait = limitMs - (now - start);
-      if (wait <= 0) return kNoKey;
+    if (lastTick >= 0) {
+      if (ticksAt(now) >= lastTick) return kNoKey;
+      wait = msUntil(now, tickStart(lastTick));
     }
-    long held = decoder_.msUntilDue(now);
+    long held = decoder_.msUntilDue(steadyMs());
     if (held >= 0 && (wait < 0 || held < wait)) wait = held;
     readInput(static_cast<int>(wait));
     if (changedSinceDrawn(s)) draw(s);
@@ -551,11 +576,7 @@ void CursesTerminal::pause(int units) {
 }
 
 long CursesTerminal::ticks() {
-  auto ns =
-      std::chrono::duration_cast<std::chrono::nanoseconds>(SteadyClock::now().time_since_epoch())
-          .count();
-  // 18.2 ticks a second: ns * 182 / 10^10, without overflow.
-  return static_cast<long>(ns / 10000000 * 182 / 1000);
+  return ticksAt(SteadyClock::now());
 }
 
 ClockReading CursesTerminal::clock() {

@@ -37,6 +37,10 @@ std::optional<Key> namedKey(const std::string& name) {
 constexpr Key kWorkSnap = -10;
 constexpr Key kWorkAttrs = -11;
 
+// The markers of keys typed ahead, <AHEAD> and </AHEAD>, among the tokens.
+constexpr Key kAheadOpen = -2;
+constexpr Key kAheadClose = -3;
+
 std::string keyText(Key k) {
   switch (k) {
     case kWorkSnap:
@@ -101,30 +105,30 @@ int HeadlessTerminal::nextByte() {
 }
 
 std::optional<HeadlessTerminal::Token> HeadlessTerminal::parseNamed(const std::string& name) {
-  if (auto k = namedKey(name)) return Token{Kind::Key, *k, 0};
-  if (name == "SNAP") return Token{Kind::Snap, kNoKey, 0};
-  if (name == "ATTRS") return Token{Kind::Attrs, kNoKey, 0};
+  if (auto k = namedKey(name)) return Token{.kind = Kind::Key, .key = *k};
+  if (name == "SNAP") return Token{.kind = Kind::Snap};
+  if (name == "ATTRS") return Token{.kind = Kind::Attrs};
   auto numbered = [&](const std::string& word, Kind kind) -> std::optional<Token> {
     if (name.rfind(word + " ", 0) != 0) return std::nullopt;
     std::string digits = name.substr(word.size() + 1);
     if (digits.empty() || digits.size() > 9) return std::nullopt;
     for (char c : digits)
       if (!std::isdigit(static_cast<unsigned char>(c))) return std::nullopt;
-    return Token{kind, kNoKey, std::stol(digits)};
+    return Token{.kind = kind, .number = std::stol(digits)};
   };
   if (auto t = numbered("TICKS", Kind::Ticks)) return t;
   if (auto t = numbered("WORK", Kind::Work)) return t;
   return std::nullopt;
 }
 
-// One token, with <AHEAD>..</AHEAD> returned as its own markers (Kind::Key
-// with key values kAheadOpen/kAheadClose would mix them with keys, so the
-// caller reads AHEAD blocks through readToken instead).
+// One token. <AHEAD> and </AHEAD> come back as Kind::Key tokens with the
+// marker values kAheadOpen and kAheadClose, which no key has; readToken
+// takes them and gathers the keys between them into the type-ahead.
 HeadlessTerminal::Token HeadlessTerminal::readRawToken() {
   if (!queuedChars_.empty()) {
     Key k = queuedChars_.front();
     queuedChars_.pop_front();
-    return Token{Kind::Key, k, 0};
+    return Token{.kind = Kind::Key, .key = k};
   }
   for (;;) {
     int c = '<';
@@ -133,9 +137,9 @@ HeadlessTerminal::Token HeadlessTerminal::readRawToken() {
     } else {
       c = nextByte();
     }
-    if (c < 0) return Token{Kind::End, kNoKey, 0};
+    if (c < 0) return Token{.kind = Kind::End};
     if (c == '\r' || c == '\n') continue;
-    if (c != '<') return Token{Kind::Key, c, 0};
+    if (c != '<') return Token{.kind = Kind::Key, .key = c};
     std::string name;
     for (;;) {
       int d = nextByte();
@@ -143,40 +147,40 @@ HeadlessTerminal::Token HeadlessTerminal::readRawToken() {
         // The first '<' began no token; this one may.
         for (char ch : name) queuedChars_.push_back(static_cast<unsigned char>(ch));
         lessPending_ = true;
-        return Token{Kind::Key, '<', 0};
+        return Token{.kind = Kind::Key, .key = '<'};
       }
       if (d < 0 || d == '\r' || d == '\n' || name.size() > 16) {
         // Not a token: the characters stand for themselves.
         for (char ch : name) queuedChars_.push_back(static_cast<unsigned char>(ch));
         if (d >= 0 && d != '\r' && d != '\n') queuedChars_.push_back(d);
-        return Token{Kind::Key, '<', 0};
+        return Token{.kind = Kind::Key, .key = '<'};
       }
       if (d == '>') break;
       name.push_back(static_cast<char>(d));
     }
     if (name == "AHEAD" || name == "/AHEAD") {
-      return Token{Kind::Key, name == "AHEAD" ? -2 : -3, 0};
+      return Token{.kind = Kind::Key, .key = name == "AHEAD" ? kAheadOpen : kAheadClose};
     }
     if (auto t = parseNamed(name)) return *t;
     for (char ch : name) queuedChars_.push_back(static_cast<unsigned char>(ch));
     queuedChars_.push_back('>');
-    return Token{Kind::Key, '<', 0};
+    return Token{.kind = Kind::Key, .key = '<'};
   }
 }
 
 HeadlessTerminal::Token HeadlessTerminal::readToken() {
   for (;;) {
     Token t = readRawToken();
-    if (t.kind == Kind::Key && t.key == -2) {
+    if (t.kind == Kind::Key && t.key == kAheadOpen) {
       // Keys typed ahead, up to </AHEAD>.
       for (;;) {
         Token a = readRawToken();
-        if (a.kind == Kind::End || (a.kind == Kind::Key && a.key == -3)) break;
+        if (a.kind == Kind::End || (a.kind == Kind::Key && a.key == kAheadClose)) break;
         if (a.kind == Kind::Key && a.key >= 0) typeAhead_.push_back(a.key);
       }
       continue;
     }
-    if (t.kind == Kind::Key && t.key == -3) continue;
+    if (t.kind == Kind::Key && t.key == kAheadClose) continue;
     return t;
   }
 }
@@ -285,7 +289,8 @@ void HeadlessTerminal::flushTypeAhead() {
 }
 
 ClockReading HeadlessTerminal::clock() {
-  if (fixedClock_.size() == 19) return {fixedClock_.substr(0, 10), fixedClock_.substr(11, 8)};
+  if (fixedClock_.size() == 19)
+    return {.date = fixedClock_.substr(0, 10), .time = fixedClock_.substr(11, 8)};
   return systemClock();
 }
 

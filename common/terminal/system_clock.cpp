@@ -12,7 +12,7 @@ ClockReading systemClock() {
   char date[48], time[48];
   std::snprintf(date, sizeof date, "%02d-%02d-%04d", tm.tm_mon + 1, tm.tm_mday, tm.tm_year + 1900);
   std::snprintf(time, sizeof time, "%02d:%02d:%02d", tm.tm_hour, tm.tm_min, tm.tm_sec);
-  return {date, time};
+  return {.date = date, .time = time};
 }
 
 }  // namespace korva

@@ -114,7 +114,7 @@ FailingDisk::FailingDisk(Disk& inner) : inner_(inner), rules_(std::make_shared<R
 FailingDisk::~FailingDisk() = default;
 
 void FailingDisk::addRule(const FailRule& rule) {
-  rules_->rules.push_back(Rules::Active{rule, rule.skip, rule.times});
+  rules_->rules.push_back(Rules::Active{.rule = rule, .toSkip = rule.skip, .toFail = rule.times});
 }
 
 void FailingDisk::clearRules() {

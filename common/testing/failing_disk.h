@@ -8,8 +8,13 @@
 // goes on where the failed one stopped.
 //
 //   FailingDisk disk(memory);
-//   disk.addRule({DiskOperation::WriteRecord, "", err::kDiskFull, 4});  // 5th write
-//   disk.addRule({DiskOperation::OpenText, "PROG.BAS", err::kDiskNotReady, 0, 2});
+//   // The fifth write fails with a full disk:
+//   disk.addRule({.operation = DiskOperation::WriteRecord, .error = err::kDiskFull, .skip = 4});
+//   // The first two opens of PROG.BAS find no disk:
+//   disk.addRule({.operation = DiskOperation::OpenText,
+//                 .name = "PROG.BAS",
+//                 .error = err::kDiskNotReady,
+//                 .times = 2});
 #include <memory>
 #include <string>
 #include <vector>
@@ -39,10 +44,10 @@ struct FailRule {
   static constexpr int kAlways = -1;
 
   DiskOperation operation;
-  std::string name;  // empty: every file; else compared as DOS compares names
-  int error;         // the BASIC error number thrown
-  int skip = 0;      // matching calls that succeed before the first failure
-  int times = 1;     // calls that fail, or kAlways
+  std::string name{};  // empty: every file; else compared as DOS compares names
+  int error;           // the BASIC error number thrown
+  int skip = 0;        // matching calls that succeed before the first failure
+  int times = 1;       // calls that fail, or kAlways
 };
 
 class FailingDisk : public Disk {

@@ -16,7 +16,7 @@ class FailingDiskTest : public ::testing::Test {
 };
 
 TEST_F(FailingDiskTest, FailsTheChosenRecordWriteAndLeavesItUndone) {
-  disk.addRule({DiskOperation::WriteRecord, "", err::kDiskFull, 2});
+  disk.addRule({.operation = DiskOperation::WriteRecord, .error = err::kDiskFull, .skip = 2});
   auto file = disk.openRecords("X.REF");
   Record r;
   r.fill(1);
@@ -31,8 +31,11 @@ TEST_F(FailingDiskTest, FailsTheChosenRecordWriteAndLeavesItUndone) {
 
 TEST_F(FailingDiskTest, OpenFailsKTimesThenSucceedsAndReadingGoesOn) {
   memory.setFile("PROG.BAS", "10 A\r\n20 B\r\n30 C\r\n");
-  disk.addRule({DiskOperation::OpenText, "prog.bas", err::kDiskNotReady, 0, 2});
-  disk.addRule({DiskOperation::ReadLine, "", err::kDiskNotReady, 1, 1});
+  disk.addRule({.operation = DiskOperation::OpenText,
+                .name = "prog.bas",
+                .error = err::kDiskNotReady,
+                .times = 2});
+  disk.addRule({.operation = DiskOperation::ReadLine, .error = err::kDiskNotReady, .skip = 1});
   EXPECT_EQ(errorOf([&] { disk.openText("PROG.BAS"); }), err::kDiskNotReady);
   EXPECT_EQ(errorOf([&] { disk.openText("PROG.BAS"); }), err::kDiskNotReady);
   auto reader = disk.openText("PROG.BAS");
@@ -91,7 +94,7 @@ TEST_F(FailingDiskTest, EveryOperationCanFail) {
   for (size_t i = 0; i < cases.size(); ++i) {
     SCOPED_TRACE(i);
     disk.clearRules();
-    disk.addRule({cases[i].operation, "", err::kDeviceIoError});
+    disk.addRule({.operation = cases[i].operation, .error = err::kDeviceIoError});
     EXPECT_EQ(errorOf([&] { cases[i].call(disk); }), err::kDeviceIoError);
     EXPECT_EQ(errorOf([&] { cases[i].call(disk); }), 0);
     memory.setFile("X.REF", std::string(kRecordSize, ' '));

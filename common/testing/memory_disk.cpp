@@ -26,7 +26,7 @@ struct MemoryDisk::State {
   std::vector<DiskEvent> events;
 
   void log(DiskEventKind kind, const std::string& name, long record = 0) {
-    events.push_back(DiskEvent{kind, name, record});
+    events.push_back(DiskEvent{.kind = kind, .name = name, .record = record});
   }
   // Checks the name and the drive; returns the canonical name.
   std::string resolve(const std::string& name) const {

@@ -34,11 +34,11 @@ void MemoryPrinter::writeLine(std::string_view text) {
 }
 
 void MemoryPrinter::failNextOpens(int count, int errorNumber) {
-  openFailures_ = {count, errorNumber};
+  openFailures_ = {.count = count, .errorNumber = errorNumber};
 }
 
 void MemoryPrinter::failNextWrites(int count, int errorNumber) {
-  writeFailures_ = {count, errorNumber};
+  writeFailures_ = {.count = count, .errorNumber = errorNumber};
 }
 
 }  // namespace korva

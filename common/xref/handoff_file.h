@@ -18,8 +18,30 @@
 
 namespace korva {
 
+// The actions of the analyser's main menu, by the number of the function
+// key that selects them.
+enum class MenuChoice {
+  Process = 1,        // F1: process the source program
+  ListSource = 2,     // F2: list the source program on the printer
+  ScreenReport = 3,   // F3: list the cross reference on the screen
+  PrinterReport = 4,  // F4: list the cross reference on the printer
+  Perform = 10,       // F10: perform the selected actions or end
+};
+
+constexpr int functionKeyOf(MenuChoice choice) {
+  return static_cast<int>(choice);
+}
+
+// A search for a hand-off file name moves on to the next number: the file
+// of this number is empty or not the one searched for. Thrown by the error
+// handlers of both programs, caught by their searches.
+struct HandOffNextNumber {};
+
 struct HandOff {
   std::array<int, 10> selections{};  // F1 to F10, in key order
+  bool selected(MenuChoice choice) const {
+    return selections[static_cast<size_t>(functionKeyOf(choice) - 1)] != 0;
+  }
   std::array<int, 8> options{};      // level, N, S, 0, S, R, V, I
   std::array<std::string, 4> texts;  // source name, xref name, time, date
 };

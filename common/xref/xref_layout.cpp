@@ -113,7 +113,7 @@ std::string trimmedSourceName(const XrefHeader& header) {
 
 StatementItem getStatementItem(const Record& record, int slot) {
   int byte = kItemBytes * (slot - 1) + 1;
-  return {getInt16At(record, byte), getInt16At(record, byte + 2)};
+  return {.target = getInt16At(record, byte), .source = getInt16At(record, byte + 2)};
 }
 
 void putStatementItem(Record& record, int slot, const StatementItem& item) {

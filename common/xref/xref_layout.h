@@ -76,7 +76,8 @@ struct WordPosition {
   // Words counted from word 1 of record 1 (record 1 word 1 is 0).
   long linear() const { return (record - 1) * kWordsPerRecord + (word - 1); }
   static WordPosition fromLinear(long index) {
-    return {index / kWordsPerRecord + 1, static_cast<int>(index % kWordsPerRecord) + 1};
+    return {.record = index / kWordsPerRecord + 1,
+            .word = static_cast<int>(index % kWordsPerRecord) + 1};
   }
   friend bool operator==(const WordPosition&, const WordPosition&) = default;
   friend bool operator<(const WordPosition& a, const WordPosition& b) {

@@ -6,15 +6,16 @@ namespace {
 
 void checkHeader(const XrefHeader& h, long fileRecords) {
   long statementEnd = 1 + statementRecordCount(h.statementCount);
-  if (h.statementCount < 0) throw XrefFormatError("the statement item count S is negative");
+  if (h.statementCount < 0) throw XrefFormatError("the statement item count is negative");
   if (statementEnd > fileRecords)
     throw XrefFormatError("the statement section runs past the end of the file");
   if (h.nameStartWord < 1 || h.nameStartWord > kWordsPerRecord)
-    throw XrefFormatError("the first word VW of the name section is not 1 to 64");
+    throw XrefFormatError("the first word of the name section is not word 1 to 64 of its record");
   if (h.nameStartRecord <= statementEnd)
     throw XrefFormatError("the name section begins inside the header or the statement section");
-  // An empty section (VS = SP + 1, VW = 1) has no records of its own,
-  // so its SP may lie past the end of the file.
+  // An empty section (starting at word 1 of the record after its end
+  // record) has no records of its own, so its end may lie past the end of
+  // the file.
   bool empty = h.nameEndRecord == h.nameStartRecord - 1 && h.nameStartWord == 1;
   if (h.nameEndRecord < h.nameStartRecord && !empty)
     throw XrefFormatError("the name section ends before it begins");
@@ -55,8 +56,8 @@ bool StatementCursor::next(StatementItem& item) {
 
 NameEntryCursor::NameEntryCursor(XrefReader& reader) : reader_(reader) {
   const XrefHeader& h = reader_.header();
-  next_ = WordPosition{h.nameStartRecord, h.nameStartWord}.linear();
-  end_ = WordPosition{h.nameEndRecord + 1, 1}.linear();
+  next_ = WordPosition{.record = h.nameStartRecord, .word = h.nameStartWord}.linear();
+  end_ = WordPosition{.record = h.nameEndRecord + 1, .word = 1}.linear();
 }
 
 // Only called for words before end_, which the header check keeps inside
@@ -82,7 +83,7 @@ void NameEntryCursor::readBytes(long linear, size_t bytes, std::string& out) {
 bool NameEntryCursor::next(NameEntry& entry) {
   if (next_ >= end_) return false;
   if (end_ - next_ < kEntryOverheadWords)
-    throw XrefFormatError("a name entry runs past word 64 of record SP");
+    throw XrefFormatError("a name entry runs past the end of the name section");
   long type = wordAt(next_), n = wordAt(next_ + 1), d = wordAt(next_ + 2), c = wordAt(next_ + 3);
   if (n < 2 || n % 2 != 0)
     throw XrefFormatError("a name entry's name length n is not even and at least 2");
@@ -90,7 +91,8 @@ bool NameEntryCursor::next(NameEntry& entry) {
     throw XrefFormatError("a name entry's dimension text length d is not even");
   if (c < 1) throw XrefFormatError("a name entry's reference count c is less than 1");
   long words = kEntryOverheadWords + n / 2 + d / 2 + c;
-  if (words > end_ - next_) throw XrefFormatError("a name entry runs past word 64 of record SP");
+  if (words > end_ - next_)
+    throw XrefFormatError("a name entry runs past the end of the name section");
   if (wordAt(next_ + words - 1) != words)
     throw XrefFormatError("a name entry's length word is not 4 + n/2 + d/2 + c + 1");
   entry.type = static_cast<int>(type);

@@ -33,7 +33,8 @@ class XrefReader {
  public:
   // Reads record 1 and the file's size. Throws XrefFormatError when the
   // file is not a cross-reference file, is incomplete, or its header puts
-  // a section outside the file (S < 0, VW not 1..64, VS or SP past the
+  // a section outside the file (a negative statement count, a first name
+  // word outside 1..64, the name section's first or last record past the
   // end, the name section ending before it begins).
   explicit XrefReader(RecordFile& file);
 
@@ -64,14 +65,15 @@ class StatementCursor {
   long index_ = 0;
 };
 
-// The name entries from (VS, VW), joined across record boundaries; stops
-// when the next entry would begin in a record after SP.
+// The name entries from the name section's first word on, joined across
+// record boundaries; stops when the next entry would begin in a record
+// after the section's last record.
 class NameEntryCursor {
  public:
   explicit NameEntryCursor(XrefReader& reader);
   // The next entry (its references replace those in `entry`); false after
   // the last. Throws XrefFormatError when the entry breaks the format or
-  // runs past word 64 of record SP.
+  // runs past the end of the name section (word 64 of its last record).
   bool next(NameEntry& entry);
   // Where the next entry begins.
   WordPosition position() const { return WordPosition::fromLinear(next_); }
@@ -86,7 +88,7 @@ class NameEntryCursor {
   Record record_{};
   long loaded_ = 0;
   long next_ = 0;  // linear word index of the next entry
-  long end_ = 0;   // linear word index one past word 64 of record SP
+  long end_ = 0;   // linear word index one past the name section
   long index_ = 0;
 };
 

@@ -131,15 +131,15 @@ TEST(XrefReaderBad, HeaderFaultsAreNamed) {
     const char* expected;
   };
   const Case cases[] = {
-      {"negative S", 65, -1, "negative"},
-      {"S past the end", 65, 32000, "statement section runs past"},
-      {"VW zero", 69, 0, "VW"},
-      {"VW 65", 69, 65, "VW"},
-      {"VS in the statement section", 67, 2, "begins inside"},
-      {"VS zero", 67, 0, "begins inside"},
-      {"SP past the end", 71, 6, "runs past the end of the file"},
-      {"SP before VS", 71, 3, "ends before it begins"},
-      {"SP huge", 71, 32767, "runs past the end of the file"},
+      {"negative statement count", 65, -1, "negative"},
+      {"statement count past the end", 65, 32000, "statement section runs past"},
+      {"first name word zero", 69, 0, "first word of the name section"},
+      {"first name word 65", 69, 65, "first word of the name section"},
+      {"name start in the statement section", 67, 2, "begins inside"},
+      {"name start record zero", 67, 0, "begins inside"},
+      {"name end past the end", 71, 6, "runs past the end of the file"},
+      {"name end before its start", 71, 3, "ends before it begins"},
+      {"name end huge", 71, 32767, "runs past the end of the file"},
   };
   for (const Case& c : cases) {
     std::string bytes = good;

@@ -3,6 +3,7 @@
 #include <cctype>
 #include <optional>
 
+#include "common/xref/xref_facts.h"
 #include "common/xref/xref_layout.h"
 #include "common/xref/xref_reader.h"
 
@@ -10,8 +11,8 @@ namespace korva {
 
 namespace {
 
-constexpr int16_t kLowestStatement = -32767;  // statement 0, biased
-constexpr int16_t kHighestStatement = 32762;  // statement 65529, biased
+constexpr int16_t kLowestStatement = biased(0);
+constexpr int16_t kHighestStatement = biased(kMaxStatementNumber);
 
 using Fault = std::optional<std::string>;
 
@@ -46,7 +47,7 @@ Fault checkFiller(RecordFile& file, const XrefHeader& h) {
   file.read(h.nameStartRecord, r);
   for (int j = 1; j < h.nameStartWord; ++j)
     if (getWord(r, j) != h.nameStartWord - j)
-      return "the filler words before the first name entry are not VW-1 down to 1";
+      return "the filler words before the first name entry do not count down to 1";
   return std::nullopt;
 }
 
@@ -116,11 +117,11 @@ Fault findFault(RecordFile& file) {
 
 XrefValidation validateXrefFile(RecordFile& file) {
   try {
-    if (Fault f = findFault(file)) return {false, *f};
+    if (Fault f = findFault(file)) return {.valid = false, .fault = *f};
   } catch (const XrefFormatError& e) {
-    return {false, e.what()};
+    return {.valid = false, .fault = e.what()};
   }
-  return {true, {}};
+  return {.valid = true};
 }
 
 }  // namespace korva

@@ -6,7 +6,8 @@
 // each statement item's values and the ascending (target, source) order,
 // each name entry's sizes, type code (6 exactly for names that begin with
 // two blanks), references and length word, the strictly ascending name
-// order, and the last entry ending exactly at word 64 of record SP.
+// order, and the last entry ending exactly at word 64 of the name
+// section's last record.
 #include <string>
 
 #include "common/devices/disk.h"
@@ -15,7 +16,7 @@ namespace korva {
 
 struct XrefValidation {
   bool valid = false;
-  std::string fault;  // the first rule broken; empty when valid
+  std::string fault{};  // the first rule broken; empty when valid
 };
 
 XrefValidation validateXrefFile(RecordFile& file);

@@ -89,11 +89,12 @@ TEST(XrefValidatorBad, EachBrokenRuleIsNamed) {
       {"length word", [](std::string& f) { setWord(f, 5, 56, 8); }, "length word"},
       {"section starts early",
        [](std::string& f) {
-         setWord(f, 1, 35, 49);  // VW
+         setWord(f, 1, 35, 49);  // first word of the name section
          setWord(f, 5, 49, 2);   // a type word where the filler was
        },
        ""},
-      {"VS inside statements", [](std::string& f) { setWord(f, 1, 34, 2); }, "begins inside"},
+      {"name section inside statements", [](std::string& f) { setWord(f, 1, 34, 2); },
+       "begins inside"},
   };
   for (const Case& c : cases) {
     std::string bytes = good;
@@ -129,8 +130,8 @@ TEST(XrefValidatorBad, TooFewRecordsBetweenTheSections) {
   // Drop one of the two blank records between the sections.
   std::string bytes = buildXrefFile(smallProgram());
   bytes.erase(2 * 128, 128);
-  setWord(bytes, 1, 34, 4);  // VS
-  setWord(bytes, 1, 36, 4);  // SP
+  setWord(bytes, 1, 34, 4);  // first record of the name section
+  setWord(bytes, 1, 36, 4);  // last record of the name section
   XrefValidation v = validate(bytes);
   EXPECT_FALSE(v.valid);
   EXPECT_NE(v.fault.find("fewer than two records"), std::string::npos) << v.fault;
