@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "analyser/analysis/analyse_source.h"
+#include "analyser/menu/screen_observer.h"
 #include "bench/generated_program.h"
 #include "common/terminal/console.h"
 #include "common/terminal/headless_terminal.h"
@@ -87,7 +88,8 @@ Figures analyseOnce(const std::vector<std::string>& lines, korva::Console& conso
   korva::TypeDeclarations types;
   bool shown = false;
   Figures f;
-  AnalysisRun run{console, reader, store, words, types, true, shown, [&](bool) {
+  korva::ScreenObserver screen(console);
+  AnalysisRun run{screen, reader, store, words, types, true, shown, [&](bool) {
                     ++f.flushes;
                     store.clear();
                   }};

@@ -27,6 +27,7 @@
 #include <string>
 #include <vector>
 
+#include "analyser/menu/screen_observer.h"
 #include "analyser/store/reference_store.h"
 #include "analyser/store/xref_writer.h"
 #include "common/devices/basic_error.h"
@@ -153,7 +154,8 @@ Run process(Disk& disk, const std::string& name, long lines) {
   WriterState state;
   std::array<int, 26> letterTypes{};
   bool diagnostic = false;
-  FlushContext ctx{console,
+  korva::ScreenObserver screen(console);
+  FlushContext ctx{screen,
                    *file,
                    store,
                    state,

@@ -106,6 +106,10 @@ bool endsUnconditionally(std::string_view line) {
   return false;
 }
 
+bool holdsCode(std::string_view line) {
+  return !lastStatement(line).empty();
+}
+
 bool followsDef(std::string_view line, long column) {
   if (column <= 1 || static_cast<size_t>(column - 1) > line.size()) return false;
   std::string_view before = trimmed(line.substr(0, static_cast<size_t>(column - 1)));

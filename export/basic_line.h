@@ -15,6 +15,10 @@ bool standsAfterIf(std::string_view line, long column);
 // failed condition goes on to the next line).
 bool endsUnconditionally(std::string_view line);
 
+// Whether the line holds a statement beyond its number: not blank, not
+// only a remark.
+bool holdsCode(std::string_view line);
+
 // Whether the word at the 1-based `column` is the name of a DEF FN
 // (DEF and blanks stand right before it).
 bool followsDef(std::string_view line, long column);

@@ -60,6 +60,15 @@ TEST(BasicLine, PlacesAfterAnIf) {
   }
 }
 
+TEST(BasicLine, LinesThatHoldCode) {
+  for (const char* line : {"10 PRINT", "10 A=1:REM X", "PRINT", "10 :A=1"}) {
+    EXPECT_TRUE(holdsCode(line)) << line;
+  }
+  for (const char* line : {"", "   ", "10", "10 REM GOTO 5", "10 ' GOTO 5", "10 :  : REM"}) {
+    EXPECT_FALSE(holdsCode(line)) << line;
+  }
+}
+
 TEST(BasicLine, DefinitionsOfFunctionsAndArrays) {
   EXPECT_TRUE(followsDef("10 DEF FNA(X)=X*2", 8));
   EXPECT_TRUE(followsDef("10 def fnA(X)=X*2", 8));

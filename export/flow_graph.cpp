@@ -97,10 +97,12 @@ bool isConditional(const ProgramModel& model, const ModelReference& r) {
   }
 }
 
+// Whether the block goes on to the next: decided by its last line that
+// holds code, since blank and remark lines after a RETURN change nothing.
 bool fallsThrough(const ProgramModel& model, const FlowBlock& block) {
   for (long l = block.lastFileLine; l >= block.firstFileLine; --l) {
     std::string_view text = lineText(model, l);
-    if (text.find_first_not_of(" \t") == std::string_view::npos) continue;
+    if (!holdsCode(text)) continue;
     return !endsUnconditionally(text);
   }
   return true;

@@ -146,6 +146,20 @@ TEST(FlowGraph, AStoppedProgramEndsItsLastBlockBeforeTheStop) {
             "b0->b1 jump goto\n");
 }
 
+TEST(FlowGraph, RemarksAfterAReturnDoNotFallIntoTheNextRoutine) {
+  ProgramModel m =
+      modelOf({"10 GOSUB 100:GOSUB 200:END", "100 PRINT 1", "110 RETURN",
+               "120 ' THE SECOND ROUTINE", "", "130 REM FOLLOWS", "200 PRINT 2", "210 RETURN"});
+  addRef(m, 1, K::Gosub, "100");
+  addRef(m, 1, K::Gosub, "200");
+  EXPECT_EQ(describe(buildFlowGraph(m)),
+            "[10-10 lines 1-1]\n"
+            "[100-130 lines 2-6]\n"
+            "[200-210 lines 7-8]\n"
+            "b0->b1 call gosub\n"
+            "b0->b2 call gosub\n");
+}
+
 TEST(FlowGraph, AnEmptyProgramHasNoBlocks) {
   ProgramModel m;
   EXPECT_TRUE(buildFlowGraph(m).blocks.empty());

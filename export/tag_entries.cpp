@@ -26,7 +26,7 @@ void addNameTags(const ProgramModel& model, const ModelName& name, std::vector<T
   char kind = 0;
   if (name.array) {
     kind = 'a';
-    if (text.size() >= 2 && text.substr(text.size() - 2) == "()") text.remove_suffix(2);
+    text = text.substr(0, text.find('('));  // "A()" or "A(10)": the name is A
   } else if (isFunctionName(text)) {
     kind = 'f';
   } else {

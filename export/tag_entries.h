@@ -10,7 +10,7 @@
 namespace korva {
 
 struct TagEntry {
-  std::string name;  // Unicode; an array without its "()"
+  std::string name;  // Unicode; an array without its subscripts
   char kind = 'l';
   SourcePlace place;
 };

@@ -70,7 +70,7 @@ inline ModelName& addName(ProgramModel& m, const std::string& text, NameCategory
   n.text = text;
   n.category = category;
   n.typeCode = typeCode;
-  n.array = text.size() > 2 && text.substr(text.size() - 2) == "()";
+  n.array = text.size() > 2 && text.back() == ')';
   for (long l : fileLines) {
     const std::string& line = m.lines[static_cast<size_t>(l - 1)];
     size_t at = line.find(
@@ -89,7 +89,7 @@ inline ProgramModel withDefinitions(std::string name) {
       modelOf({"10 DIM B(5), A(3)", "20 DEF FNA(X)=X*2", "30 A(1)=FNA(B(2))", "PRINT", "40 DIM Q"},
               std::move(name));
   addName(m, "A()", NameCategory::Variable, 2, "A", {1, 3});
-  addName(m, "B()", NameCategory::Variable, 2, "B", {3, 1});
+  addName(m, "B(5)", NameCategory::Variable, 2, "B", {3, 1});
   addName(m, "FNA", NameCategory::Variable, 2, "FNA", {3, 2});
   addName(m, "X", NameCategory::Variable, 2, "X", {2});
   addName(m, "DIM", NameCategory::ReservedWord, 5, "DIM", {1, 5});

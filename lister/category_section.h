@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "common/xref/display_name.h"
 #include "common/xref/xref_layout.h"
 #include "lister/report_pages.h"
 
@@ -16,12 +17,6 @@ constexpr int kContinuationColumn = 17;
 // A longer display name leaves no slot on its own line: it is printed on
 // a line of its own and its references follow on continuation lines.
 constexpr size_t kLongestNameWithReferences = 70;
-
-// The name as the report shows it: the padding blank and the two leading
-// blanks of an input/output item removed; for variables the dimension text
-// in place of "()" and the type mark " [I]", " [D]" or " [$]" when the name
-// carries no type suffix of its own.
-std::string displayName(const NameEntry& entry);
 
 struct NameLine {
   std::string name;  // empty on a continuation line

@@ -10,14 +10,11 @@ namespace korva {
 
 namespace {
 
-constexpr std::string_view kDirectStatement = "DIRECT STATEMENT IN FILE";
-constexpr std::string_view kInvalidNumber = "INVALID STATEMENT NUMBER";
-constexpr std::string_view kF10Notice = "                   (PRESS F10 KEY TO RETURN TO MAIN MENU)";
-
 void resetStatement(AnalysisContext& ctx) {
   ctx.state.plainWordMode = false;
   ctx.state.declarationMode = false;
   ctx.state.excludedCount = 0;
+  ctx.state.onForm = OnForm::None;
   ctx.store.resetPendingPrintHash();
 }
 
@@ -40,37 +37,36 @@ int decimalDigits(long value) {
   return digits;
 }
 
-// The full-screen stop on a line without a valid number; only the F10 trap
-// leaves the wait.
-[[noreturn]] void fatalStop(Console& console, const std::string& line, std::string_view message) {
-  console.beep();
-  console.clear();
-  showStatusLine(console, line);
-  console.printAt(12, 25, message, true);
-  console.flushTypeAhead();
-  console.showCursor(false);
-  console.printAt(24, 1, kF10Notice, false);
-  for (;;) console.waitKey();
+[[noreturn]] void fatalStop(const AnalysisState& s, std::string_view message) {
+  throw FatalStop(std::string(message), s.line, s.fileLine);
+}
+
+// Tells the observer of a definition at the place of its digits (none for
+// an unnumbered line).
+void define(AnalysisContext& ctx, long statement, long column, int length) {
+  ctx.store.recordDefinition(statement);
+  ctx.diagnostics.observer.statementDefined({statement, {ctx.state.fileLine, column, length}});
 }
 
 // Finds the line's statement number, records its definition and sets the
 // scan position; stops on a line without a valid number.
-void statementNumber(AnalysisContext& ctx, Console& console, bool nOption) {
+void statementNumber(AnalysisContext& ctx, bool nOption) {
   AnalysisState& s = ctx.state;
   long p = 1;
   while (charAt(s, p) == ' ') ++p;
   if (!isDigit(charAt(s, p))) {
-    if (!nOption) fatalStop(console, s.line, kDirectStatement);
+    if (!nOption) fatalStop(s, kDirectStatementMessage);
     s.statementNumber = ctx.store.lastDefinedStatement();
-    if (ctx.store.statementReferenceCount == 0) ctx.store.recordDefinition(s.statementNumber);
+    if (ctx.store.statementReferenceCount == 0) define(ctx, s.statementNumber, 1, 0);
     s.position = 1;
     return;
   }
+  long first = p;
   s.word.clear();
   while (isDigit(charAt(s, p))) s.word.push_back(static_cast<char>(charAt(s, p++)));
   long value = digitValue(s.word);
-  if (value > kMaxStatementNumber) fatalStop(console, s.line, kInvalidNumber);
-  ctx.store.recordDefinition(value);
+  if (value > kMaxStatementNumber) fatalStop(s, kInvalidNumberMessage);
+  define(ctx, value, first, static_cast<int>(p - first));
   s.statementNumber = value;
   s.position = decimalDigits(value) + 2;
 }
@@ -87,18 +83,11 @@ void wordLoop(AnalysisContext& ctx) {
 
 bool readSourceLine(AnalysisRun& run, std::string& line) {
   bool got = run.source.readLine(line);
-  run.console.checkTrap();
+  run.observer.checkpoint();
   return got;
 }
 
 }  // namespace
-
-void showStatusLine(Console& console, std::string_view text) {
-  console.highlightColours();
-  console.showStatus(text);
-  console.normalColours();
-  console.checkTrap();
-}
 
 void batchStart(AnalysisState& state, ReferenceStore& store, TypeDeclarations& types) {
   store.clear();
@@ -107,18 +96,17 @@ void batchStart(AnalysisState& state, ReferenceStore& store, TypeDeclarations& t
   types.typeDeclarationSeen = false;
 }
 
-void analyseLine(AnalysisContext& ctx, Console& console, bool nOption) {
+void analyseLine(AnalysisContext& ctx, bool nOption) {
   AnalysisState& s = ctx.state;
-  showStatusLine(console, s.line);
   if (nOption) capitalise(s.line);
   resetStatement(ctx);
-  statementNumber(ctx, console, nOption);
+  statementNumber(ctx, nOption);
   wordLoop(ctx);
 }
 
 void analyseSource(AnalysisRun& run) {
   AnalysisState state;
-  Diagnostics diagnostics{run.console, run.diagnosticShown};
+  Diagnostics diagnostics{run.observer, run.diagnosticShown, state.fileLine};
   AnalysisContext ctx{state, run.store, run.words, run.types, diagnostics, {}};
   // A line long enough to fill a table is flushed in its middle; the
   // statement goes on in the next batch.
@@ -131,7 +119,10 @@ void analyseSource(AnalysisRun& run) {
   std::string next;
   bool more = readSourceLine(run, state.line);
   while (more) {
-    analyseLine(ctx, run.console, run.nOption);
+    ++state.fileLine;
+    run.observer.lineStarted(state.line, state.fileLine);
+    run.observer.checkpoint();
+    analyseLine(ctx, run.nOption);
     more = readSourceLine(run, next);
     if (more && run.store.isFull()) {
       if (run.flushBatch) run.flushBatch(false);

@@ -301,7 +301,8 @@ TEST_P(StatementNumbers, DefineTheStatementAndStartTheScan) {
 
 INSTANTIATE_TEST_SUITE_P(Lines, StatementNumbers, ::testing::ValuesIn(kNumberCases));
 
-// Lines that stop processing with the full-screen message and the F10 wait.
+// Lines that stop processing: the stop carries its message, the line and
+// its line in the file.
 struct StopCase {
   std::string line;
   bool nOption;
@@ -324,30 +325,21 @@ void PrintTo(const StopCase& c, std::ostream* os) {
 
 class FatalStops : public ::testing::TestWithParam<StopCase> {};
 
-TEST_P(FatalStops, ShowTheLineAndWaitForF10) {
+TEST_P(FatalStops, CarryTheMessageAndTheLine) {
   const StopCase& c = GetParam();
-  AnalysisBench bench(2, "<F10>");
-  bench.console.locate(21, 1);
-  int beepsBefore = bench.terminal.beeps();
-  EXPECT_THROW(bench.analyse({c.line}, c.nOption), TrapFired);
-  EXPECT_EQ(bench.terminal.beeps(), beepsBefore + 1);
-  Screen& screen = bench.console.screen();
-  EXPECT_EQ(screen.rowText(12), std::string(24, ' ') + c.message +
-                                    std::string(80 - 24 - std::string(c.message).size(), ' '));
-  EXPECT_EQ(screen.rowText(24).substr(0, 57),
-            "                   (PRESS F10 KEY TO RETURN TO MAIN MENU)");
-  EXPECT_EQ(bench.statusLine().substr(0, c.line.size()), c.line);
-  EXPECT_FALSE(screen.cursorVisible());
-  EXPECT_EQ(screen.rowText(1), std::string(80, ' '));
+  AnalysisBench bench(2);
+  try {
+    bench.analyse({"10 A=1", c.line}, c.nOption);
+    FAIL() << "no stop";
+  } catch (const FatalStop& stop) {
+    EXPECT_STREQ(stop.what(), c.message);
+    EXPECT_EQ(stop.line, c.line);
+    EXPECT_EQ(stop.fileLine, 2);
+  }
+  EXPECT_EQ(bench.definitions(), std::vector<long>{10}) << "the stopped line defines nothing";
 }
 
 INSTANTIATE_TEST_SUITE_P(Lines, FatalStops, ::testing::ValuesIn(kStopCases));
-
-TEST(FatalStops, KeysOtherThanF10AreDiscarded) {
-  AnalysisBench bench(2, "ab<ENTER><SPACE><F10>");
-  EXPECT_THROW(bench.analyse({"PRINT"}), TrapFired);
-  EXPECT_EQ(bench.pos_, bench.script_.size());
-}
 
 // The whole analysis loop over several lines, observing each flush.
 struct Flush {
@@ -359,10 +351,10 @@ struct Flush {
 };
 
 struct LoopBench {
-  explicit LoopBench(std::vector<std::string> lines, bool nOption = false, std::string script = "")
-      : bench(2, std::move(script)),
+  explicit LoopBench(std::vector<std::string> lines, bool nOption = false, long f10AtLook = 0)
+      : bench(2, f10AtLook),
         reader(std::move(lines)),
-        run{bench.console,
+        run{bench.observer,
             reader,
             bench.store,
             bench.words,
@@ -468,22 +460,39 @@ TEST(AnalysisLoop, UnnumberedFirstLineOfANewBatchIsStatementZero) {
   EXPECT_EQ(loop.flushes[1].nameStatements, (std::vector<long>{0, 20}));
 }
 
-TEST(AnalysisLoop, DiagnosticsInAContinuationNameItsStatement) {
+TEST(AnalysisLoop, DiagnosticsInAContinuationNameItsStatementAndFileLine) {
   LoopBench loop({"10 A=1", "RUN"}, true);
-  loop.bench.console.locate(21, 1);
   analyseSource(loop.run);
   EXPECT_EQ(loop.bench.messages(), (Messages{caution(10, "RUN ")}));
+  ASSERT_EQ(loop.bench.observer.diagnostics.size(), 1u);
+  EXPECT_EQ(loop.bench.observer.diagnostics[0].statement, 10);
+  EXPECT_EQ(loop.bench.observer.diagnostics[0].fileLine, 2);
+  EXPECT_EQ(loop.bench.observer.diagnostics[0].kind, DiagnosticKind::CommandCaution);
 }
 
 TEST(AnalysisLoop, TrailingEmptyLineStopsWithoutTheNOption) {
-  LoopBench loop({"10 END", ""}, false, "<F10>");
-  EXPECT_THROW(analyseSource(loop.run), TrapFired);
+  LoopBench loop({"10 END", ""}, false);
+  try {
+    analyseSource(loop.run);
+    FAIL() << "no stop";
+  } catch (const FatalStop& stop) {
+    EXPECT_STREQ(stop.what(), "DIRECT STATEMENT IN FILE");
+    EXPECT_EQ(stop.fileLine, 2);
+  }
   EXPECT_TRUE(loop.flushes.empty());
-  EXPECT_EQ(loop.bench.console.screen().rowText(12).substr(24, 24), "DIRECT STATEMENT IN FILE");
+}
+
+TEST(AnalysisLoop, EveryLineIsToldWithItsFileLineBeforeItsCheckpoint) {
+  LoopBench loop({"10 A=1", "20 B=2"});
+  analyseSource(loop.run);
+  EXPECT_EQ(loop.bench.observer.lines, (Names{"10 A=1", "20 B=2"}));
+  EXPECT_EQ(loop.bench.observer.lineNumbers, (std::vector<long>{1, 2}));
+  // A look after each read (the last finds the end) and after each line told.
+  EXPECT_EQ(loop.bench.observer.checkpoints, 5);
 }
 
 TEST(AnalysisLoop, F10DuringProcessingAbandonsTheRun) {
-  LoopBench loop({"10 A=1", "20 B=2", "30 C=3"}, false, "<WORK 2><F10>");
+  LoopBench loop({"10 A=1", "20 B=2", "30 C=3"}, false, 2);
   EXPECT_THROW(analyseSource(loop.run), TrapFired);
   EXPECT_TRUE(loop.flushes.empty());
   EXPECT_LT(loop.reader.linesRead(), 3u);
@@ -525,30 +534,17 @@ TEST(AnalysisLoop, LongLinesAreAnalysedWhole) {
   EXPECT_EQ(loop.flushes[0].definitions, (std::vector<long>{10, 20}));
 }
 
-TEST(StatusLine, ShowsTheLineCutTo79InHighlightAndKeepsTheCursor) {
+TEST(Diagnostics, EachIsToldOnceWithItsKindStatementAndLine) {
   AnalysisBench bench;
-  bench.console.locate(21, 1);
-  std::string line = "10 REM " + std::string(90, 'X');
-  bench.analyse({line});
-  Screen& screen = bench.console.screen();
-  EXPECT_EQ(bench.statusLine(), line.substr(0, 79) + " ");
-  EXPECT_EQ(screen.cell(25, 1).attr, makeAttr(1, 7, false));
-  EXPECT_EQ(screen.attr(), makeAttr(7, 1, false));
-  EXPECT_EQ(screen.row(), 21);
-  EXPECT_EQ(screen.col(), 1);
-}
-
-TEST(Diagnostics, ScrollUpFromRow21AndLeaveTheStatusLine) {
-  AnalysisBench bench;
-  bench.console.locate(21, 1);
   bench.analyse({"10 RUN", "20 RUN", "30 RUN", "40 RUN", "50 DIM A"});
-  Screen& screen = bench.console.screen();
-  EXPECT_EQ(screen.rowText(19).substr(0, caution(10, "RUN ").size()), caution(10, "RUN "));
-  EXPECT_EQ(screen.rowText(22).substr(0, caution(40, "RUN ").size()), caution(40, "RUN "));
-  EXPECT_EQ(screen.rowText(23).substr(0, 30), "SYNTAX ERROR IN STATEMENT  50 ");
-  EXPECT_EQ(screen.row(), 24);
-  EXPECT_EQ(bench.statusLine().substr(0, 8), "50 DIM A");
-  EXPECT_EQ(bench.terminal.beeps(), 5);
+  using D = test::RecordedDiagnostic;
+  const auto C = DiagnosticKind::CommandCaution;
+  EXPECT_EQ(bench.observer.diagnostics,
+            (std::vector<D>{{C, caution(10, "RUN ") + " ", 10, 1},
+                            {C, caution(20, "RUN ") + " ", 20, 2},
+                            {C, caution(30, "RUN ") + " ", 30, 3},
+                            {C, caution(40, "RUN ") + " ", 40, 4},
+                            {DiagnosticKind::SyntaxError, syntax(50) + " ", 50, 5}}));
   EXPECT_TRUE(bench.shown);
 }
 
@@ -558,9 +554,11 @@ TEST(Diagnostics, IncompleteLiteralDoesNotSetTheFlag) {
   EXPECT_EQ(bench.messages().size(), 3u);  // two literals and CHAIN's missing program
   AnalysisBench literalOnly;
   literalOnly.analyse({"10 OPEN \"ABC", "20 WIDTH \"X"});
-  EXPECT_EQ(literalOnly.messages().size(), 2u);
+  EXPECT_EQ(literalOnly.messages(), (Messages{"INCOMPLETE CHARACTER STRING IN STATEMENT \"ABC",
+                                              "INCOMPLETE CHARACTER STRING IN STATEMENT \"X"}));
+  EXPECT_EQ(literalOnly.observer.diagnostics[1].kind, DiagnosticKind::IncompleteString);
+  EXPECT_EQ(literalOnly.observer.diagnostics[1].statement, 20);
   EXPECT_FALSE(literalOnly.shown);
-  EXPECT_EQ(literalOnly.terminal.beeps(), 2);
 }
 
 // Every program of the corpus is analysed to its end, or to an expected
@@ -574,9 +572,9 @@ CorpusOutcome analyseCorpusFile(const std::string& bytes, bool nOption) {
   MemoryDisk disk;
   disk.setFile("PROG.BAS", bytes);
   auto reader = disk.openText("PROG.BAS");
-  AnalysisBench bench(2, "<F10>");
+  AnalysisBench bench(2);
   CorpusOutcome outcome;
-  AnalysisRun run{bench.console,
+  AnalysisRun run{bench.observer,
                   *reader,
                   bench.store,
                   bench.words,
@@ -590,8 +588,8 @@ CorpusOutcome analyseCorpusFile(const std::string& bytes, bool nOption) {
                   }};
   try {
     analyseSource(run);
-  } catch (const TrapFired&) {
-    // A fatal stop, waiting for F10.
+  } catch (const FatalStop&) {
+    // A line without a valid statement number.
   }
   return outcome;
 }

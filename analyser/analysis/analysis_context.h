@@ -31,10 +31,17 @@ struct AnalysisContext {
 // full.
 bool needsFlushInsideLine(const ReferenceStore& store);
 
-// Records a name for the current statement.
+// Records a name for the current statement, at the place of the current
+// word, and tells the observer.
 void record(AnalysisContext& ctx, const std::string& name);
-// Records a reference from the current statement to the given number.
-void recordReference(AnalysisContext& ctx, long referred);
+// Records a reference from the current statement to the number in
+// state.word (its digits, just passed by the scan), and tells the observer
+// with its kind and place.
+void recordReference(AnalysisContext& ctx, ReferenceKind kind);
+// Tells the observer of a statement number that the file does not record
+// (the line numbers of a direct-mode command); the digits are in the line
+// from column `start`, `length` of them.
+void reportUnrecordedReference(AnalysisContext& ctx, ReferenceKind kind, long start, int length);
 
 // The value of a digit run, exact up to 65530 and saturating above it.
 long digitValue(const std::string& digits);

@@ -54,7 +54,8 @@ TEST(FlushInsideLine, RecordFlushesFirstThenRecords) {
   record(bench.ctx, "A ");
   EXPECT_EQ(flushes, 1);
   EXPECT_EQ(bench.names(), (std::vector<std::string>{"A "}));
-  recordReference(bench.ctx, 20);
+  bench.state.word = "20";
+  recordReference(bench.ctx, ReferenceKind::Goto);
   EXPECT_EQ(flushes, 1);
   EXPECT_EQ(bench.references(), (std::vector<std::string>{"10>20"}));
 }

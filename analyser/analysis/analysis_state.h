@@ -9,11 +9,19 @@ namespace korva {
 
 constexpr int kExcludedWordSlots = 5;
 
+// The ON form the current statement has recorded last, which decides the
+// kind of the statement numbers after GOTO and GOSUB.
+enum class OnForm { None, On, OnError, OnEvent };
+
 struct AnalysisState {
-  std::string line;              // the current source line, without its line end
-  long position = 1;             // scan position, 1-based; past the end reads as the end
-  long statementNumber = 0;      // the statement the current line belongs to
-  std::string word;              // the word the scanner delivered last
+  std::string line;          // the current source line, without its line end
+  long fileLine = 0;         // its line in the source file, 1-based
+  long position = 1;         // scan position, 1-based; past the end reads as the end
+  long statementNumber = 0;  // the statement the current line belongs to
+  std::string word;          // the word the scanner delivered last
+  long wordStart = 0;        // where the word stands in the line: its first column
+  long wordEnd = 0;          // and the column after its last character
+  OnForm onForm = OnForm::None;
   bool endOfLine = false;        // nothing more of this line is analysed
   bool endOfStatement = false;   // a colon has been passed
   bool parenFollows = false;     // the word is followed, maybe after blanks, by "("
@@ -25,6 +33,7 @@ struct AnalysisState {
   // Working buffers reused from word to word, so that the steady state
   // allocates nothing: the phrase of peekWord and composed names.
   std::string phrase;
+  long phraseWordStart = 0;  // the column of the phrase's second word
   long phraseEnd = 0;
   std::string scratch;
   std::string bare;  // a name without its type suffix

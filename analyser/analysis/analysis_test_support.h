@@ -1,5 +1,5 @@
 #pragma once
-// Test support for the analysis tests: a headless console, a store and a
+// Test support for the analysis tests: a recording observer, a store and a
 // loaded reserved-word table, and views of what a line recorded.
 #include <memory>
 #include <string>
@@ -7,8 +7,7 @@
 
 #include "analyser/analysis/analyse_source.h"
 #include "analyser/analysis/analysis_context.h"
-#include "common/terminal/console.h"
-#include "common/terminal/headless_terminal.h"
+#include "analyser/analysis/recording_observer.h"
 
 namespace korva::test {
 
@@ -28,30 +27,22 @@ class LineReader : public TextReader {
   size_t next_ = 0;
 };
 
-// Thrown by the F10 trap handler in tests.
-struct TrapFired {};
-
 struct AnalysisBench {
-  explicit AnalysisBench(int level = 2, std::string script = "")
-      : script_(std::move(script)),
-        terminal(
-            [this] {
-              return pos_ < script_.size() ? static_cast<unsigned char>(script_[pos_++]) : -1;
-            },
-            [](const std::string&) {}, "", ""),
-        console(terminal),
-        diagnostics{console, shown},
-        ctx{state, store, words, types, diagnostics, {}} {
+  // f10AtLook: the checkpoint at which F10 is pressed (0: never).
+  explicit AnalysisBench(int level = 2, long f10AtLook = 0)
+      : observer(f10AtLook), diagnostics{observer, shown, state.fileLine}, ctx{state,       store,
+                                                                               words,       types,
+                                                                               diagnostics, {}} {
     words.loadReservedWords(level);
-    console.trap().setHandler([] { throw TrapFired{}; });
-    console.trap().arm();
   }
 
   // Analyses lines one after another in the same batch, as the loop does.
   void analyse(const std::vector<std::string>& lines, bool nOption = false) {
     for (const auto& l : lines) {
       state.line = l;
-      analyseLine(ctx, console, nOption);
+      ++state.fileLine;
+      observer.lineStarted(state.line, state.fileLine);
+      analyseLine(ctx, nOption);
     }
   }
 
@@ -83,28 +74,16 @@ struct AnalysisBench {
     }
     return out;
   }
-  // The non-blank rows 1 to 24, trailing blanks removed.
-  std::vector<std::string> messages() {
-    std::vector<std::string> out;
-    for (int r = 1; r <= 24; ++r) {
-      std::string text = console.screen().rowText(r);
-      while (!text.empty() && text.back() == ' ') text.pop_back();
-      if (!text.empty()) out.push_back(text);
-    }
-    return out;
-  }
-  std::string statusLine() { return console.screen().rowText(25); }
+  // The diagnostic texts, trailing blanks removed.
+  std::vector<std::string> messages() const { return observer.messages(); }
 
-  std::string script_;
-  size_t pos_ = 0;
-  HeadlessTerminal terminal;
-  Console console;
+  RecordingObserver observer;
   ReferenceStore store;
   ReservedWordTable words;
   TypeDeclarations types;
   bool shown = false;
-  Diagnostics diagnostics;
   AnalysisState state;
+  Diagnostics diagnostics;
   AnalysisContext ctx;
 };
 

@@ -57,17 +57,22 @@ bool defineForm(AnalysisContext& ctx) {
   AnalysisState& s = ctx.state;
   if (startsWith(s.phrase, "DEF USR")) {
     s.scratch = "DEF USR ";
+    s.wordEnd = s.phraseEnd;
     record(ctx, s.scratch);
     return true;
   }
   if (!startsWith(s.phrase, "DEF FN")) return false;
   long end = s.phraseEnd;
+  long functionStart = s.phraseWordStart;
   s.scratch.assign(s.phrase, 6);  // the name without DEF and FN
   checkNotReserved(ctx, s.scratch);
   checkTypeSuffix(ctx, s.scratch);
   s.scratch.assign(s.phrase, 4);  // the function name, FN included
   s.word = "DEF FN";
+  s.wordEnd = functionStart + 2;
   record(ctx, s.word);
+  s.wordStart = functionStart;
+  s.wordEnd = end;
   record(ctx, s.scratch);
   s.position = end;
   return true;
@@ -104,6 +109,7 @@ void classifyReserved(AnalysisContext& ctx, int k) {
     }
     s.word = phrase;
     s.position = s.phraseEnd;
+    s.wordEnd = s.phraseEnd;
     a = ctx.words.attributes(joined);
   }
   if (a == 0) {

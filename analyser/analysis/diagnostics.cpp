@@ -4,10 +4,9 @@ namespace korva {
 
 namespace {
 
-void emit(Diagnostics& d, std::string_view text, bool setsFlag) {
-  d.console.beep();
-  d.console.print(text, true);
-  if (setsFlag) d.shown = true;
+void emit(Diagnostics& d, DiagnosticKind kind, std::string_view text, long statement) {
+  d.observer.diagnostic({kind, text, statement, d.fileLine});
+  if (kind != DiagnosticKind::IncompleteString) d.shown = true;
 }
 
 }  // namespace
@@ -19,35 +18,32 @@ std::string statementNumberText(long statement) {
   return text;
 }
 
-std::string numberField(long value, int width) {
-  std::string digits = std::to_string(value);
-  if (static_cast<int>(digits.size()) > width) return "%" + digits;
-  return std::string(static_cast<size_t>(width) - digits.size(), ' ') + digits;
-}
-
 void reportSyntaxError(Diagnostics& d, long statement) {
-  emit(d, "SYNTAX ERROR IN STATEMENT " + statementNumberText(statement), true);
+  emit(d, DiagnosticKind::SyntaxError,
+       "SYNTAX ERROR IN STATEMENT " + statementNumberText(statement), statement);
 }
 
 void reportMissingParameter(Diagnostics& d, long statement) {
-  emit(d, "MISSING PARAMETER IN STATEMENT " + statementNumberText(statement), true);
+  emit(d, DiagnosticKind::MissingParameter,
+       "MISSING PARAMETER IN STATEMENT " + statementNumberText(statement), statement);
 }
 
 void reportInvalidParameter(Diagnostics& d, long statement) {
-  emit(d, "INVALID PARAMETER IN STATEMENT " + statementNumberText(statement), true);
+  emit(d, DiagnosticKind::InvalidParameter,
+       "INVALID PARAMETER IN STATEMENT " + statementNumberText(statement), statement);
 }
 
 void reportCommand(Diagnostics& d, long statement, std::string_view word) {
   std::string text =
       "** CAUTION ** - STATEMENT NO. " + numberField(statement, 5) + " CONTAINS A COMMAND...  ";
   text += word;
-  emit(d, text, true);
+  emit(d, DiagnosticKind::CommandCaution, text, statement);
 }
 
-void reportIncompleteLiteral(Diagnostics& d, std::string_view text) {
+void reportIncompleteLiteral(Diagnostics& d, long statement, std::string_view text) {
   std::string message = "INCOMPLETE CHARACTER STRING IN STATEMENT ";
   message += text;
-  emit(d, message, false);
+  emit(d, DiagnosticKind::IncompleteString, message, statement);
 }
 
 }  // namespace korva

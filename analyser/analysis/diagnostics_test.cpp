@@ -16,33 +16,33 @@ TEST(NumberFormats, StatementNumberAndFields) {
   EXPECT_EQ(numberField(123456, 5), "%123456");
 }
 
-TEST(Diagnostics, EachMessageBeepsPrintsALineAndSetsTheFlag) {
+TEST(Diagnostics, EachMessageIsToldWithItsKindAndSetsTheFlag) {
   struct Case {
     void (*report)(Diagnostics&);
+    DiagnosticKind kind;
+    long statement;
     const char* text;
     bool setsFlag;
   };
+  using K = DiagnosticKind;
   const Case cases[] = {
-      {[](Diagnostics& d) { reportSyntaxError(d, 100); }, "SYNTAX ERROR IN STATEMENT  100 ", true},
-      {[](Diagnostics& d) { reportMissingParameter(d, 7); }, "MISSING PARAMETER IN STATEMENT  7 ",
-       true},
-      {[](Diagnostics& d) { reportInvalidParameter(d, 65529); },
+      {[](Diagnostics& d) { reportSyntaxError(d, 100); }, K::SyntaxError, 100,
+       "SYNTAX ERROR IN STATEMENT  100 ", true},
+      {[](Diagnostics& d) { reportMissingParameter(d, 7); }, K::MissingParameter, 7,
+       "MISSING PARAMETER IN STATEMENT  7 ", true},
+      {[](Diagnostics& d) { reportInvalidParameter(d, 65529); }, K::InvalidParameter, 65529,
        "INVALID PARAMETER IN STATEMENT  65529 ", true},
-      {[](Diagnostics& d) { reportCommand(d, 100, "RUN "); },
+      {[](Diagnostics& d) { reportCommand(d, 100, "RUN "); }, K::CommandCaution, 100,
        "** CAUTION ** - STATEMENT NO.   100 CONTAINS A COMMAND...  RUN ", true},
-      {[](Diagnostics& d) { reportIncompleteLiteral(d, "\"ABC"); },
+      {[](Diagnostics& d) { reportIncompleteLiteral(d, 30, "\"ABC"); }, K::IncompleteString, 30,
        "INCOMPLETE CHARACTER STRING IN STATEMENT \"ABC", false},
   };
   for (const auto& c : cases) {
     test::AnalysisBench bench;
-    bench.console.locate(21, 5);
+    bench.state.fileLine = 4;
     c.report(bench.diagnostics);
-    std::string expected = std::string(4, ' ') + c.text;
-    EXPECT_EQ(bench.console.screen().rowText(21),
-              expected + std::string(80 - expected.size(), ' '));
-    EXPECT_EQ(bench.console.screen().row(), 22);
-    EXPECT_EQ(bench.console.screen().col(), 1);
-    EXPECT_EQ(bench.terminal.beeps(), 1);
+    EXPECT_EQ(bench.observer.diagnostics,
+              (std::vector<test::RecordedDiagnostic>{{c.kind, c.text, c.statement, 4}}));
     EXPECT_EQ(bench.shown, c.setsFlag) << c.text;
   }
 }

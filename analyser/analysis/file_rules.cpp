@@ -2,6 +2,7 @@
 
 #include "analyser/analysis/classify.h"
 #include "analyser/analysis/scanner.h"
+#include "common/xref/xref_facts.h"
 
 namespace korva {
 
@@ -82,10 +83,50 @@ bool chainDeleteRange(AnalysisContext& ctx) {
       reportMissingParameter(ctx.diagnostics, s.statementNumber);
       return false;
     }
-    recordReference(ctx, digitValue(s.word));
+    recordReference(ctx, ReferenceKind::ChainDelete);
     while (charAt(s, s.position) == ' ') ++s.position;
     if (charAt(s, s.position) != '-') return true;
     ++s.position;
+  }
+}
+
+// The direct-mode commands whose arguments are statement numbers: which
+// fields of the argument list name lines, and what separates the fields.
+struct CommandNumbers {
+  std::string_view word;
+  ReferenceKind kind;
+  char separator;
+  int lineFields;  // the first this many fields name lines
+};
+
+constexpr CommandNumbers kCommandNumbers[] = {
+    {"RUN ", ReferenceKind::Run, 0, 1},        {"EDIT", ReferenceKind::Edit, 0, 1},
+    {"LIST", ReferenceKind::List, '-', 2},     {"LLIST ", ReferenceKind::Llist, '-', 2},
+    {"DELETE", ReferenceKind::Delete, '-', 2}, {"AUTO", ReferenceKind::Auto, ',', 1},
+    {"RENUM ", ReferenceKind::Renum, ',', 2},
+};
+
+// Tells the observer of the line numbers of a command ("LIST 100-200",
+// "RENUM 1000,100"); the file records none of them, and the scan leaves
+// the position where it was.
+void commandNumbers(AnalysisContext& ctx) {
+  AnalysisState& s = ctx.state;
+  const CommandNumbers* command = nullptr;
+  for (const auto& c : kCommandNumbers)
+    if (is(s.word, c.word)) command = &c;
+  if (!command) return;
+  long p = s.position;
+  for (int field = 0; field < command->lineFields;) {
+    while (charAt(s, p) == ' ') ++p;
+    if (isDigit(charAt(s, p))) {
+      long start = p;
+      while (isDigit(charAt(s, p))) ++p;
+      reportUnrecordedReference(ctx, command->kind, start, static_cast<int>(p - start));
+      while (charAt(s, p) == ' ') ++p;
+    }
+    if (command->separator == 0 || charAt(s, p) != command->separator) return;
+    ++p;
+    ++field;
   }
 }
 
@@ -96,9 +137,9 @@ bool isStringItem(const TypeDeclarations& types, const std::string& word) {
   if (word[0] == '"') return true;
   size_t n = word.size();
   if (word[n - 1] == '$' || (n >= 2 && word[n - 1] == ' ' && word[n - 2] == '$')) return true;
-  if (!types.declaredKinds[4]) return false;
+  if (!types.declaredKinds[kTypeString]) return false;
   int first = static_cast<unsigned char>(word[0]);
-  return isLetter(first) && types.letterTypes[static_cast<size_t>(first - 'A')] == 4;
+  return isLetter(first) && types.letterTypes[static_cast<size_t>(first - 'A')] == kTypeString;
 }
 
 void normaliseLiteral(const std::string& literal, std::string& out) {
@@ -117,6 +158,7 @@ void normaliseLiteral(const std::string& literal, std::string& out) {
 void commandRule(AnalysisContext& ctx) {
   AnalysisState& s = ctx.state;
   reportCommand(ctx.diagnostics, s.statementNumber, s.word);
+  commandNumbers(ctx);
   for (;;) {
     nextItem(ctx);
     if (s.word.empty()) return;

@@ -55,11 +55,11 @@ enum class ReferenceKind {
   Edit,
   Renum,
   Auto,
-  ChainDelete,  // CHAIN ... DELETE a-b
-  OnGoto,       // ON x GOTO a, b, c
-  OnGosub,      // ON x GOSUB a, b, c
-  OnErrorGoto,  // ON ERROR GOTO a
-  OnEventGosub, // ON KEY/TIMER/COM/PEN/PLAY/STRIG (...) GOSUB a
+  ChainDelete,   // CHAIN ... DELETE a-b
+  OnGoto,        // ON x GOTO a, b, c
+  OnGosub,       // ON x GOSUB a, b, c
+  OnErrorGoto,   // ON ERROR GOTO a
+  OnEventGosub,  // ON KEY/TIMER/COM/PEN/PLAY/STRIG (...) GOSUB a
   Other,
 };
 
@@ -67,8 +67,8 @@ enum class ReferenceKind {
 std::string_view referenceKindName(ReferenceKind kind);
 
 struct ReferenceEvent {
-  long source = 0;  // the statement that refers
-  long target = 0;  // the number as written, saturating at 65530
+  long source = 0;       // the statement that refers
+  long target = 0;       // the number as written, saturating at 65530
   bool invalid = false;  // target above 65529: recorded as the invalid target
   ReferenceKind kind = ReferenceKind::Other;
   SourcePlace place;  // the digits as written, leading zeros included
@@ -91,7 +91,7 @@ struct NameEvent {
 struct FatalStop : std::runtime_error {
   FatalStop(std::string message, std::string line, long fileLine)
       : std::runtime_error(message), line(std::move(line)), fileLine(fileLine) {}
-  std::string line;  // the source line as read
+  std::string line;  // the source line as analysed (in capitals with the N option)
   long fileLine;
 };
 
@@ -106,6 +106,8 @@ class ProcessingObserver {
   virtual void diagnostic(const Diagnostic& /*d*/) {}
   // A flush step's progress line ("SORTING ...", "WRITING ...").
   virtual void progress(std::string_view /*text*/) {}
+  // A batch has been merged onto the disk (the menu sounds its tone).
+  virtual void batchWritten() {}
   // A boundary between steps (a line read, a record read or written):
   // the menu looks for F10 here and may throw to abandon the processing.
   virtual void checkpoint() {}

@@ -65,19 +65,22 @@ bool passOver(AnalysisState& s, int c) {
 
 // A string literal for nextItem, from its opening quote.
 void collectLiteral(AnalysisState& s, Diagnostics& d) {
+  s.wordStart = s.position;
   s.word.push_back('"');
   ++s.position;
   for (;;) {
     int c = charAt(s, s.position);
+    s.wordEnd = s.position;
     if (c < 0) {
       s.endOfLine = true;
-      reportIncompleteLiteral(d, s.word);
+      reportIncompleteLiteral(d, s.statementNumber, s.word);
       s.word.clear();
       return;
     }
     s.word.push_back(static_cast<char>(c));
     ++s.position;
     if (c == '"') {
+      s.wordEnd = s.position;
       evenFill(s.word);
       return;
     }
@@ -142,10 +145,13 @@ void collectWord(AnalysisState& s) {
   long end = s.position + 1;
   for (int c = charAt(s, end); isWordChar(c) || c == '.'; c = charAt(s, end)) ++end;
   s.word.append(s.line, static_cast<size_t>(s.position - 1), static_cast<size_t>(end - s.position));
+  s.wordStart = s.position;
+  s.wordEnd = end;
   s.position = end;
   int c = charAt(s, s.position);
   if (isTypeSuffix(c)) {
     s.word.push_back(static_cast<char>(c));
+    ++s.wordEnd;
     parenthesisTest(s);
   } else if (c == ' ') {
     parenthesisTest(s);
@@ -177,6 +183,7 @@ const std::string& peekWord(AnalysisState& s) {
     return s.phrase;
   }
   if (!isLetter(c)) return s.phrase;
+  s.phraseWordStart = p;
   long end = p;
   while (isWordChar(charAt(s, end)) || charAt(s, end) == '.') ++end;
   if (isTypeSuffix(charAt(s, end))) ++end;

@@ -3,6 +3,7 @@
 #include "analyser/analysis/classify.h"
 #include "analyser/analysis/file_rules.h"
 #include "analyser/analysis/scanner.h"
+#include "common/xref/xref_facts.h"
 
 namespace korva {
 
@@ -16,10 +17,10 @@ void syntaxError(AnalysisContext& ctx) {
 int declaredKind(std::string_view w) {
   if (w.size() < 3) return 0;
   std::string_view tail = w.substr(w.size() - 3);
-  if (tail == "INT") return 1;
-  if (tail == "SNG") return 2;
-  if (tail == "DBL") return 3;
-  if (tail == "STR") return 4;
+  if (tail == "INT") return kTypeInteger;
+  if (tail == "SNG") return kTypeSingle;
+  if (tail == "DBL") return kTypeDouble;
+  if (tail == "STR") return kTypeString;
   return 0;
 }
 
@@ -90,13 +91,38 @@ bool collectDimension(AnalysisState& s) {
   return true;
 }
 
+// The kind of the numbers after the word in state.word. THEN and ELSE
+// begin a clause of their own, so an ON before them does not reach past.
+ReferenceKind numberListKind(AnalysisState& s) {
+  const std::string& w = s.word;
+  OnForm on = s.onForm;
+  if (is(w, "GOTO")) {
+    if (on == OnForm::OnError) return ReferenceKind::OnErrorGoto;
+    return on == OnForm::On ? ReferenceKind::OnGoto : ReferenceKind::Goto;
+  }
+  if (is(w, "GOSUB ")) {
+    if (on == OnForm::OnEvent) return ReferenceKind::OnEventGosub;
+    return on == OnForm::On ? ReferenceKind::OnGosub : ReferenceKind::Gosub;
+  }
+  if (is(w, "THEN") || is(w, "ELSE")) {
+    s.onForm = OnForm::None;
+    return is(w, "THEN") ? ReferenceKind::Then : ReferenceKind::Else;
+  }
+  if (is(w, "RESTORE ")) return ReferenceKind::Restore;
+  if (is(w, "RESUME")) return ReferenceKind::Resume;
+  if (is(w, "RETURN")) return ReferenceKind::Return;
+  if (is(w, "ERL ")) return ReferenceKind::Erl;
+  return ReferenceKind::Other;
+}
+
 }  // namespace
 
 void readNumberList(AnalysisContext& ctx) {
+  ReferenceKind kind = numberListKind(ctx.state);
   for (;;) {
     nextDigits(ctx.state);
     if (ctx.state.word.empty()) return;
-    recordReference(ctx, digitValue(ctx.state.word));
+    recordReference(ctx, kind);
   }
 }
 

@@ -13,7 +13,8 @@ void specialStatement(AnalysisContext& ctx);
 // Passes over the rest of a statement after a syntax error; the character
 // at the current position is passed over unseen.
 void skipStatement(AnalysisState& s);
-// The letter ranges of a type declaration of the given kind (1..4).
+// The letter ranges of a type declaration of the given kind
+// (kTypeInteger .. kTypeString).
 void declareTypes(AnalysisContext& ctx, int kind);
 // The arrays of a DIM statement with their dimension texts.
 void declareArrays(AnalysisContext& ctx);

@@ -1,12 +1,7 @@
 #include "analyser/menu/processing.h"
 
-#include <memory>
-
-#include "analyser/analysis/analyse_source.h"
-#include "analyser/analysis/reserved_words.h"
-#include "analyser/analysis/type_declarations.h"
-#include "analyser/store/reference_store.h"
-#include "analyser/store/xref_writer.h"
+#include "analyser/analysis/process_program.h"
+#include "analyser/menu/screen_observer.h"
 #include "common/devices/guard.h"
 
 namespace korva {
@@ -19,14 +14,6 @@ std::string hyphenRule() {
   for (int i = 1; i < 40; ++i) rule += " -";
   return rule;
 }
-
-// Everything one run works on, kept together for its whole length.
-struct ProcessingRun {
-  ReferenceStore store;
-  ReservedWordTable words;
-  TypeDeclarations types;
-  WriterState writer;
-};
 
 void openXrefFile(AnalyserContext& ctx) {
   guarded(*ctx.errors, Operation::Other, [&] {
@@ -60,46 +47,27 @@ void showProcessingScreen(Console& console, const std::string& sourceName,
 
 void startProcessing(AnalyserContext& ctx) {
   CycleState& cycle = ctx.cycle;
-  auto run = std::make_unique<ProcessingRun>();
   openXrefFile(ctx);
-  run->writer = WriterState{};
   showProcessingScreen(ctx.console, cycle.sourceName, cycle.xrefName);
   ClockReading now = ctx.console.clock();
   cycle.processingTime = now.time;
   cycle.processingDate = now.date;
-  cycle.frozen[1] = 0;
+  cycle.markStarted(MenuChoice::Process);
   ctx.console.pause(1);
-  run->words.loadReservedWords(cycle.source.level);
-  run->store.clear();
 
+  ProcessingOptions options{.level = cycle.source.level,
+                            .unnumbered = cycle.source.n > 0,
+                            .date = cycle.processingDate,
+                            .time = cycle.processingTime,
+                            .sourceName = cycle.sourceName};
   GuardedRecordFile file(*ctx.xref, *ctx.errors);
   GuardedTextReader source(*ctx.source, *ctx.errors);
-  FlushContext flush{
-      ctx.console,
-      file,
-      run->store,
-      run->writer,
-      run->types.letterTypes,
-      false,
-      [&](const std::string& name) { return run->words.findReservedWord(name) != 0; },
-      cycle.processingDate,
-      cycle.processingTime,
-      cycle.sourceName,
-      cycle.diagnosticShown};
-  AnalysisRun analysis{ctx.console,
-                       source,
-                       run->store,
-                       run->words,
-                       run->types,
-                       cycle.source.n > 0,
-                       cycle.diagnosticShown,
-                       [&](bool final) {
-                         // The declarations seen so far in this batch decide
-                         // the type codes of its new entries.
-                         flush.typeDeclarationSeen = run->types.typeDeclarationSeen;
-                         flushBatch(flush, final);
-                       }};
-  analyseSource(analysis);
+  ScreenObserver screen(ctx.console);
+  try {
+    processProgram(source, file, options, screen);
+  } catch (const FatalStop& stop) {
+    showFatalStop(ctx.console, stop);
+  }
   closeFiles(ctx);
 }
 

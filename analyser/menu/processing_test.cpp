@@ -59,6 +59,17 @@ TEST_F(ProcessingTest, F10DuringTheRunLeavesForTheMenu) {
   EXPECT_THROW(startProcessing(ctx), ReturnToMainMenu);
 }
 
+TEST_F(ProcessingTest, LineWithoutANumberStopsOnTheFullScreenUntilF10) {
+  memory.setFile("PROG.BAS", "10 A=1\r\nPRINT B\r\n\x1a");
+  ctx.source = disk.openText("PROG.BAS");
+  keys("x<F10>");
+  EXPECT_THROW(startProcessing(ctx), ReturnToMainMenu);
+  EXPECT_EQ(pos, script.size());
+  EXPECT_EQ(row(12), std::string(24, ' ') + "DIRECT STATEMENT IN FILE");
+  EXPECT_EQ(row(25), "PRINT B");
+  EXPECT_EQ(memory.file("PROG.REF"), "") << "nothing flushed before the stop";
+}
+
 TEST_F(ProcessingTest, DriveNotReadyMidwayIsRetriedWhereItStopped) {
   disk.addRule({DiskOperation::WriteRecord, "PROG.REF", err::kDiskNotReady, 2});
   keys("<SPACE>");

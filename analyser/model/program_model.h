@@ -33,9 +33,9 @@ enum class NameCategory { ReservedWord, Variable, IoItem };
 struct ModelName {
   std::string text;  // as the report shows it (display form, PC bytes)
   NameCategory category = NameCategory::Variable;
-  int typeCode = 0;           // the file's type code, 1 integer .. 6 input/output item
-  bool array = false;         // an array name ("A()")
-  std::string dimensions;     // the DIM subscript text, empty when none
+  int typeCode = 0;                 // the file's type code, 1 integer .. 6 input/output item
+  bool array = false;               // an array name ("A()")
+  std::string dimensions;           // the DIM subscript text, empty when none
   std::vector<long> statements;     // the statements that use it, ascending, as in the report
   std::vector<SourcePlace> places;  // every place it was recorded, in file order
 };
@@ -54,11 +54,11 @@ struct ModelStop {
 };
 
 struct ProgramModel {
-  std::string programName;         // as given to buildProgramModel
-  std::vector<std::string> lines;  // the source lines as read, without line ends
-  std::vector<ModelStatement> statements;  // in file order
-  std::vector<ModelReference> references;  // in file order
-  std::vector<ModelName> names;            // in the report's order
+  std::string programName;                   // as given to buildProgramModel
+  std::vector<std::string> lines;            // the source lines as read, without line ends
+  std::vector<ModelStatement> statements;    // in file order
+  std::vector<ModelReference> references;    // in file order
+  std::vector<ModelName> names;              // in the report's order
   std::vector<ModelDiagnostic> diagnostics;  // in file order
   std::optional<ModelStop> stop;  // set when processing stopped; the rest holds what came before
 };

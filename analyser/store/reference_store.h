@@ -8,24 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "common/xref/xref_facts.h"
+
 namespace korva {
 
-// Statement numbers are stored biased: number - 32767, as 16-bit signed.
-constexpr int16_t kDefinitionMarker = -32768;  // source field: a definition
-constexpr int16_t kInvalidTarget = 32765;      // target field: number > 65529 or < 0
-constexpr int kMaxStatementNumber = 65529;
-
-constexpr int16_t biased(long statement) {
-  return static_cast<int16_t>(statement - 32767);
-}
-constexpr long unbiased(int16_t value) {
-  return static_cast<long>(value) + 32767;
-}
-
-struct StatementReference {
-  int16_t target = 0;
-  int16_t source = 0;
-};
+// A statement reference of the batch is held as the file's statement item.
+using StatementReference = StatementItem;
 
 struct NameReference {
   int16_t statement = 0;

@@ -13,13 +13,6 @@ namespace korva {
 
 namespace {
 
-constexpr int kToneHz = 1000;
-constexpr int kToneTicks = 2;
-constexpr const char* kStars = "* * *";
-constexpr int kLeftStarsColumn = 2;
-constexpr int kRightStarsColumn = 74;
-constexpr const char* kPressSpace = "                          PRESS SPACE BAR TO CONTINUE";
-
 // The file held back something other than what this run wrote there.
 [[noreturn]] void damagedSection() {
   throw BasicError(err::kDeviceIoError,
@@ -27,12 +20,12 @@ constexpr const char* kPressSpace = "                          PRESS SPACE BAR T
 }
 
 void readRecord(FlushContext& ctx, long record, Record& out) {
-  ctx.console.checkTrap();
+  ctx.observer.checkpoint();
   ctx.file.read(record, out);
 }
 
 void writeRecord(FlushContext& ctx, long record, const Record& in) {
-  ctx.console.checkTrap();
+  ctx.observer.checkpoint();
   ctx.file.write(record, in);
 }
 
@@ -90,7 +83,7 @@ class OldEntryReader {
   long start_ = 0;
 };
 
-// --- the new name section, written backwards from (E, 64) ---------------------
+// --- the new name section, written backwards from word 64 of its end record -----
 
 class BackwardWriter {
  public:
@@ -376,31 +369,25 @@ void writeCompleteHeader(FlushContext& ctx) {
   writeRecord(ctx, 1, formatCompleteHeader(h));
 }
 
-void waitAfterDiagnostic(FlushContext& ctx) {
-  ctx.diagnosticShown = false;
-  Console& c = ctx.console;
-  c.beep();
-  int row = c.screen().row(), col = c.screen().col();
-  c.highlightColours();
-  c.showStatus(kPressSpace);
-  c.normalColours();
-  c.locate(row, col);
-  c.waitForSpace();
+void progress(FlushContext& ctx, const std::string& text) {
+  ctx.observer.checkpoint();
+  ctx.observer.progress(text);
 }
 
-// Steps 6 to 11: placement, the two merges and the tone.
+// The incomplete mark at the first flush, the two merges, and the end of
+// the batch told to the observer.
 void mergeIntoFile(FlushContext& ctx, bool final, long endRecord) {
   bool merging = ctx.state.nameEndRecord != 0;
-  showProgress(ctx.console, writingProgressText(final, merging, false));
+  progress(ctx, writingProgressText(final, merging, false));
   if (!merging) {
     writeRecord(ctx, 1, formatIncompleteHeader());
     ctx.file.sync();
   }
   NameMerge(ctx, endRecord).run();
   ctx.state.nameEndRecord = endRecord;
-  showProgress(ctx.console, writingProgressText(final, merging, true));
+  progress(ctx, writingProgressText(final, merging, true));
   mergeStatementSection(ctx);
-  ctx.console.tone(kToneHz, kToneTicks);
+  ctx.observer.batchWritten();
 }
 
 }  // namespace
@@ -415,19 +402,6 @@ std::string writingProgressText(bool final, bool merging, bool statements) {
   std::string x = final ? "ALL STATEMENTS PROCESSED - " : "INTERMEDIATE  PROCESSING - ";
   return std::string(7, ' ') + x + (merging ? "MERGING " : "WRITING ") +
          (statements ? "STATEMENT REFERENCES " : "VARIABLE  REFERENCES ") + "ONTO DISK";
-}
-
-void showProgress(Console& console, const std::string& text) {
-  console.checkTrap();
-  int row = console.screen().row(), col = console.screen().col();
-  console.highlightColours();
-  console.showStatus(text);
-  console.tone(kToneHz, kToneTicks);
-  console.blinkingHighlightColours();
-  console.printAt(kStatusRow, kLeftStarsColumn, kStars);
-  console.printAt(kStatusRow, kRightStarsColumn, kStars);
-  console.normalColours();
-  console.locate(row, col);
 }
 
 long namePlacement(const WriterState& state, long statementReferences, long names,
@@ -496,10 +470,10 @@ std::string dimensionText(const std::string& name) {
 
 void flushBatch(FlushContext& ctx, bool final) {
   ReferenceStore& store = ctx.store;
-  showProgress(ctx.console, sortingProgressText(final, true));
+  progress(ctx, sortingProgressText(final, true));
   sortStatementReferences(store);
   long nameBytes = sortNames(store);
-  showProgress(ctx.console, sortingProgressText(final, false));
+  progress(ctx, sortingProgressText(final, false));
   sortNameReferences(store);
   long endRecord = namePlacement(ctx.state, store.statementReferenceCount, store.nameCount,
                                  store.nameReferenceCount, nameBytes);
@@ -509,7 +483,9 @@ void flushBatch(FlushContext& ctx, bool final) {
   ctx.file.sync();
   writeCompleteHeader(ctx);
   ctx.file.sync();
-  if (ctx.diagnosticShown) waitAfterDiagnostic(ctx);
+  bool shown = ctx.diagnosticShown;
+  ctx.diagnosticShown = false;
+  ctx.observer.processingEnded(shown);
 }
 
 }  // namespace korva

@@ -12,8 +12,8 @@
 #include <functional>
 #include <string>
 
+#include "analyser/analysis/processing_observer.h"
 #include "analyser/store/reference_store.h"
-#include "common/terminal/console.h"
 #include "common/devices/disk.h"
 
 namespace korva {
@@ -27,15 +27,15 @@ constexpr int kXrefRecordLimitError = 63;
 // The positions of the sections, kept for the whole processing run; all
 // zero when the cross-reference file is opened at processing start.
 struct WriterState {
-  long statementCount = 0;   // S: items in the statement section
-  long nameStartRecord = 0;  // VS: first record of the name section
-  int nameStartWord = 0;     // VW: first word of the name section in VS
-  long nameEndRecord = 0;    // SP: last record of the name section; 0 before the first flush
+  long statementCount = 0;   // items in the statement section
+  long nameStartRecord = 0;  // first record of the name section
+  int nameStartWord = 0;     // first word of the name section in its first record
+  long nameEndRecord = 0;    // last record of the name section; 0 before the first flush
 };
 
 struct FlushContext {
-  Console& console;
-  RecordFile& file;  // a guarded file: failures arrive as BasicError
+  ProcessingObserver& observer;  // progress lines, the F10 boundaries, the end
+  RecordFile& file;              // a guarded file: failures arrive as BasicError
   ReferenceStore& store;
   WriterState& state;
   // Type declared for each letter A..Z by DEFINT/DEFSNG/DEFDBL/DEFSTR in
@@ -51,14 +51,11 @@ struct FlushContext {
 };
 
 // The whole flush of one batch; `final` for the batch that ends the source
-// program, which also writes the complete header and, after a diagnostic,
-// waits for the space bar. The store is left sorted; the caller clears it.
-// Each record read or written is a boundary for the F10 trap.
+// program, which also writes the complete header and then tells the
+// observer that processing has ended (whether a diagnostic was shown; the
+// flag is cleared). The store is left sorted; the caller clears it. Each
+// progress line and each record read or written is a checkpoint.
 void flushBatch(FlushContext& ctx, bool final);
-
-// The progress line: the text on the status line in the highlight colours,
-// a tone, blinking stars at columns 2 and 74; the cursor is put back.
-void showProgress(Console& console, const std::string& text);
 
 // The progress texts of the flush steps.
 std::string sortingProgressText(bool final, bool statements);

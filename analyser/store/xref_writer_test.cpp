@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "analyser/analysis/recording_observer.h"
 #include "common/devices/basic_error.h"
 #include "common/testing/failing_disk.h"
-#include "common/terminal/headless_terminal.h"
 #include "common/testing/memory_disk.h"
 #include "common/xref/xref_constants.h"
 #include "common/xref/xref_layout.h"
@@ -24,16 +24,14 @@ namespace {
 using testing::getRecord;
 
 constexpr const char* kFile = "PROG.REF";
-struct F10Pressed {};
+using F10Pressed = test::TrapFired;
 
 // A processing run in miniature: the in-memory disk (behind the failing
-// wrapper), a headless console, the store and the writer state.
+// wrapper), a recording observer, the store and the writer state.
 class WriterRig {
  public:
-  explicit WriterRig(std::string script = "") : script_(std::move(script)) {
-    console.trap().setHandler([] { throw F10Pressed{}; });
-    console.trap().arm();
-  }
+  // f10AtLook: the checkpoint at which F10 is pressed (0: never).
+  explicit WriterRig(long f10AtLook = 0) : observer(f10AtLook) {}
 
   void open() { file = failing.openRecords(kFile); }
 
@@ -48,7 +46,7 @@ class WriterRig {
 
   void flush(bool final) {
     if (!file) open();
-    FlushContext ctx{console,
+    FlushContext ctx{observer,
                      *file,
                      store,
                      state,
@@ -71,7 +69,6 @@ class WriterRig {
   std::string bytes() const { return memory.file(kFile); }
   long records() const { return static_cast<long>(bytes().size() / kRecordSize); }
   Record record(long r) const { return getRecord(bytes(), r); }
-  std::string statusText() { return console.screen().rowText(kStatusRow).substr(0, 79); }
 
   XrefValidation validate() {
     auto f = memory.openRecordsForReading(kFile);
@@ -96,16 +93,7 @@ class WriterRig {
     return out;
   }
 
- private:
-  std::string script_;
-  size_t pos_ = 0;
-
- public:
-  std::string log;
-  HeadlessTerminal terminal{
-      [this] { return pos_ < script_.size() ? static_cast<unsigned char>(script_[pos_++]) : -1; },
-      [this](const std::string& s) { log += s; }, "", "03-07-1986 10:11:12"};
-  Console console{terminal};
+  test::RecordingObserver observer;
   MemoryDisk memory;
   FailingDisk failing{memory};
   std::unique_ptr<RecordFile> file;
@@ -587,7 +575,7 @@ TEST(XrefWriterReplace, LongerOldFileKeepsItsBytesAfterTheContent) {
 }
 
 TEST(XrefWriterReplace, F10InTheFirstFlushBeforeAnyWriteLeavesTheOldFile) {
-  WriterRig rig("<WORK 1><F10>");
+  WriterRig rig(1);
   std::string old(8 * kRecordSize, '\x11');
   rig.memory.setFile(kFile, old);
   rig.line(10, {"A "});
@@ -599,7 +587,7 @@ TEST(XrefWriterReplace, F10AfterTheFirstFlushLeavesTheIncompleteMark) {
   for (int look : {1, 3, 6, 9, 12}) {
     // The first flush looks at the keyboard 7 times: four progress lines,
     // the header, one name record and one statement record.
-    WriterRig rig("<WORK " + std::to_string(7 + look) + "><F10>");
+    WriterRig rig(7 + look);
     rig.line(1, {"A "});
     rig.flush(false);
     for (int i = 2; i <= 60; ++i) rig.line(i, {"A ", "B "}, {i});
@@ -707,29 +695,9 @@ TEST(XrefWriterLimits, EntryBeyond32767WordsIsRefused) {
   EXPECT_EQ(headerKind(rig.record(1)), HeaderKind::Incomplete);
 }
 
-// --- the screen -------------------------------------------------------------------------
+// --- what the observer is told -----------------------------------------------------------
 
-TEST(XrefWriterScreen, ProgressLineColoursStarsToneAndCursor) {
-  WriterRig rig;
-  rig.console.locate(21, 7);
-  showProgress(rig.console, writingProgressText(false, false, false));
-  const Screen& s = rig.console.screen();
-  std::string row = s.rowText(25);
-  EXPECT_EQ(row.substr(0, 79),
-            std::string(" * * * ") +
-                "INTERMEDIATE  PROCESSING - WRITING VARIABLE  REFERENCES ONTO DISK" + " * * * ");
-  EXPECT_EQ(s.row(), 21);
-  EXPECT_EQ(s.col(), 7);
-  EXPECT_EQ(rig.terminal.tones(), 1);
-  EXPECT_EQ(s.cell(25, 2).attr, makeAttr(1, 7, true)) << "blinking highlight stars";
-  EXPECT_EQ(s.cell(25, 78).attr, makeAttr(1, 7, true));
-  EXPECT_EQ(s.cell(25, 12).attr, makeAttr(1, 7, false)) << "highlight text";
-  EXPECT_EQ(s.cell(25, 79).attr, makeAttr(1, 7, false));
-  rig.console.print("x", false);
-  EXPECT_EQ(s.cell(21, 7).attr, Cell{}.attr) << "normal colours after the progress line";
-}
-
-TEST(XrefWriterScreen, ProgressTextsHaveTheirLengths) {
+TEST(XrefWriterProgress, ProgressTextsHaveTheirLengths) {
   for (bool final : {false, true}) {
     for (bool statements : {false, true}) {
       EXPECT_EQ(sortingProgressText(final, statements).size(), 68u);
@@ -743,38 +711,40 @@ TEST(XrefWriterScreen, ProgressTextsHaveTheirLengths) {
             "       INTERMEDIATE  PROCESSING - MERGING STATEMENT REFERENCES ONTO DISK");
 }
 
-TEST(XrefWriterScreen, WritingOnTheFirstFlushMergingLater) {
+TEST(XrefWriterProgress, FourProgressLinesAndTheEndOfEachBatch) {
   WriterRig rig;
   rig.line(10, {"A "});
   rig.flush(false);
-  EXPECT_NE(rig.statusText().find("WRITING STATEMENT"), std::string::npos) << rig.statusText();
   rig.line(20, {"A "});
   rig.flush(true);
-  EXPECT_NE(rig.statusText().find("ALL STATEMENTS PROCESSED - MERGING STATEMENT"),
-            std::string::npos)
-      << rig.statusText();
-  EXPECT_EQ(rig.terminal.tones(), 2 * 5) << "four progress lines and the closing tone per flush";
+  EXPECT_EQ(rig.observer.progressTexts,
+            (std::vector<std::string>{
+                sortingProgressText(false, true), sortingProgressText(false, false),
+                writingProgressText(false, false, false), writingProgressText(false, false, true),
+                sortingProgressText(true, true), sortingProgressText(true, false),
+                writingProgressText(true, true, false), writingProgressText(true, true, true)}));
+  EXPECT_EQ(rig.observer.batches, 2);
 }
 
-TEST(XrefWriterScreen, DiagnosticShownWaitsForTheSpaceBarAfterTheFinalFlush) {
-  WriterRig rig("xy<SPACE>");
+TEST(XrefWriterProgress, TheFinalFlushEndsProcessingSayingWhetherADiagnosticWasShown) {
+  WriterRig rig;
   rig.diagnosticShown = true;
   rig.line(10, {"A "});
   rig.flush(false);
-  EXPECT_TRUE(rig.diagnosticShown) << "no wait after an intermediate flush";
+  EXPECT_TRUE(rig.diagnosticShown) << "no end after an intermediate flush";
+  EXPECT_FALSE(rig.observer.ended.has_value());
   rig.line(20, {"A "});
   rig.flush(true);
   EXPECT_FALSE(rig.diagnosticShown);
-  EXPECT_EQ(rig.terminal.beeps(), 1);
-  EXPECT_EQ(rig.statusText(),
-            std::string(26, ' ') + "PRESS SPACE BAR TO CONTINUE" + std::string(26, ' '));
+  EXPECT_EQ(rig.observer.ended, std::optional<bool>(true));
+  EXPECT_EQ(headerKind(rig.record(1)), HeaderKind::Complete) << "the header is written first";
 }
 
-TEST(XrefWriterScreen, NoWaitWithoutADiagnostic) {
-  WriterRig rig;  // an empty script: a wait would end the test with ScriptExhausted
+TEST(XrefWriterProgress, EndWithoutADiagnostic) {
+  WriterRig rig;
   rig.line(10, {"A "});
-  EXPECT_NO_THROW(rig.flush(true));
-  EXPECT_EQ(rig.terminal.beeps(), 0);
+  rig.flush(true);
+  EXPECT_EQ(rig.observer.ended, std::optional<bool>(false));
 }
 
 }  // namespace

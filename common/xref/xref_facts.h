@@ -1,6 +1,8 @@
 #pragma once
-// How statement numbers are held in the cross-reference file's 16-bit
-// words, for the analyser that writes them and the lister that reads them.
+// The facts of the cross-reference file that the analyser (which writes
+// it), the lister (which reads it) and the program model share: how
+// statement numbers are held in its 16-bit words, the statement item and
+// the type codes of name entries.
 #include <cstdint>
 
 namespace korva {
@@ -18,6 +20,32 @@ constexpr int16_t biased(long statement) {
 }
 constexpr long unbiased(int16_t value) {
   return static_cast<long>(value) + kStatementBias;
+}
+
+// One item of the statement section: a definition (source is the
+// definition marker) or a reference from source to target, both biased.
+struct StatementItem {
+  static constexpr int16_t kDefinitionMarker = korva::kDefinitionMarker;
+  static constexpr int16_t kInvalidTarget = korva::kInvalidTarget;
+
+  int16_t target = 0;
+  int16_t source = 0;
+  bool isDefinition() const { return source == kDefinitionMarker; }
+  bool isInvalidTarget() const { return target == kInvalidTarget; }
+  friend bool operator==(const StatementItem&, const StatementItem&) = default;
+};
+
+// Type codes of name entries. Codes 1 to 4 are also the kinds a type
+// declaration (DEFINT, DEFSNG, DEFDBL, DEFSTR) gives a letter.
+constexpr int kTypeInteger = 1;
+constexpr int kTypeSingle = 2;
+constexpr int kTypeDouble = 3;
+constexpr int kTypeString = 4;
+constexpr int kTypeReservedWord = 5;
+constexpr int kTypeIoItem = 6;
+
+constexpr bool isVariableType(int type) {
+  return type >= kTypeInteger && type <= kTypeString;
 }
 
 }  // namespace korva

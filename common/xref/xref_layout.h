@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "common/devices/disk.h"
+#include "common/xref/xref_facts.h"
 
 namespace korva {
 
@@ -41,14 +42,6 @@ constexpr int kNameStartRecordByte = 67;
 constexpr int kNameStartWordByte = 69;
 constexpr int kNameEndRecordByte = 71;
 constexpr int kHeaderBlanksByte = 73;
-
-// Type codes of name entries.
-constexpr int kTypeInteger = 1;
-constexpr int kTypeSingle = 2;
-constexpr int kTypeDouble = 3;
-constexpr int kTypeString = 4;
-constexpr int kTypeReservedWord = 5;
-constexpr int kTypeIoItem = 6;
 
 // A name entry has four header words and a trailing length word.
 constexpr long kEntryOverheadWords = 5;
@@ -117,19 +110,6 @@ XrefHeader parseHeader(const Record& record);
 std::string trimmedSourceName(const XrefHeader& header);
 
 // --- statement section ------------------------------------------------------------
-
-struct StatementItem {
-  // Source field of a definition item; target field of a reference to a
-  // statement number outside 0..65529.
-  static constexpr int16_t kDefinitionMarker = -32768;
-  static constexpr int16_t kInvalidTarget = 32765;
-
-  int16_t target = 0;
-  int16_t source = 0;
-  bool isDefinition() const { return source == kDefinitionMarker; }
-  bool isInvalidTarget() const { return target == kInvalidTarget; }
-  friend bool operator==(const StatementItem&, const StatementItem&) = default;
-};
 
 // R(x) = ceil(x / 32): records occupied by x statement items.
 constexpr long statementRecordCount(long items) {

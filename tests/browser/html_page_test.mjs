@@ -69,8 +69,11 @@ async function checkLinks(page, name) {
   return result.links;
 }
 
-async function checkGotoClick(page, name) {
-  const link = await page.$('a.ref[title="goto"]');
+// Clicks the first or last GOTO of the listing; `far`: its target is known
+// to lie outside the first screen, so the page must have scrolled.
+async function checkGotoClick(page, name, which, far) {
+  const links = await page.$$('a.ref[title="goto"]');
+  const link = which === 'first' ? links[0] : links[links.length - 1];
   if (!link) return fail(`${name}: no GOTO link`);
   const href = await link.evaluate((a) => a.getAttribute('href'));
   await link.click();
@@ -86,7 +89,7 @@ async function checkGotoClick(page, name) {
     };
   }, href.slice(1));
   if (!seen.target) fail(`${name}: ${href} is not the :target after the click`);
-  if (!seen.inView || !seen.scrolled) fail(`${name}: ${href} not scrolled into view (${JSON.stringify(seen)})`);
+  if (!seen.inView || (far && !seen.scrolled)) fail(`${name}: ${href} not scrolled into view (${JSON.stringify(seen)})`);
   if (seen.background !== 'rgb(255, 227, 110)') fail(`${name}: ${href} not highlighted (${seen.background})`);
 }
 
@@ -121,8 +124,9 @@ async function main() {
       const name = path.basename(file);
       const { page, problems } = await openPage(browser, file);
       await checkLinks(page, name);
+      if (name === 'ROUTINES.BAS.html') await checkGotoClick(page, name, 'last', false);
       if (file === sample) {
-        await checkGotoClick(page, name);
+        await checkGotoClick(page, name, 'first', true);
         await page.screenshot({ path: path.join(outDir, 'sample-after-goto.png') });
       }
       if (name === 'FLOW.BAS.html') await page.screenshot({ path: path.join(outDir, 'flow.png'), fullPage: true });

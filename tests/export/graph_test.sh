@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Graphviz's dot accepts the flow graph and the subroutine graph of every
-# corpus program and fixture; svg renders through it, and says how to
-# install Graphviz when dot is not on PATH.
+# Graphviz reads the flow graph of every corpus program and fixture (its
+# parser, nop -p: laying out a graph of a thousand blocks takes dot
+# seconds), and dot draws every subroutine graph, as the page does; svg
+# renders through dot, and says how to install Graphviz when dot is not on
+# PATH.
 # Usage: graph_test.sh KORVATEX FIXTURES CORPUS
 set -euo pipefail
 korvatex=$(realpath "$1") fixtures=$(realpath "$2") corpus=$3
@@ -24,8 +26,9 @@ for program in "${programs[@]}"; do
     status=0
     "$korvatex" export dot $calls -o "$work/graph.dot" "$program" 2>/dev/null || status=$?
     [ "$status" -le 1 ] || fail "$program: export dot $calls ended with $status"
-    dot -Tcanon "$work/graph.dot" >/dev/null 2>"$work/dot.err" ||
-      fail "$program: dot rejects the graph ($calls): $(head -c 300 "$work/dot.err")"
+    if [ -z "$calls" ]; then reader=(nop -p); else reader=(dot -Tsvg -o /dev/null); fi
+    "${reader[@]}" "$work/graph.dot" 2>"$work/dot.err" ||
+      fail "$program: ${reader[0]} rejects the graph ($calls): $(head -c 300 "$work/dot.err")"
   done
 done
 

@@ -33,7 +33,7 @@ for program in "${programs[@]}"; do
   done <"$work/expected"
 done
 
-# FLOW.BAS: entries found by name.
+# FLOW.BAS: a statement, a function and an array found by name.
 cp "$fixtures/FLOW.BAS" "$work/PROG.BAS"
 (cd "$work" && "$korvatex" export tags -o tags PROG.BAS)
 check_entry() {
@@ -44,6 +44,8 @@ check_entry() {
 }
 check_entry 1000 l 7
 check_entry 2000 l 10
+check_entry FNS f 7
+check_entry A a 7
 
 # Vim jumps to the statement's line.
 for case in "1000 7" "2000 10" "20 2"; do
