@@ -85,20 +85,30 @@ int main() {
       {"dot", [&] { return korva::dotExport(models, {}).size(); }},
       {"dot --calls", [&] { return korva::dotExport(models, calls).size(); }},
       {"html (graph drawn apart)", [&] { return korva::htmlPage(model, {}).size(); }},
-      {"svg --calls (runs dot)",
-       [&] {
-         try {
-           return korva::renderSvg(korva::dotGraph(model, calls)).size();
-         } catch (const std::exception& e) {
-           std::printf("  (svg: %s)\n", e.what());
-           return size_t{0};
-         }
-       }},
   };
   for (const auto& [name, run] : formats) {
     double seconds = bestSeconds(run, bytes);
     std::printf("%-26s %9.1f ms  %5.2f x process  (+ model %5.2f x)  %9zu bytes\n", name,
                 seconds * 1e3, seconds / process, (seconds + build) / process, bytes);
   }
+  korva::PageGraph page = korva::pageGraph(model);
+  std::printf("subroutine graph: %zu routines, %zu calls\n", page.nodes, page.edges);
+  if (!page.drawable()) {
+    std::printf("svg --calls: over the page's limit of %zu routines, %zu calls; not drawn\n",
+                korva::kPageGraphMaxNodes, korva::kPageGraphMaxEdges);
+    return 0;
+  }
+  double svg = bestSeconds(
+      [&] {
+        try {
+          return korva::renderSvg(page.dot).size();
+        } catch (const std::exception& e) {
+          std::printf("  (svg: %s)\n", e.what());
+          return size_t{0};
+        }
+      },
+      bytes);
+  std::printf("%-26s %9.1f ms  %5.2f x process\n", "svg --calls (runs dot)", svg * 1e3,
+              svg / process);
   return 0;
 }

@@ -64,12 +64,15 @@ Models buildModels(const ExportRequest& request, CommandContext& ctx) {
   return out;
 }
 
-HtmlGraph pageGraph(const ProgramModel& m) {
-  DotOptions options;
-  options.calls = true;
-  options.links = true;
+HtmlGraph pagePicture(const ProgramModel& m) {
+  PageGraph graph = pageGraph(m);
+  if (!graph.drawable()) {
+    return {"", "The subroutine graph has " + std::to_string(graph.nodes) + " routines and " +
+                    std::to_string(graph.edges) +
+                    " calls, too many to draw in the page; korvatex export svg --calls draws it."};
+  }
   try {
-    return {renderSvg(dotGraph(m, options)), ""};
+    return {renderSvg(graph.dot), ""};
   } catch (const std::runtime_error& e) {
     return {"", std::string("No subroutine graph: ") + e.what()};
   }
@@ -104,7 +107,7 @@ std::string combined(const ExportRequest& request, const std::vector<ProgramMode
 }
 
 std::string single(const ExportRequest& request, const ProgramModel& m) {
-  if (request.format == "html") return htmlPage(m, pageGraph(m));
+  if (request.format == "html") return htmlPage(m, pagePicture(m));
   DotOptions options;
   options.calls = request.calls;
   return renderSvg(dotGraph(m, options));

@@ -123,6 +123,17 @@ std::string dotGraph(const ProgramModel& model, const DotOptions& options) {
   return out + "}\n";
 }
 
+PageGraph pageGraph(const ProgramModel& model) {
+  DotOptions options;
+  options.calls = true;
+  options.links = true;
+  CallGraph calls = buildCallGraph(buildFlowGraph(model));
+  std::string out = "digraph " + dotQuoted(fileNameText(model.programName)) + " {\n";
+  out += kGraphStyle;
+  out += callBody(calls, options) + "}\n";
+  return {std::move(out), calls.nodes.size(), calls.edges.size()};
+}
+
 std::string dotExport(const std::vector<ProgramModel>& models, const DotOptions& options) {
   std::string out;
   for (const ProgramModel& m : models) out += dotGraph(m, options);

@@ -20,6 +20,21 @@ struct DotOptions {
 std::string dotExport(const std::vector<ProgramModel>& models, const DotOptions& options);
 std::string dotGraph(const ProgramModel& model, const DotOptions& options);
 
+// The subroutine graph for the page, with links, and its size. dot needs
+// minutes and gigabytes for a graph of thousands of routines, so the page
+// draws it only within kPageGraphMaxNodes and kPageGraphMaxEdges.
+inline constexpr size_t kPageGraphMaxNodes = 300;
+inline constexpr size_t kPageGraphMaxEdges = 1500;
+
+struct PageGraph {
+  std::string dot;
+  size_t nodes = 0;
+  size_t edges = 0;
+  bool drawable() const { return nodes <= kPageGraphMaxNodes && edges <= kPageGraphMaxEdges; }
+};
+
+PageGraph pageGraph(const ProgramModel& model);
+
 // Text as a quoted DOT string holds it, quotes included.
 std::string dotQuoted(std::string_view utf8);
 

@@ -59,6 +59,19 @@ TEST(DotExport, SubroutineGraphWithLinks) {
             "}\n");
 }
 
+TEST(DotExport, ThePageGraphIsTheLinkedSubroutineGraphWithItsSize) {
+  PageGraph graph = pageGraph(small());
+  DotOptions options;
+  options.calls = true;
+  options.links = true;
+  EXPECT_EQ(graph.dot, dotGraph(small(), options));
+  EXPECT_EQ(graph.nodes, 2u);
+  EXPECT_EQ(graph.edges, 1u);
+  EXPECT_TRUE(graph.drawable());
+  EXPECT_FALSE((PageGraph{"", kPageGraphMaxNodes + 1, 0}).drawable());
+  EXPECT_FALSE((PageGraph{"", 1, kPageGraphMaxEdges + 1}).drawable());
+}
+
 TEST(DotExport, QuotedTextEscapesWhatDotWouldRead) {
   EXPECT_EQ(dotQuoted("A\"B\\C"), "\"A\\\"B\\\\C\"");
   EXPECT_EQ(dotQuoted(std::string("X\nY\x01", 4)), "\"X\\\\x0AY\\\\x01\"");

@@ -8,32 +8,50 @@ namespace {
 
 using json = nlohmann::ordered_json;
 
-json placeJson(const SourcePlace& place) {
-  return {{"line", place.fileLine}, {"column", place.column}, {"length", place.length}};
+template <typename T, typename F>
+json arrayOf(const std::vector<T>& items, F convert) {
+  json out = json::array();
+  out.get_ref<json::array_t&>().reserve(items.size());
+  for (const T& item : items) out.push_back(convert(item));
+  return out;
 }
 
+// A name's place as [line, column, length]: a program's names have tens of
+// thousands of places, and the short form keeps the document small.
+json placeJson(const SourcePlace& place) {
+  json out = json::array();
+  out.push_back(place.fileLine);
+  out.push_back(place.column);
+  out.push_back(place.length);
+  return out;
+}
+
+// Objects are filled key by key: an initializer list copies every value.
 json statementJson(const ModelStatement& s) {
-  return {{"number", s.number},
-          {"line", s.fileLine},
-          {"column", s.place.column},
-          {"length", s.place.length},
-          {"numbered", s.place.length > 0}};
+  json out = json::object();
+  out["number"] = s.number;
+  out["line"] = s.fileLine;
+  out["column"] = s.place.column;
+  out["length"] = s.place.length;
+  out["numbered"] = s.place.length > 0;
+  return out;
 }
 
 json referenceJson(const ModelReference& r) {
-  return {{"source", r.source},
-          {"target", r.target},
-          {"kind", std::string(referenceKindName(r.kind))},
-          {"line", r.place.fileLine},
-          {"column", r.place.column},
-          {"length", r.place.length},
-          {"missing", r.missing},
-          {"invalid", r.invalid}};
+  json out = json::object();
+  out["source"] = r.source;
+  out["target"] = r.target;
+  out["kind"] = referenceKindName(r.kind);
+  out["line"] = r.place.fileLine;
+  out["column"] = r.place.column;
+  out["length"] = r.place.length;
+  out["missing"] = r.missing;
+  out["invalid"] = r.invalid;
+  return out;
 }
 
 json nameJson(const ModelName& n) {
-  json places = json::array();
-  for (const SourcePlace& p : n.places) places.push_back(placeJson(p));
+  json places = arrayOf(n.places, placeJson);
   return {{"text", pcHighToUnicode(n.text)},
           {"category", std::string(nameCategoryName(n.category))},
           {"type", std::string(typeCodeName(n.typeCode))},
@@ -56,13 +74,6 @@ json stopJson(const ModelStop& stop) {
           {"text", pcHighToUnicode(stop.message)},
           {"line", stop.fileLine},
           {"source", pcHighToUnicode(stop.line)}};
-}
-
-template <typename T, typename F>
-json arrayOf(const std::vector<T>& items, F convert) {
-  json out = json::array();
-  for (const T& item : items) out.push_back(convert(item));
-  return out;
 }
 
 }  // namespace
@@ -90,7 +101,7 @@ std::string jsonExport(const std::vector<ProgramModel>& models) {
     document = json::array();
     for (const ProgramModel& m : models) document.push_back(programJson(m));
   }
-  return document.dump(2) + "\n";
+  return document.dump() + "\n";
 }
 
 }  // namespace korva

@@ -44,7 +44,7 @@ TEST(JsonExport, DocumentHoldsEveryFactWithItsPlace) {
                                    {"array", true},
                                    {"dimensions", "5"},
                                    {"statements", {10}},
-                                   {"places", {{{"line", 1}, {"column", 8}, {"length", 1}}}}}));
+                                   {"places", {{1, 8, 1}}}}));
   EXPECT_EQ(doc["names"][0]["category"], "reserved-word");
   EXPECT_EQ(doc["diagnostics"][0], json({{"kind", "syntax-error"},
                                          {"text", "SYNTAX ERROR IN STATEMENT  20 "},
