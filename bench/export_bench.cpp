@@ -85,6 +85,7 @@ int main() {
       {"dot", [&] { return korva::dotExport(models, {}).size(); }},
       {"dot --calls", [&] { return korva::dotExport(models, calls).size(); }},
       {"html (graph drawn apart)", [&] { return korva::htmlPage(model, {}).size(); }},
+      {"page graph (size check)", [&] { return korva::pageGraph(model).dot.size(); }},
   };
   for (const auto& [name, run] : formats) {
     double seconds = bestSeconds(run, bytes);
@@ -92,7 +93,8 @@ int main() {
                 seconds * 1e3, seconds / process, (seconds + build) / process, bytes);
   }
   korva::PageGraph page = korva::pageGraph(model);
-  std::printf("subroutine graph: %zu routines, %zu calls\n", page.nodes, page.edges);
+  std::printf("subroutine graph: %zu routines, %s%zu calls\n", page.nodes, page.cut ? "over " : "",
+              page.edges - page.cut);
   if (!page.drawable()) {
     std::printf("svg --calls: over the page's limit of %zu routines, %zu calls; not drawn\n",
                 korva::kPageGraphMaxNodes, korva::kPageGraphMaxEdges);

@@ -67,8 +67,9 @@ Models buildModels(const ExportRequest& request, CommandContext& ctx) {
 HtmlGraph pagePicture(const ProgramModel& m) {
   PageGraph graph = pageGraph(m);
   if (!graph.drawable()) {
+    std::string calls = (graph.cut ? "more than " : "") + std::to_string(graph.edges - graph.cut);
     return {"", "The subroutine graph has " + std::to_string(graph.nodes) + " routines and " +
-                    std::to_string(graph.edges) +
+                    calls +
                     " calls, too many to draw in the page; korvatex export svg --calls draws it."};
   }
   try {

@@ -127,11 +127,13 @@ PageGraph pageGraph(const ProgramModel& model) {
   DotOptions options;
   options.calls = true;
   options.links = true;
-  CallGraph calls = buildCallGraph(buildFlowGraph(model));
-  std::string out = "digraph " + dotQuoted(fileNameText(model.programName)) + " {\n";
-  out += kGraphStyle;
-  out += callBody(calls, options) + "}\n";
-  return {std::move(out), calls.nodes.size(), calls.edges.size()};
+  CallGraph calls = buildCallGraph(buildFlowGraph(model), kPageGraphMaxEdges);
+  PageGraph page{"", calls.nodes.size(), calls.edges.size(), calls.cut};
+  if (!page.drawable()) return page;
+  page.dot = "digraph " + dotQuoted(fileNameText(model.programName)) + " {\n";
+  page.dot += kGraphStyle;
+  page.dot += callBody(calls, options) + "}\n";
+  return page;
 }
 
 std::string dotExport(const std::vector<ProgramModel>& models, const DotOptions& options) {

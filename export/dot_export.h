@@ -30,6 +30,7 @@ struct PageGraph {
   std::string dot;
   size_t nodes = 0;
   size_t edges = 0;
+  bool cut = false;  // more edges than counted: the limit was passed
   bool drawable() const { return nodes <= kPageGraphMaxNodes && edges <= kPageGraphMaxEdges; }
 };
 

@@ -68,8 +68,8 @@ TEST(DotExport, ThePageGraphIsTheLinkedSubroutineGraphWithItsSize) {
   EXPECT_EQ(graph.nodes, 2u);
   EXPECT_EQ(graph.edges, 1u);
   EXPECT_TRUE(graph.drawable());
-  EXPECT_FALSE((PageGraph{"", kPageGraphMaxNodes + 1, 0}).drawable());
-  EXPECT_FALSE((PageGraph{"", 1, kPageGraphMaxEdges + 1}).drawable());
+  EXPECT_FALSE((PageGraph{"", kPageGraphMaxNodes + 1, 0, false}).drawable());
+  EXPECT_FALSE((PageGraph{"", 1, kPageGraphMaxEdges + 1, true}).drawable());
 }
 
 TEST(DotExport, QuotedTextEscapesWhatDotWouldRead) {

@@ -185,7 +185,7 @@ std::vector<size_t> reachedBlocks(const FlowGraph& flow,
 
 }  // namespace
 
-CallGraph buildCallGraph(const FlowGraph& flow) {
+CallGraph buildCallGraph(const FlowGraph& flow, size_t edgeLimit) {
   CallGraph calls;
   if (flow.blocks.empty()) return calls;
   calls.nodes.push_back({flow.blocks[0].first, 0, true, false, false});
@@ -202,6 +202,10 @@ CallGraph buildCallGraph(const FlowGraph& flow) {
 
   std::set<std::pair<size_t, size_t>> edges;
   for (size_t n = 0; n < calls.nodes.size(); ++n) {
+    if (edges.size() > edgeLimit) {
+      calls.cut = true;
+      break;
+    }
     if (calls.nodes[n].block == kNoBlock) continue;
     for (size_t b : reachedBlocks(flow, outEdges, calls.nodes[n].block)) {
       for (size_t e : outEdges[b]) {

@@ -66,8 +66,11 @@ struct CallEdge {
 struct CallGraph {
   std::vector<CallNode> nodes;  // the main program first, then by start
   std::vector<CallEdge> edges;  // sorted by from, then to
+  bool cut = false;             // stopped past the edge limit: edges are not all there
 };
 
-CallGraph buildCallGraph(const FlowGraph& flow);
+// With `edgeLimit`, stops once more edges than that are found.
+CallGraph buildCallGraph(const FlowGraph& flow,
+                         size_t edgeLimit = std::numeric_limits<size_t>::max());
 
 }  // namespace korva

@@ -89,6 +89,16 @@ TEST(FlowGraph, SubroutineGraphLinksWhatEachRoutineReachesWithoutACall) {
   EXPECT_EQ(edges, "0>1;1>2;1>3;");
 }
 
+TEST(FlowGraph, AnEdgeLimitStopsTheSubroutineGraphEarly) {
+  FlowGraph flow = buildFlowGraph(sample());
+  CallGraph whole = buildCallGraph(flow, 3);
+  EXPECT_FALSE(whole.cut);
+  EXPECT_EQ(whole.edges.size(), 3u);
+  CallGraph cut = buildCallGraph(flow, 0);
+  EXPECT_TRUE(cut.cut);
+  EXPECT_EQ(cut.nodes.size(), 4u);
+}
+
 TEST(FlowGraph, ARoutineReachedByAJumpCallsFromItsCaller) {
   // 100 jumps into 300, whose GOSUB 500 is therefore one of 100's calls.
   ProgramModel m = modelOf({
