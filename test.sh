@@ -8,6 +8,10 @@ cd "$(dirname "$0")"
 scripts/deps.sh test
 jobs=$(nproc)
 
+echo "== browser test's packages (puppeteer-core; it drives the installed Chromium)"
+(cd tests/browser && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund --silent) ||
+  echo "npm ci failed: the browser test will be skipped"
+
 echo "== g++ build, warnings as errors"
 cmake -S . -B build/gcc -DCMAKE_CXX_COMPILER=g++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DKORVA_WERROR=ON -DKORVA_BENCH=ON >/dev/null

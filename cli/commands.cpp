@@ -2,6 +2,7 @@
 
 #include "cli/check_command.h"
 #include "cli/detokenise_command.h"
+#include "cli/export_command.h"
 #include "cli/list_command.h"
 #include "cli/process_command.h"
 #include "cli/renum_command.h"
@@ -13,6 +14,7 @@ void addCommands(CLI::App& app, CommandContext& ctx) {
   addProcessCommand(app, ctx);
   addReportCommand(app, ctx);
   addListCommand(app, ctx);
+  addExportCommand(app, ctx);
   addCheckCommand(app, ctx);
   addRenumCommand(app, ctx);
   addDetokeniseCommand(app, ctx);

@@ -1,0 +1,230 @@
+#include "cli/export_command.h"
+
+#include <filesystem>
+#include <memory>
+
+#include "analyser/model/program_model.h"
+#include "cli/output_target.h"
+#include "cli/program_input.h"
+#include "cli/same_file.h"
+#include "cli/stderr_observer.h"
+#include "common/devices/basic_error.h"
+#include "export/dot_export.h"
+#include "export/etags_export.h"
+#include "export/html_export.h"
+#include "export/json_export.h"
+#include "export/svg_render.h"
+#include "export/tags_export.h"
+
+namespace korva {
+
+namespace {
+
+const std::vector<std::string> kFormats = {"json", "tags", "etags", "dot", "svg", "html"};
+
+bool onePerProgram(const std::string& format) {
+  return format == "svg" || format == "html";
+}
+
+// The models of the programs that could be read; messages for the others.
+struct Models {
+  std::vector<ProgramModel> models;
+  bool failed = false;
+};
+
+void reportDiagnostics(CommandContext& ctx, const ProgramModel& m) {
+  std::string text;
+  for (const ModelDiagnostic& d : m.diagnostics)
+    text += diagnosticLine(m.programName, d.fileLine, "warning", d.text);
+  if (m.stop) text += diagnosticLine(m.programName, m.stop->fileLine, "error", m.stop->message);
+  if (!text.empty()) ctx.writeError(text);
+}
+
+Models buildModels(const ExportRequest& request, CommandContext& ctx) {
+  Models out;
+  ProcessingOptions options;
+  options.level = request.level;
+  options.unnumbered = request.unnumbered;
+  for (const std::string& input : request.inputs) {
+    try {
+      ProgramInput in = openProgram(input);
+      options.sourceName = input.substr(input.rfind('/') + 1);
+      ProgramModel m = buildProgramModel(*in.reader, options, in.name);
+      reportDiagnostics(ctx, m);
+      out.failed = out.failed || m.stop.has_value();
+      out.models.push_back(std::move(m));
+    } catch (const InputError& e) {
+      reportError(ctx, e.what());
+      out.failed = true;
+    } catch (const BasicError& e) {
+      reportError(ctx, input + ": " + e.what());
+      out.failed = true;
+    }
+  }
+  return out;
+}
+
+HtmlGraph pagePicture(const ProgramModel& m) {
+  PageGraph graph = pageGraph(m);
+  if (!graph.drawable()) {
+    std::string calls = (graph.cut ? "more than " : "") + std::to_string(graph.edges - graph.cut);
+    return {"", "The subroutine graph has " + std::to_string(graph.nodes) + " routines and " +
+                    calls +
+                    " calls, too many to draw in the page; korvatex export svg --calls draws it."};
+  }
+  try {
+    return {renderSvg(graph.dot), ""};
+  } catch (const std::runtime_error& e) {
+    return {"", std::string("No subroutine graph: ") + e.what()};
+  }
+}
+
+// Editors read the file names of a tags file relative to the directory the
+// tags file is in; the names as given are relative to the current one.
+std::vector<ProgramModel> namedFromOutput(const std::vector<ProgramModel>& models,
+                                          const std::string& output) {
+  namespace fs = std::filesystem;
+  std::vector<ProgramModel> renamed = models;
+  if (output.empty() || output == "-") return renamed;
+  std::error_code error;
+  fs::path base = fs::absolute(fs::path(output), error).parent_path();
+  if (error || base == fs::current_path(error)) return renamed;
+  for (ProgramModel& m : renamed) {
+    if (m.programName == kStandardInput || fs::path(m.programName).is_absolute()) continue;
+    fs::path relative = fs::absolute(m.programName, error).lexically_proximate(base);
+    if (!error && !relative.empty()) m.programName = relative.string();
+  }
+  return renamed;
+}
+
+// The whole text of a format that puts every program in one output.
+std::string combined(const ExportRequest& request, const std::vector<ProgramModel>& models) {
+  if (request.format == "json") return jsonExport(models);
+  if (request.format == "tags") return tagsExport(namedFromOutput(models, request.output));
+  if (request.format == "etags") return etagsExport(namedFromOutput(models, request.output));
+  DotOptions options;
+  options.calls = request.calls;
+  return dotExport(models, options);
+}
+
+std::string single(const ExportRequest& request, const ProgramModel& m) {
+  if (request.format == "html") return htmlPage(m, pagePicture(m));
+  DotOptions options;
+  options.calls = request.calls;
+  return renderSvg(dotGraph(m, options));
+}
+
+void writeTo(const std::string& target, const std::string& text) {
+  std::unique_ptr<ByteOutput> out = openOutput(target);
+  out->write(text);
+  out->finish();
+}
+
+// Where each program's own output goes: the one output when there is one
+// program, else a file beside each program.
+std::vector<std::string> singleTargets(const ExportRequest& request,
+                                       const std::vector<ProgramModel>& models) {
+  std::vector<std::string> targets;
+  for (const ProgramModel& m : models) {
+    targets.push_back(request.inputs.size() == 1
+                          ? request.output
+                          : exportPathFor(m.programName, "." + request.format));
+  }
+  return targets;
+}
+
+int writeExports(const ExportRequest& request, CommandContext& ctx, const Models& built) {
+  bool failed = built.failed;
+  if (!onePerProgram(request.format)) {
+    if (!built.models.empty()) writeTo(request.output, combined(request, built.models));
+    return failed ? kExitFailure : kExitOk;
+  }
+  std::vector<std::string> targets = singleTargets(request, built.models);
+  for (size_t i = 0; i < built.models.size(); ++i) {
+    try {
+      writeTo(targets[i], single(request, built.models[i]));
+    } catch (const GraphvizMissing& e) {
+      reportError(ctx, e.what());
+      return kExitFailure;
+    } catch (const GraphvizFailed& e) {
+      reportError(ctx, built.models[i].programName + ": " + e.what());
+      failed = true;
+    }
+  }
+  return failed ? kExitFailure : kExitOk;
+}
+
+std::string refusal(const ExportRequest& request) {
+  if (!request.output.empty() && request.inputs.size() > 1 && onePerProgram(request.format)) {
+    return "-o names the " + request.format +
+           " output of one program; with several, each is written beside its program";
+  }
+  for (const std::string& input : request.inputs) {
+    std::string target = request.inputs.size() > 1 && onePerProgram(request.format)
+                             ? exportPathFor(input, "." + request.format)
+                             : request.output;
+    if (target.empty() || target == "-") continue;
+    for (const std::string& other : request.inputs) {
+      if (other != kStandardInput && sameFile(target, other)) {
+        return "the output " + target + " would replace the program " + other;
+      }
+    }
+  }
+  return {};
+}
+
+}  // namespace
+
+std::string exportPathFor(const std::string& input, const std::string& extension) {
+  size_t base = input.rfind('/') + 1;  // npos + 1 == 0
+  size_t dot = input.rfind('.');
+  if (dot == std::string::npos || dot <= base) return input + extension;
+  return input.substr(0, dot) + extension;
+}
+
+int runExport(const ExportRequest& request, CommandContext& ctx) {
+  std::string refused = refusal(request);
+  if (!refused.empty()) {
+    reportError(ctx, refused);
+    return kExitUsage;
+  }
+  Models built = buildModels(request, ctx);
+  try {
+    return writeExports(request, ctx, built);
+  } catch (const OutputError& e) {
+    reportError(ctx, e.what());
+  } catch (const std::invalid_argument& e) {
+    reportError(ctx, e.what());
+  } catch (const ClosedPipe&) {
+  }
+  return kExitFailure;
+}
+
+void addExportCommand(CLI::App& app, CommandContext& ctx) {
+  auto request = std::make_shared<ExportRequest>();
+  CLI::App* sub = app.add_subcommand(
+      "export", "Write the program's facts as JSON, editor tags, a flow graph or a web page");
+  sub->add_option("format", request->format, "json, tags, etags, dot, svg or html")
+      ->required()
+      ->check(CLI::IsMember(kFormats));
+  sub->add_option("-o,--output", request->output, "The output file (default: standard output)")
+      ->option_text("FILE");
+  sub->add_option("--level", request->level, "Reserved words of level 1, 2 or 3 (default 2)")
+      ->check(CLI::Range(1, 3))
+      ->option_text("1|2|3");
+  sub->add_flag("--unnumbered", request->unnumbered,
+                "A line without a number belongs to the statement before it");
+  sub->add_flag("--calls", request->calls, "dot and svg: only the subroutine graph");
+  sub->add_option("programs", request->inputs, "BASIC programs saved as text")
+      ->required()
+      ->option_text("PROG.BAS...");
+  sub->footer(
+      "Several programs go into one json, tags, etags or dot output; svg and html write one "
+      "file beside each program (PROG.svg, PROG.html) unless there is only one.\n"
+      "Exit status: 0 all exported, 1 a program stopped or was not read, or output failed, "
+      "2 usage.");
+  sub->callback(
+      [request, &ctx] { ctx.action = [request, &ctx] { return runExport(*request, ctx); }; });
+}
+
+}  // namespace korva

@@ -1,0 +1,145 @@
+#include "export/dot_export.h"
+
+#include <cstdio>
+#include <set>
+#include <utility>
+
+#include "export/export_text.h"
+#include "export/flow_graph.h"
+
+namespace korva {
+
+std::string dotQuoted(std::string_view utf8) {
+  std::string out = "\"";
+  for (char c : utf8) {
+    auto code = static_cast<unsigned char>(c);
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += c;
+    } else if (code < 0x20 || code == 0x7F) {
+      char buffer[8];
+      std::snprintf(buffer, sizeof buffer, "\\\\x%02X", code);
+      out += buffer;
+    } else {
+      out += c;
+    }
+  }
+  return out + '"';
+}
+
+namespace {
+
+constexpr const char* kGraphStyle =
+    "  node [shape=box, fontname=\"monospace\"];\n"
+    "  edge [fontname=\"monospace\", fontsize=10];\n";
+constexpr const char* kMissingStyle = "color=red, fontcolor=red, style=bold";
+
+std::string blockLabel(const FlowBlock& b) {
+  std::string label = std::to_string(b.first);
+  if (b.last != b.first) label += "-" + std::to_string(b.last);
+  return label;
+}
+
+std::string link(const DotOptions& options, long number) {
+  return options.links ? ", URL=\"#L" + std::to_string(number) + "\"" : std::string();
+}
+
+std::string targetNodeId(long target, bool invalid) {
+  return invalid ? "invalid" + std::to_string(target) : "missing" + std::to_string(target);
+}
+
+std::string targetNode(long target, bool invalid) {
+  std::string what = invalid ? "\\ninvalid" : "\\nmissing";
+  return "  " + targetNodeId(target, invalid) + " [label=\"" + std::to_string(target) + what +
+         "\", " + kMissingStyle + "];\n";
+}
+
+std::string edgeAttributes(const FlowEdge& e) {
+  switch (e.edgeClass) {
+    case EdgeClass::Call:
+      return "style=bold";
+    case EdgeClass::Jump:
+      return e.conditional ? "style=dashed" : "style=solid";
+    case EdgeClass::FallThrough:
+      return "style=dotted";
+    case EdgeClass::Other:
+      break;
+  }
+  return "color=grey, fontcolor=grey, label=\"" + std::string(referenceKindName(e.kind)) + "\"";
+}
+
+std::string flowBody(const FlowGraph& flow, const DotOptions& options) {
+  std::string out;
+  for (size_t i = 0; i < flow.blocks.size(); ++i) {
+    const FlowBlock& b = flow.blocks[i];
+    out += "  b" + std::to_string(i) + " [label=\"" + blockLabel(b) + "\"" +
+           link(options, b.first) + "];\n";
+  }
+  std::string targets;
+  std::string edges;
+  std::set<std::pair<long, bool>> drawn;
+  for (const FlowEdge& e : flow.edges) {
+    std::string to = "b" + std::to_string(e.to);
+    if (e.to == kNoBlock) {
+      to = targetNodeId(e.target, e.invalid);
+      if (drawn.emplace(e.target, e.invalid).second) targets += targetNode(e.target, e.invalid);
+    }
+    edges += "  b" + std::to_string(e.from) + " -> " + to + " [" + edgeAttributes(e) + "];\n";
+  }
+  return out + targets + edges;
+}
+
+std::string callNodeId(size_t n) {
+  return "s" + std::to_string(n);
+}
+
+std::string callBody(const CallGraph& calls, const DotOptions& options) {
+  std::string out;
+  for (size_t n = 0; n < calls.nodes.size(); ++n) {
+    const CallNode& node = calls.nodes[n];
+    std::string label =
+        node.main ? "main\\n" + std::to_string(node.start) : std::to_string(node.start);
+    out += "  " + callNodeId(n) + " [label=\"" + label;
+    if (node.missing || node.invalid) {
+      out += std::string(node.invalid ? "\\ninvalid" : "\\nmissing") + "\", " + kMissingStyle;
+    } else {
+      out += "\"" + link(options, node.start);
+    }
+    out += "];\n";
+  }
+  for (const CallEdge& e : calls.edges) {
+    out += "  " + callNodeId(e.from) + " -> " + callNodeId(e.to) + " [style=bold];\n";
+  }
+  return out;
+}
+
+}  // namespace
+
+std::string dotGraph(const ProgramModel& model, const DotOptions& options) {
+  FlowGraph flow = buildFlowGraph(model);
+  std::string out = "digraph " + dotQuoted(fileNameText(model.programName)) + " {\n";
+  out += kGraphStyle;
+  out += options.calls ? callBody(buildCallGraph(flow), options) : flowBody(flow, options);
+  return out + "}\n";
+}
+
+PageGraph pageGraph(const ProgramModel& model) {
+  DotOptions options;
+  options.calls = true;
+  options.links = true;
+  CallGraph calls = buildCallGraph(buildFlowGraph(model), kPageGraphMaxEdges);
+  PageGraph page{"", calls.nodes.size(), calls.edges.size(), calls.cut};
+  if (!page.drawable()) return page;
+  page.dot = "digraph " + dotQuoted(fileNameText(model.programName)) + " {\n";
+  page.dot += kGraphStyle;
+  page.dot += callBody(calls, options) + "}\n";
+  return page;
+}
+
+std::string dotExport(const std::vector<ProgramModel>& models, const DotOptions& options) {
+  std::string out;
+  for (const ProgramModel& m : models) out += dotGraph(m, options);
+  return out;
+}
+
+}  // namespace korva

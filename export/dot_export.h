@@ -1,0 +1,42 @@
+#pragma once
+// The program's flow as a Graphviz graph: a node for each block, edges by
+// kind (calls solid and bold, jumps solid or dashed when conditional,
+// other kinds grey, fall-through dotted) and a red node for each missing
+// or invalid target. With `calls`, only the subroutine graph.
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "analyser/model/program_model.h"
+
+namespace korva {
+
+struct DotOptions {
+  bool calls = false;  // the subroutine graph instead of the blocks
+  bool links = false;  // nodes link to "#L<number>" (for a graph inside the page)
+};
+
+// One digraph per program.
+std::string dotExport(const std::vector<ProgramModel>& models, const DotOptions& options);
+std::string dotGraph(const ProgramModel& model, const DotOptions& options);
+
+// The subroutine graph for the page, with links, and its size. dot needs
+// minutes and gigabytes for a graph of thousands of routines, so the page
+// draws it only within kPageGraphMaxNodes and kPageGraphMaxEdges.
+inline constexpr size_t kPageGraphMaxNodes = 300;
+inline constexpr size_t kPageGraphMaxEdges = 1500;
+
+struct PageGraph {
+  std::string dot;
+  size_t nodes = 0;
+  size_t edges = 0;
+  bool cut = false;  // more edges than counted: the limit was passed
+  bool drawable() const { return nodes <= kPageGraphMaxNodes && edges <= kPageGraphMaxEdges; }
+};
+
+PageGraph pageGraph(const ProgramModel& model);
+
+// Text as a quoted DOT string holds it, quotes included.
+std::string dotQuoted(std::string_view utf8);
+
+}  // namespace korva

@@ -1,0 +1,33 @@
+#pragma once
+// The words and text forms every export shares: the names of name
+// categories, type codes and diagnostic kinds, and the PC text of a
+// program turned into Unicode at the edge that shows it.
+#include <string>
+#include <string_view>
+
+#include "analyser/model/program_model.h"
+
+namespace korva {
+
+// "reserved-word", "variable", "io-item".
+std::string_view nameCategoryName(NameCategory category);
+// "integer", "single", "double", "string", "reserved-word", "io-item";
+// "unknown" for a code outside 1 to 6.
+std::string_view typeCodeName(int typeCode);
+// "syntax-error", "missing-parameter", "invalid-parameter", "command-caution",
+// "incomplete-string".
+std::string_view diagnosticKindName(DiagnosticKind kind);
+
+// PC text with every byte above 127 as its Unicode character; bytes below
+// 128, control characters included, stay as they are.
+std::string pcHighToUnicode(std::string_view text);
+// A file name as given: kept when it is valid UTF-8, otherwise read as PC text.
+std::string fileNameText(std::string_view name);
+// Whether the text is well-formed UTF-8.
+bool isValidUtf8(std::string_view text);
+
+// The name as a person reads it: the leading blanks of an input/output
+// item and the padding blank at the end are dropped.
+std::string_view trimmedName(std::string_view text);
+
+}  // namespace korva

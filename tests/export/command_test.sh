@@ -1,0 +1,84 @@
+#!/usr/bin/env bash
+# korvatex export as a person runs it: outputs, statuses, messages, the
+# refusal to overwrite a program, and escaping of awkward text.
+# Usage: command_test.sh KORVATEX FIXTURES
+set -euo pipefail
+korvatex=$(realpath "$1") fixtures=$(realpath "$2")
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cp "$fixtures"/*.BAS "$work"/
+cd "$work"
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+run() { # run EXPECTED-STATUS ARGS...: runs korvatex, output in out, messages in err
+  local expected=$1 status=0
+  shift
+  "$korvatex" "$@" >out 2>err || status=$?
+  [ "$status" = "$expected" ] || fail "korvatex $* ended with $status, not $expected: $(cat err)"
+}
+
+# Standard output and -o give the same bytes, for every format.
+for format in json tags etags dot svg html; do
+  run 0 export "$format" FLOW.BAS
+  cp out stdout.$format
+  run 0 export "$format" -o file.$format FLOW.BAS
+  cmp -s stdout.$format file.$format || fail "$format: -o differs from standard output"
+  [ -s file.$format ] || fail "$format: empty output"
+done
+
+# A program that stops: what came before, the stop on standard error, status 1.
+run 1 export json STOPPED.BAS
+grep -qx 'STOPPED.BAS:3: error: DIRECT STATEMENT IN FILE' err || fail "stop message: $(cat err)"
+python3 -c 'import json,sys; d=json.load(open("out")); sys.exit(d["program"]["complete"])' ||
+  fail "stopped program marked complete"
+run 1 export html -o stopped.html STOPPED.BAS
+grep -q 'processing stopped: DIRECT STATEMENT IN FILE' stopped.html || fail "page shows no stop"
+
+# One unreadable program among others: the rest are exported, status 1.
+run 1 export tags NOSUCH.BAS FLOW.BAS
+grep -q 'NOSUCH.BAS' err || fail "no message for the missing program"
+grep -q "^1000	FLOW.BAS	7;\"" out || fail "FLOW.BAS not exported beside a missing program"
+
+# Several programs: one page beside each; -o names one page only.
+run 0 export html FLOW.BAS ODDNAMES.BAS
+[ -s FLOW.html ] && [ -s ODDNAMES.html ] || fail "pages beside the programs not written"
+run 2 export html -o one.html FLOW.BAS ODDNAMES.BAS
+[ ! -e one.html ] || fail "-o with several pages wrote a file"
+
+# An output that would replace a program is refused, the program kept.
+cp FLOW.BAS keep.BAS
+run 2 export json -o FLOW.BAS FLOW.BAS
+cmp -s FLOW.BAS keep.BAS || fail "the program was overwritten"
+
+# A tags file in another directory names the programs from there, as
+# editors read them.
+mkdir -p sub/tagdir
+run 0 export tags -o sub/tagdir/tags FLOW.BAS
+grep -q "^1000	../../FLOW.BAS	7;\"" sub/tagdir/tags || fail "tags in a subdirectory: $(tail -1 sub/tagdir/tags)"
+run 0 export etags -o sub/TAGS FLOW.BAS
+grep -q "^../FLOW.BAS," sub/TAGS || fail "TAGS in a subdirectory: $(head -2 sub/TAGS)"
+run 0 export tags -o tags FLOW.BAS
+grep -q "^1000	FLOW.BAS	7;\"" tags || fail "tags here: $(tail -1 tags)"
+
+# Usage errors.
+run 2 export pdf FLOW.BAS
+run 2 export json --level 4 FLOW.BAS
+run 2 export json
+
+# Awkward text escaped in every format.
+run 0 export json ODDNAMES.BAS
+python3 - <<'PY' || fail "json of awkward text"
+import json
+d = json.load(open("out"))
+assert d["program"]["name"] == "ODDNAMES.BAS"
+PY
+run 0 export html -o odd.html ODDNAMES.BAS
+grep -q '<script>' odd.html && fail "a program's text became markup in the page"
+grep -q '&lt;/div&gt;&lt;script&gt;alert(1)&lt;/script&gt;' odd.html || fail "remark not escaped"
+grep -q 'ü' odd.html || fail "PC byte 81h not shown as ü"
+run 0 export dot ODDNAMES.BAS
+run 0 export tags ODDNAMES.BAS
+LC_ALL=C grep -q $'[\x01-\x08\x0b\x0c\x0e-\x1f]' out && fail "control character in the tags file"
+
+[ "$failures" -eq 0 ] && echo "export command: all cases pass"
+exit $((failures > 0))
