@@ -184,6 +184,10 @@ void appendSigned(TextBuffer& out, int value) {
   appendNumber<10>(out, static_cast<unsigned>(value < 0 ? -value : value));
 }
 
+void appendFloat(TextBuffer& out, std::string_view bytes, Precision precision) {
+  out.advance(writeFloatConstant(bytes, precision, out.room(kFloatTextMax)));
+}
+
 // Writes one constant; pos is its lead byte, the file holds all its bytes.
 void appendConstant(TextBuffer& out, std::string_view bytes, size_t pos) {
   const unsigned char lead = byteAt(bytes, pos);
@@ -201,9 +205,9 @@ void appendConstant(TextBuffer& out, std::string_view bytes, size_t pos) {
     case 0x1C:
       return appendSigned(out, static_cast<int16_t>(readWord(bytes, pos + 1)));
     case 0x1D:
-      return out.append(floatConstantText(bytes.substr(pos + 1, 4), Precision::Single));
+      return appendFloat(out, bytes.substr(pos + 1, 4), Precision::Single);
     case 0x1F:
-      return out.append(floatConstantText(bytes.substr(pos + 1, 8), Precision::Double));
+      return appendFloat(out, bytes.substr(pos + 1, 8), Precision::Double);
     default:
       return appendNumber<10>(out, lead - 0x11u);  // 11h-1Bh: 0 to 10
   }
