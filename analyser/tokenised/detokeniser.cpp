@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -61,6 +62,31 @@ int constantSize(unsigned char lead) {
 [[noreturn]] void endsInsideLine(std::string_view bytes) {
   throw TokenisedError(static_cast<long>(bytes.size()),
                        "the file ends inside a line (no 00 byte ends it)");
+}
+
+// The offset of the first quote or 00 from pos on, or the size when
+// there is none. Strings are the longest runs of a program's code, so they
+// are scanned eight bytes at a time where the byte order allows.
+size_t quoteOrLineEnd(std::string_view bytes, size_t pos) {
+  if constexpr (std::endian::native == std::endian::little) {
+    constexpr uint64_t kOnes = 0x0101010101010101u;
+    constexpr uint64_t kHighs = 0x8080808080808080u;
+    for (; pos + 8 <= bytes.size(); pos += 8) {
+      uint64_t word;
+      std::memcpy(&word, bytes.data() + pos, 8);
+      const uint64_t quotes = word ^ (kOnes * kQuote);
+      // The lowest high bit set marks the first byte that is 00 (or a
+      // quote, in `quotes`); bits above it may be false marks.
+      const uint64_t found =
+          ((word - kOnes) & ~word & kHighs) | ((quotes - kOnes) & ~quotes & kHighs);
+      if (found != 0) return pos + static_cast<size_t>(std::countr_zero(found) / 8);
+    }
+  }
+  for (; pos < bytes.size(); ++pos) {
+    const unsigned char c = byteAt(bytes, pos);
+    if (c == kQuote || c == kLineEnd) return pos;
+  }
+  return pos;
 }
 
 // Bytes that stand for themselves outside strings: not the line end, a
@@ -358,15 +384,11 @@ class BodyLister {
 
   // A quoted string runs to its closing quote or, unclosed, to the line end.
   size_t quoted(size_t pos) {
-    for (size_t i = pos + 1; i < bytes_.size(); ++i) {
-      const unsigned char c = byteAt(bytes_, i);
-      if (c == kQuote || c == kLineEnd) {
-        const size_t end = c == kQuote ? i + 1 : i;
-        copy(pos, end);
-        return end;
-      }
-    }
-    endsInsideLine(bytes_);
+    const size_t i = quoteOrLineEnd(bytes_, pos + 1);
+    if (i == bytes_.size()) endsInsideLine(bytes_);
+    const size_t end = byteAt(bytes_, i) == kQuote ? i + 1 : i;
+    copy(pos, end);
+    return end;
   }
 
   bool startsHiddenApostrophe(size_t pos) const {
