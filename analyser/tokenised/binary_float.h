@@ -3,12 +3,16 @@
 // leading one) and the text it prints for them.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
 namespace korva {
 
 enum class Precision { Single, Double };
+
+// The most bytes the text of one number takes, its type mark included.
+constexpr size_t kFloatTextMax = 32;
 
 // The digits the interpreter prints for a stored number: rounded to 7
 // (single) or 16 (double) significant digits, trailing zeros dropped,
@@ -21,5 +25,9 @@ std::string binaryFloatText(std::string_view bytes, Precision precision);
 // the mark that keeps its type when read back: "!" on a single that
 // looks like a whole number, "#" on a double not written with D.
 std::string floatConstantText(std::string_view bytes, Precision precision);
+
+// floatConstantText written to `out`, which has room for kFloatTextMax
+// bytes; gives the number of bytes written.
+size_t writeFloatConstant(std::string_view bytes, Precision precision, char* out);
 
 }  // namespace korva

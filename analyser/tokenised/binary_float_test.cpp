@@ -56,7 +56,23 @@ INSTANTIATE_TEST_SUITE_P(
         FloatCase{"first double exponent form", std::string("\x00\x00\x04\xBF\xC9\x1B\x0E\xB6", 8),
                   D, "1D+16", "1D+16"},
         FloatCase{"double tenth", std::string("\xCD\xCC\xCC\xCC\xCC\xCC\x4C\x7D", 8), D, ".1",
-                  ".1#"}));
+                  ".1#"},
+        // Ties round away from zero, never to even; a carry out of the last
+        // digit moves the number into the exponent form.
+        FloatCase{"tie rounds up", std::string("\x3C\xB4\x16\x95", 4), S, "1234568", "1234568!"},
+        FloatCase{"tie on an even digit", std::string("\x34\xB4\x16\x95", 4), S, "1234567",
+                  "1234567!"},
+        FloatCase{"negative tie", std::string("\x3C\xB4\x96\x95", 4), S, "-1234568", "-1234568!"},
+        FloatCase{"double tie", std::string("\x10\x58\x57\x91\xA7\x5A\x0C\xB3", 8), D,
+                  "1234567890123457", "1234567890123457#"},
+        FloatCase{"sixteen nines and a half", std::string("\xFE\xFF\x03\xBF\xC9\x1B\x0E\xB6", 8), D,
+                  "1D+16", "1D+16"},
+        FloatCase{"sixteen nines and a quarter", std::string("\xFD\xFF\x03\xBF\xC9\x1B\x0E\xB6", 8),
+                  D, "9999999999999999", "9999999999999999#"},
+        FloatCase{"two to the hundredth", std::string("\x00\x00\x00\xE5", 4), S, "1.267651E+30",
+                  "1.267651E+30"},
+        FloatCase{"two to the minus twentieth", std::string("\x00\x00\x00\x6D", 4), S,
+                  "9.536743E-07", "9.536743E-07"}));
 
 }  // namespace
 }  // namespace korva

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -63,6 +64,31 @@ int constantSize(unsigned char lead) {
                        "the file ends inside a line (no 00 byte ends it)");
 }
 
+// The offset of the first quote or 00 from pos on, or the size when
+// there is none. Strings are the longest runs of a program's code, so they
+// are scanned eight bytes at a time where the byte order allows.
+size_t quoteOrLineEnd(std::string_view bytes, size_t pos) {
+  if constexpr (std::endian::native == std::endian::little) {
+    constexpr uint64_t kOnes = 0x0101010101010101u;
+    constexpr uint64_t kHighs = 0x8080808080808080u;
+    for (; pos + 8 <= bytes.size(); pos += 8) {
+      uint64_t word;
+      std::memcpy(&word, bytes.data() + pos, 8);
+      const uint64_t quotes = word ^ (kOnes * kQuote);
+      // The lowest high bit set marks the first byte that is 00 (or a
+      // quote, in `quotes`); bits above it may be false marks.
+      const uint64_t found =
+          ((word - kOnes) & ~word & kHighs) | ((quotes - kOnes) & ~quotes & kHighs);
+      if (found != 0) return pos + static_cast<size_t>(std::countr_zero(found) / 8);
+    }
+  }
+  for (; pos < bytes.size(); ++pos) {
+    const unsigned char c = byteAt(bytes, pos);
+    if (c == kQuote || c == kLineEnd) return pos;
+  }
+  return pos;
+}
+
 // Bytes that stand for themselves outside strings: not the line end, a
 // quote, a colon, a token (80h and above) or a constant's lead byte.
 constexpr std::array<bool, 256> plainBytes() {
@@ -80,6 +106,7 @@ class TextBuffer {
  public:
   explicit TextBuffer(size_t expected) : text_(expected, '\0') {}
   size_t size() const { return used_; }
+  size_t spare() const { return text_.size() - used_; }
   // A place for at least n more bytes; advance() commits what was written.
   char* room(size_t n) {
     if (text_.size() - used_ < n) grow(n);
@@ -179,9 +206,46 @@ void appendNumber(TextBuffer& out, unsigned value) {
   out.advance(digits);
 }
 
+// "00" to "99", for writing decimals two digits at a time.
+constexpr std::array<char, 200> digitPairs() {
+  std::array<char, 200> pairs{};
+  for (int i = 0; i < 100; ++i) {
+    pairs[static_cast<size_t>(2 * i)] = static_cast<char>('0' + i / 10);
+    pairs[static_cast<size_t>(2 * i + 1)] = static_cast<char>('0' + i % 10);
+  }
+  return pairs;
+}
+constexpr std::array<char, 200> kDigitPairs = digitPairs();
+
+// Line numbers and integer constants, the most frequent numbers of a listing.
+size_t decimalDigits(unsigned value) {
+  size_t digits = 1;
+  for (; value >= 10000; value /= 10000) digits += 4;
+  return digits + (value >= 10) + (value >= 100) + (value >= 1000);
+}
+
+// Line numbers and integer constants, the most frequent numbers of a listing.
+void appendDecimal(TextBuffer& out, unsigned value) {
+  const size_t digits = decimalDigits(value);
+  char* p = out.room(digits) + digits;
+  for (; value >= 100; value /= 100) {
+    p -= 2;
+    std::memcpy(p, &kDigitPairs[2 * (value % 100)], 2);
+  }
+  if (value >= 10)
+    std::memcpy(p - 2, &kDigitPairs[2 * value], 2);
+  else
+    p[-1] = static_cast<char>('0' + value);
+  out.advance(digits);
+}
+
 void appendSigned(TextBuffer& out, int value) {
   if (value < 0) out.push('-');
-  appendNumber<10>(out, static_cast<unsigned>(value < 0 ? -value : value));
+  appendDecimal(out, static_cast<unsigned>(value < 0 ? -value : value));
+}
+
+void appendFloat(TextBuffer& out, std::string_view bytes, Precision precision) {
+  out.advance(writeFloatConstant(bytes, precision, out.room(kFloatTextMax)));
 }
 
 // Writes one constant; pos is its lead byte, the file holds all its bytes.
@@ -195,17 +259,17 @@ void appendConstant(TextBuffer& out, std::string_view bytes, size_t pos) {
       out.append("&H");
       return appendNumber<16>(out, readWord(bytes, pos + 1));
     case 0x0E:
-      return appendNumber<10>(out, readWord(bytes, pos + 1));
+      return appendDecimal(out, readWord(bytes, pos + 1));
     case 0x0F:
-      return appendNumber<10>(out, byteAt(bytes, pos + 1));
+      return appendDecimal(out, byteAt(bytes, pos + 1));
     case 0x1C:
       return appendSigned(out, static_cast<int16_t>(readWord(bytes, pos + 1)));
     case 0x1D:
-      return out.append(floatConstantText(bytes.substr(pos + 1, 4), Precision::Single));
+      return appendFloat(out, bytes.substr(pos + 1, 4), Precision::Single);
     case 0x1F:
-      return out.append(floatConstantText(bytes.substr(pos + 1, 8), Precision::Double));
+      return appendFloat(out, bytes.substr(pos + 1, 8), Precision::Double);
     default:
-      return appendNumber<10>(out, lead - 0x11u);  // 11h-1Bh: 0 to 10
+      return appendDecimal(out, lead - 0x11u);  // 11h-1Bh: 0 to 10
   }
 }
 
@@ -276,21 +340,35 @@ class BodyLister {
   // copied whole from the table without a branch for the space between
   // keywords; a colon stops the run only before the apostrophe it hides.
   size_t simpleRun(size_t pos) {
-    constexpr size_t kMostPerByte = sizeof(Expansion::text) + 1;
+    for (;;) {
+      // Each byte writes at most kMostPerByte, so the room is checked once
+      // for as many bytes as it holds.
+      out_.room(kMostPerByte * 64);
+      const size_t stop = std::min(bytes_.size(), pos + out_.spare() / kMostPerByte);
+      const size_t end = simpleBytes(pos, stop);
+      if (end < stop || end == bytes_.size()) return end;
+      pos = end;
+    }
+  }
+
+  static constexpr size_t kMostPerByte = sizeof(Expansion::text) + 1;
+
+  // simpleRun up to `stop` at most, with room for all those bytes.
+  size_t simpleBytes(size_t pos, size_t stop) {
     const std::array<Expansion, 256>& table = expansionTable();
     bool afterWord = afterWord_;
-    while (pos < bytes_.size()) {
+    char* at = out_.room(0);
+    for (; pos < stop; ++pos) {
       const unsigned char c = byteAt(bytes_, pos);
       const Expansion& e = table[c];
       if (!e.simple || (c == kColon && startsHiddenApostrophe(pos))) break;
-      char* at = out_.room(kMostPerByte);
       *at = ' ';
       const size_t space = afterWord && e.letters ? 1 : 0;
       std::memcpy(at + space, e.text.data(), sizeof e.text);
-      out_.advance(space + e.size);
+      at += space + e.size;
       afterWord = e.wordAfter;
-      ++pos;
     }
+    out_.advance(static_cast<size_t>(at - out_.room(0)));
     afterWord_ = afterWord;
     return pos;
   }
@@ -306,15 +384,11 @@ class BodyLister {
 
   // A quoted string runs to its closing quote or, unclosed, to the line end.
   size_t quoted(size_t pos) {
-    for (size_t i = pos + 1; i < bytes_.size(); ++i) {
-      const unsigned char c = byteAt(bytes_, i);
-      if (c == kQuote || c == kLineEnd) {
-        const size_t end = c == kQuote ? i + 1 : i;
-        copy(pos, end);
-        return end;
-      }
-    }
-    endsInsideLine(bytes_);
+    const size_t i = quoteOrLineEnd(bytes_, pos + 1);
+    if (i == bytes_.size()) endsInsideLine(bytes_);
+    const size_t end = byteAt(bytes_, i) == kQuote ? i + 1 : i;
+    copy(pos, end);
+    return end;
   }
 
   bool startsHiddenApostrophe(size_t pos) const {
@@ -420,7 +494,7 @@ class BodyLister {
 
 // Lists one line and gives the offset of the 00 that ends it.
 size_t appendLine(TextBuffer& out, std::string_view bytes, Program& program, const Line& line) {
-  appendNumber<10>(out, line.number);
+  appendDecimal(out, line.number);
   out.push(' ');
   const size_t end = BodyLister(bytes, out, program).list(bodyStart(bytes, line));
   out.append("\r\n");

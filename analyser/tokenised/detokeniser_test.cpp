@@ -37,6 +37,10 @@ INSTANTIATE_TEST_SUITE_P(
         ConstantCase{"digit 9", "\x1A", "9"}, ConstantCase{"ten as a one-byte token", "\x1B", "10"},
         ConstantCase{"one-byte 10", "\x0F\x0A", "10"},
         ConstantCase{"one-byte 255", "\x0F\xFF", "255"},
+        ConstantCase{"one-byte 99", "\x0F\x63", "99"},
+        ConstantCase{"one-byte 100", "\x0F\x64", "100"},
+        ConstantCase{"line number 9999", "\x0E\x0F\x27", "9999"},
+        ConstantCase{"line number 10000", "\x0E\x10\x27", "10000"},
         ConstantCase{"two-byte 256", bytes("\x1C\x00\x01", 3), "256"},
         ConstantCase{"two-byte 32767", "\x1C\xFF\x7F", "32767"},
         ConstantCase{"minus and 32768", bytes("\xEA\x1D\x00\x00\x00\x90", 6), "-32768!"},
@@ -97,6 +101,22 @@ INSTANTIATE_TEST_SUITE_P(
         ListingCase{"one leading space is the separator", "  \x81", " END"},
         ListingCase{"a space then the hidden colon", " :\x8F\xD9x", "'x"},
         ListingCase{"control bytes kept", "A\x01\x7F", "A\x01\x7F"}));
+
+// Strings of every length up to three words of eight bytes, closed or
+// running to the line end, with bytes next to 00 and quote in value.
+TEST(Detokenise, ListsStringsOfEveryLengthToTheirEnd) {
+  const std::string filler = "\x01\x21\x23\x81\xA2\xFF\x7F ";
+  for (size_t length = 0; length <= 24; ++length) {
+    std::string text;
+    while (text.size() < length) text += filler[text.size() % filler.size()];
+    EXPECT_EQ(detokenise(program({{10, "\x91 \"" + text + "\"\xE9\x12"}})),
+              "10 PRINT \"" + text + "\"+1\r\n")
+        << length;
+    EXPECT_EQ(detokenise(program({{10, "\x91 \"" + text}, {20, "\x81"}})),
+              "10 PRINT \"" + text + "\r\n20 END\r\n")
+        << length;
+  }
+}
 
 // ---- program structure ------------------------------------------------
 
