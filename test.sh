@@ -9,8 +9,7 @@ scripts/deps.sh test
 jobs=$(nproc)
 
 echo "== browser test's packages (puppeteer-core; it drives the installed Chromium)"
-(cd tests/browser && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund --silent) ||
-  echo "npm ci failed: the browser test will be skipped"
+(cd tests/browser && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund --silent)
 
 echo "== g++ build, warnings as errors"
 cmake -S . -B build/gcc -DCMAKE_CXX_COMPILER=g++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
