@@ -56,7 +56,7 @@ int main() {
     bestProcess = std::min(bestProcess, secondsOf(process));
     bestModel = std::min(bestModel, secondsOf(model));
   }
-  std::printf("model of %d lines (%zu names): %.3f s; process: %.3f s; ratio %.2f\n", kLines, names,
+  std::printf("model of %d lines (%zu names): %.4f s; process: %.4f s; ratio %.2f\n", kLines, names,
               bestModel, bestProcess, bestModel / bestProcess);
   return 0;
 }
