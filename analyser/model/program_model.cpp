@@ -27,12 +27,9 @@ class RecordedPlaces {
   // The places recorded under `name`, moved out; none when it was never
   // recorded.
   std::vector<SourcePlace> take(std::string_view name) {
-    uint64_t hash = hashOf(name);
-    for (size_t i = hash & mask(); table_[i] != 0; i = (i + 1) & mask()) {
-      Slot& slot = slots_[table_[i] - 1];
-      if (slot.hash == hash && slot.name == name) return std::move(slot.places);
-    }
-    return {};
+    uint32_t entry = table_[positionOf(name, hashOf(name))];
+    if (entry == 0) return {};
+    return std::move(slots_[entry - 1].places);
   }
 
  private:
@@ -52,13 +49,21 @@ class RecordedPlaces {
 
   size_t mask() const { return table_.size() - 1; }
 
-  Slot& slotOf(std::string_view name) {
-    uint64_t hash = hashOf(name);
+  // The position of `name` in the table, or the free position where it
+  // goes.
+  size_t positionOf(std::string_view name, uint64_t hash) const {
     size_t i = hash & mask();
     for (; table_[i] != 0; i = (i + 1) & mask()) {
-      Slot& slot = slots_[table_[i] - 1];
-      if (slot.hash == hash && slot.name == name) return slot;
+      const Slot& slot = slots_[table_[i] - 1];
+      if (slot.hash == hash && slot.name == name) break;
     }
+    return i;
+  }
+
+  Slot& slotOf(std::string_view name) {
+    uint64_t hash = hashOf(name);
+    size_t i = positionOf(name, hash);
+    if (table_[i] != 0) return slots_[table_[i] - 1];
     // A dimension entry's own recording has the same place as its array's.
     slots_.push_back({std::string(name), hash, isDimensionEntry(std::string(name)), {}});
     table_[i] = static_cast<uint32_t>(slots_.size());
