@@ -177,9 +177,10 @@ void readNames(RecordFile& file, ModelObserver& observer, ProgramModel& model) {
 
 // The file holds at most 32767 statement items, definitions and references
 // together, so a program that fits has no more statements or references
-// than that; room for them is reserved before processing starts. Capacity
-// never written costs address space only, and the vectors never move or
-// copy their elements while they fill.
+// than that, nor more lines unless it has lines without numbers. Room for
+// that many is reserved before processing starts: capacity never written
+// costs address space only, and the vectors never move or copy their
+// elements while they fill.
 void reserveRoom(ProgramModel& model) {
   model.lines.reserve(kMaxFileWord);
   model.statements.reserve(kMaxFileWord);
