@@ -1,6 +1,7 @@
 #include "analyser/model/memory_record_file.h"
 
 #include "common/devices/basic_error.h"
+#include "common/xref/xref_layout.h"
 
 namespace korva {
 
@@ -11,6 +12,13 @@ void checkNumber(long record) {
 }
 
 }  // namespace
+
+// Room for every record a cross-reference file may have, reserved at once:
+// records never written cost address space only, and the records written
+// never move as the file grows.
+MemoryRecordFile::MemoryRecordFile() {
+  records_.reserve(kMaxFileWord);
+}
 
 void MemoryRecordFile::read(long record, Record& out) {
   checkNumber(record);

@@ -9,6 +9,7 @@ namespace korva {
 
 class MemoryRecordFile : public RecordFile {
  public:
+  MemoryRecordFile();
   // A record past the end reads as zeros; writing past the end fills the
   // records between with zeros. Record numbers below 1 are error 63.
   void read(long record, Record& out) override;

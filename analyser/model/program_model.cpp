@@ -1,8 +1,8 @@
 #include "analyser/model/program_model.h"
 
 #include <algorithm>
-#include <map>
-#include <set>
+#include <cstdint>
+#include <string_view>
 
 #include "analyser/model/memory_record_file.h"
 #include "analyser/store/xref_writer.h"
@@ -12,6 +12,79 @@
 namespace korva {
 
 namespace {
+
+// The places of the names as the engine records them, one slot per
+// distinct name: a program records a few hundred names many thousands of
+// times, so each recording costs one probe of a flat hash table and no
+// copy of the name.
+class RecordedPlaces {
+ public:
+  void add(std::string_view name, const SourcePlace& place) {
+    Slot& slot = slotOf(name);
+    if (!slot.folded) slot.places.push_back(place);
+  }
+
+  // The places recorded under `name`, moved out; none when it was never
+  // recorded.
+  std::vector<SourcePlace> take(std::string_view name) {
+    uint32_t entry = table_[positionOf(name, hashOf(name))];
+    if (entry == 0) return {};
+    return std::move(slots_[entry - 1].places);
+  }
+
+ private:
+  struct Slot {
+    std::string name;
+    uint64_t hash = 0;
+    bool folded = false;  // a dimension entry, folded into its array's entry
+    std::vector<SourcePlace> places;
+  };
+
+  // FNV-1a: names are a few bytes long.
+  static uint64_t hashOf(std::string_view text) {
+    uint64_t hash = 14695981039346656037ull;
+    for (char c : text) hash = (hash ^ static_cast<uint8_t>(c)) * 1099511628211ull;
+    return hash;
+  }
+
+  size_t mask() const { return table_.size() - 1; }
+
+  // The position of `name` in the table, or the free position where it
+  // goes.
+  size_t positionOf(std::string_view name, uint64_t hash) const {
+    size_t i = hash & mask();
+    for (; table_[i] != 0; i = (i + 1) & mask()) {
+      const Slot& slot = slots_[table_[i] - 1];
+      if (slot.hash == hash && slot.name == name) break;
+    }
+    return i;
+  }
+
+  Slot& slotOf(std::string_view name) {
+    uint64_t hash = hashOf(name);
+    size_t i = positionOf(name, hash);
+    if (table_[i] != 0) return slots_[table_[i] - 1];
+    // A dimension entry's own recording has the same place as its array's.
+    slots_.push_back({std::string(name), hash, isDimensionEntry(std::string(name)), {}});
+    table_[i] = static_cast<uint32_t>(slots_.size());
+    if (slots_.size() * 2 > table_.size()) grow();
+    return slots_.back();
+  }
+
+  // Keeps the table at most half full, so that probes stay short.
+  void grow() {
+    std::vector<uint32_t> table(table_.size() * 2, 0);
+    for (size_t n = 0; n < slots_.size(); ++n) {
+      size_t i = slots_[n].hash & (table.size() - 1);
+      while (table[i] != 0) i = (i + 1) & (table.size() - 1);
+      table[i] = static_cast<uint32_t>(n + 1);
+    }
+    table_ = std::move(table);
+  }
+
+  std::vector<Slot> slots_;                                     // in the order first recorded
+  std::vector<uint32_t> table_ = std::vector<uint32_t>(64, 0);  // slot number + 1, 0 when free
+};
 
 // Keeps what the engine tells of the program; the names' places wait for
 // the entries read back from the finished file.
@@ -28,27 +101,30 @@ class ModelObserver : public ProcessingObserver {
   void referenceRecorded(const ReferenceEvent& e) override {
     model_.references.push_back({e.source, e.target, e.kind, e.place, e.invalid, false});
   }
-  void nameRecorded(const NameEvent& e) override {
-    std::string name(e.name);
-    // A dimension entry is folded into its array's entry, whose own
-    // recording has the same place.
-    if (isDimensionEntry(name)) return;
-    places[std::move(name)].push_back(e.place);
-  }
+  void nameRecorded(const NameEvent& e) override { places.add(e.name, e.place); }
   void diagnostic(const Diagnostic& d) override {
     model_.diagnostics.push_back({d.kind, std::string(d.text), d.statement, d.fileLine});
   }
 
-  std::map<std::string, std::vector<SourcePlace>> places;  // by the name as recorded
+  RecordedPlaces places;
 
  private:
   ProgramModel& model_;
 };
 
+// Statement numbers run from 0 to 65529, so the defined ones are a table
+// of flags indexed by number.
 void markMissing(ProgramModel& model) {
-  std::set<long> defined;
-  for (const auto& s : model.statements) defined.insert(s.number);
-  for (auto& r : model.references) r.missing = !r.invalid && !defined.count(r.target);
+  long highest = -1;
+  for (const auto& s : model.statements) highest = std::max(highest, s.number);
+  std::vector<bool> defined(static_cast<size_t>(highest + 1));
+  for (const auto& s : model.statements) {
+    if (s.number >= 0) defined[static_cast<size_t>(s.number)] = true;
+  }
+  auto isDefined = [&](long n) {
+    return n >= 0 && n <= highest && defined[static_cast<size_t>(n)];
+  };
+  for (auto& r : model.references) r.missing = !r.invalid && !isDefined(r.target);
 }
 
 NameCategory categoryOf(int type) {
@@ -83,9 +159,9 @@ ModelName modelName(const NameEntry& entry, ModelObserver& observer) {
   name.typeCode = entry.type;
   name.array = isVariableType(entry.type) && entry.name.find("()") != std::string::npos;
   name.dimensions = withoutTrailingBlanks(entry.dimension);
+  name.statements.reserve(entry.references.size());
   for (int16_t ref : entry.references) name.statements.push_back(unbiased(ref));
-  auto found = observer.places.find(entry.name);
-  if (found != observer.places.end()) name.places = std::move(found->second);
+  name.places = observer.places.take(entry.name);
   return name;
 }
 
@@ -99,12 +175,25 @@ void readNames(RecordFile& file, ModelObserver& observer, ProgramModel& model) {
                    });
 }
 
+// The file holds at most 32767 statement items, definitions and references
+// together, so a program that fits has no more statements or references
+// than that, nor more lines unless it has lines without numbers. Room for
+// that many is reserved before processing starts: capacity never written
+// costs address space only, and the vectors never move or copy their
+// elements while they fill.
+void reserveRoom(ProgramModel& model) {
+  model.lines.reserve(kMaxFileWord);
+  model.statements.reserve(kMaxFileWord);
+  model.references.reserve(kMaxFileWord);
+}
+
 }  // namespace
 
 ProgramModel buildProgramModel(TextReader& source, const ProcessingOptions& options,
                                const std::string& programName) {
   ProgramModel model;
   model.programName = programName;
+  reserveRoom(model);
   MemoryRecordFile file;
   ModelObserver observer(model);
   {

@@ -120,6 +120,47 @@ TEST(ProgramModel, HoldsEveryStatementReferenceNameAndDiagnostic) {
   EXPECT_EQ(m.diagnostics.at(0).kind, DiagnosticKind::CommandCaution);
 }
 
+// A target is missing exactly when no line defines it: statement 0, the
+// highest defined number, a number between two defined ones and one above
+// them all.
+TEST(ProgramModel, TargetsAreMissingExactlyWhenNoLineDefinesThem) {
+  ProgramModel m =
+      modelOf("0 GOTO 5\r\n5 GOTO 0\r\n10 GOTO 65529\r\n20 GOTO 11\r\n30 GOTO 30\r\n\x1a");
+  std::vector<std::string> refs;
+  for (const auto& r : m.references)
+    refs.push_back(std::to_string(r.source) + ">" + std::to_string(r.target) +
+                   (r.missing ? " missing" : ""));
+  EXPECT_EQ(refs, (Lines{"0>5", "5>0", "10>65529 missing", "20>11 missing", "30>30"}));
+  EXPECT_TRUE(modelOf("10 GOTO 0\r\n\x1a").references.at(0).missing);
+}
+
+// Far more distinct names than a program of a few lines records: every
+// name keeps its own places, none is lost or given to another name.
+TEST(ProgramModel, EachOfManyNamesKeepsItsOwnPlaces) {
+  constexpr int kNames = 300;
+  std::string text;
+  std::vector<std::string> expected(kNames);
+  auto name = [](int i) { return "V" + std::to_string(i % kNames); };
+  auto place = [](int fileLine, size_t column, const std::string& what) {
+    return "," + std::to_string(fileLine) + ":" + std::to_string(column) + "+" +
+           std::to_string(what.size());
+  };
+  for (int i = 0; i < kNames; ++i) {
+    // Line i + 1 assigns V(i) from V(i+1): each name stands on two lines.
+    std::string line = std::to_string(10 * (i + 1)) + " " + name(i) + " = " + name(i + 1);
+    text += line + "\r\n";
+    expected[static_cast<size_t>(i)] += place(i + 1, line.find(' ') + 2, name(i));
+    expected[static_cast<size_t>((i + 1) % kNames)] +=
+        place(i + 1, line.rfind(' ') + 2, name(i + 1));
+  }
+  ProgramModel m = modelOf(text + "\x1a");
+  ASSERT_EQ(m.names.size(), static_cast<size_t>(kNames));
+  for (const auto& n : m.names) {
+    int i = std::stoi(n.text.substr(1));
+    EXPECT_EQ(joined(n.places, placeText), expected[static_cast<size_t>(i)].substr(1)) << n.text;
+  }
+}
+
 TEST(ProgramModel, AStoppedProgramKeepsEverythingBeforeTheStop) {
   ProgramModel m = modelOf("10 A = 1\r\n20 GOTO 10\r\nPRINT A\r\n30 B = 2\r\n\x1a");
   ASSERT_TRUE(m.stop.has_value());
