@@ -1,5 +1,7 @@
 #include "export/dot_export.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <set>
 #include <utility>
@@ -89,17 +91,42 @@ std::string flowBody(const FlowGraph& flow, const DotOptions& options) {
   return out + targets + edges;
 }
 
-std::string callNodeId(size_t n) {
-  return "s" + std::to_string(n);
+void appendCallNodeId(std::string& out, size_t n) {
+  char digits[24];
+  out += 's';
+  out.append(digits, std::to_chars(digits, digits + sizeof digits, n).ptr);
 }
 
+// `  s1 -> s2 [style=bold];`, put together in place: a graph of thousands
+// of routines has millions of calls.
+void appendCallEdge(std::string& out, const CallEdge& e) {
+  constexpr std::string_view kStart = "  s";
+  constexpr std::string_view kArrow = " -> s";
+  constexpr std::string_view kEnd = " [style=bold];\n";
+  constexpr size_t kLongest = kStart.size() + kArrow.size() + kEnd.size() + 2 * 20;
+  size_t size = out.size();
+  out.resize(size + kLongest);
+  char* at = out.data() + size;
+  char* end = at + kLongest;
+  at = std::copy(kStart.begin(), kStart.end(), at);
+  at = std::to_chars(at, end, e.from).ptr;
+  at = std::copy(kArrow.begin(), kArrow.end(), at);
+  at = std::to_chars(at, end, e.to).ptr;
+  at = std::copy(kEnd.begin(), kEnd.end(), at);
+  out.resize(static_cast<size_t>(at - out.data()));
+}
+
+// Each line is written straight onto the output.
 std::string callBody(const CallGraph& calls, const DotOptions& options) {
   std::string out;
+  out.reserve(calls.nodes.size() * 48 + calls.edges.size() * 28);
   for (size_t n = 0; n < calls.nodes.size(); ++n) {
     const CallNode& node = calls.nodes[n];
     std::string label =
         node.main ? "main\\n" + std::to_string(node.start) : std::to_string(node.start);
-    out += "  " + callNodeId(n) + " [label=\"" + label;
+    out += "  ";
+    appendCallNodeId(out, n);
+    out += " [label=\"" + label;
     if (node.missing || node.invalid) {
       out += std::string(node.invalid ? "\\ninvalid" : "\\nmissing") + "\", " + kMissingStyle;
     } else {
@@ -107,9 +134,7 @@ std::string callBody(const CallGraph& calls, const DotOptions& options) {
     }
     out += "];\n";
   }
-  for (const CallEdge& e : calls.edges) {
-    out += "  " + callNodeId(e.from) + " -> " + callNodeId(e.to) + " [style=bold];\n";
-  }
+  for (const CallEdge& e : calls.edges) appendCallEdge(out, e);
   return out;
 }
 
@@ -120,7 +145,8 @@ std::string dotGraph(const ProgramModel& model, const DotOptions& options) {
   std::string out = "digraph " + dotQuoted(fileNameText(model.programName)) + " {\n";
   out += kGraphStyle;
   out += options.calls ? callBody(buildCallGraph(flow), options) : flowBody(flow, options);
-  return out + "}\n";
+  out += "}\n";
+  return out;
 }
 
 PageGraph pageGraph(const ProgramModel& model) {
@@ -137,6 +163,7 @@ PageGraph pageGraph(const ProgramModel& model) {
 }
 
 std::string dotExport(const std::vector<ProgramModel>& models, const DotOptions& options) {
+  if (models.size() == 1) return dotGraph(models.front(), options);
   std::string out;
   for (const ProgramModel& m : models) out += dotGraph(m, options);
   return out;

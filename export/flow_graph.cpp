@@ -166,10 +166,10 @@ size_t callNodeFor(CallGraph& calls, std::map<std::pair<size_t, long>, size_t>& 
 }
 
 // Every block reached from `start` by jumps and fall-through, not by calls.
-std::vector<size_t> reachedBlocks(const FlowGraph& flow,
-                                  const std::vector<std::vector<size_t>>& outEdges, size_t start) {
-  std::vector<bool> reached(flow.blocks.size(), false);
-  std::vector<size_t> order{start};
+// `reached` marks them; it comes in all false and is left so.
+void reachedBlocks(const FlowGraph& flow, const std::vector<std::vector<size_t>>& outEdges,
+                   size_t start, std::vector<bool>& reached, std::vector<size_t>& order) {
+  order.assign(1, start);
   reached[start] = true;
   for (size_t k = 0; k < order.size(); ++k) {
     for (size_t e : outEdges[order[k]]) {
@@ -180,11 +180,32 @@ std::vector<size_t> reachedBlocks(const FlowGraph& flow,
       order.push_back(edge.to);
     }
   }
-  return order;
+  for (size_t b : order) reached[b] = false;
+}
+
+// The routines that the blocks in `order` call, each once, ascending.
+// `called` marks them; it comes in all false and is left so.
+void calledNodes(const std::vector<std::vector<size_t>>& outEdges,
+                 const std::vector<size_t>& callNodeOfEdge, const std::vector<size_t>& order,
+                 std::vector<bool>& called, std::vector<size_t>& out) {
+  out.clear();
+  for (size_t b : order) {
+    for (size_t e : outEdges[b]) {
+      size_t to = callNodeOfEdge[e];
+      if (to == kNoBlock || called[to]) continue;
+      called[to] = true;
+      out.push_back(to);
+    }
+  }
+  for (size_t to : out) called[to] = false;
+  std::sort(out.begin(), out.end());
 }
 
 }  // namespace
 
+// Every routine's reach is walked on its own: thousands of routines that
+// jump about a large program give millions of calls, so the walk keeps no
+// set or map, only marks that it clears after itself.
 CallGraph buildCallGraph(const FlowGraph& flow, size_t edgeLimit) {
   CallGraph calls;
   if (flow.blocks.empty()) return calls;
@@ -192,30 +213,29 @@ CallGraph buildCallGraph(const FlowGraph& flow, size_t edgeLimit) {
   std::map<std::pair<size_t, long>, size_t> index;
   std::vector<std::vector<size_t>> outEdges(flow.blocks.size());
   for (size_t e = 0; e < flow.edges.size(); ++e) outEdges[flow.edges[e].from].push_back(e);
-  std::vector<const FlowEdge*> callEdges;
-  for (const FlowEdge& edge : flow.edges) {
-    if (edge.edgeClass == EdgeClass::Call) callEdges.push_back(&edge);
+  std::vector<size_t> callEdges;
+  for (size_t e = 0; e < flow.edges.size(); ++e) {
+    if (flow.edges[e].edgeClass == EdgeClass::Call) callEdges.push_back(e);
   }
   std::stable_sort(callEdges.begin(), callEdges.end(),
-                   [](const FlowEdge* a, const FlowEdge* b) { return a->target < b->target; });
-  for (const FlowEdge* edge : callEdges) callNodeFor(calls, index, *edge);
+                   [&](size_t a, size_t b) { return flow.edges[a].target < flow.edges[b].target; });
+  std::vector<size_t> callNodeOfEdge(flow.edges.size(), kNoBlock);
+  for (size_t e : callEdges) callNodeOfEdge[e] = callNodeFor(calls, index, flow.edges[e]);
 
-  std::set<std::pair<size_t, size_t>> edges;
+  std::vector<bool> reached(flow.blocks.size(), false);
+  std::vector<bool> called(calls.nodes.size(), false);
+  std::vector<size_t> order;
+  std::vector<size_t> targets;
   for (size_t n = 0; n < calls.nodes.size(); ++n) {
-    if (edges.size() > edgeLimit) {
+    if (calls.edges.size() > edgeLimit) {
       calls.cut = true;
       break;
     }
     if (calls.nodes[n].block == kNoBlock) continue;
-    for (size_t b : reachedBlocks(flow, outEdges, calls.nodes[n].block)) {
-      for (size_t e : outEdges[b]) {
-        if (flow.edges[e].edgeClass == EdgeClass::Call) {
-          edges.emplace(n, callNodeFor(calls, index, flow.edges[e]));
-        }
-      }
-    }
+    reachedBlocks(flow, outEdges, calls.nodes[n].block, reached, order);
+    calledNodes(outEdges, callNodeOfEdge, order, called, targets);
+    for (size_t to : targets) calls.edges.push_back({n, to});
   }
-  for (auto [from, to] : edges) calls.edges.push_back({from, to});
   return calls;
 }
 
