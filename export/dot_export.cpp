@@ -1,10 +1,10 @@
 #include "export/dot_export.h"
 
-#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <set>
 #include <utility>
+#include <vector>
 
 #include "export/export_text.h"
 #include "export/flow_graph.h"
@@ -97,26 +97,6 @@ void appendCallNodeId(std::string& out, size_t n) {
   out.append(digits, std::to_chars(digits, digits + sizeof digits, n).ptr);
 }
 
-// `  s1 -> s2 [style=bold];`, put together in place: a graph of thousands
-// of routines has millions of calls.
-void appendCallEdge(std::string& out, const CallEdge& e) {
-  constexpr std::string_view kStart = "  s";
-  constexpr std::string_view kArrow = " -> s";
-  constexpr std::string_view kEnd = " [style=bold];\n";
-  constexpr size_t kLongest = kStart.size() + kArrow.size() + kEnd.size() + 2 * 20;
-  size_t size = out.size();
-  out.resize(size + kLongest);
-  char* at = out.data() + size;
-  char* end = at + kLongest;
-  at = std::copy(kStart.begin(), kStart.end(), at);
-  at = std::to_chars(at, end, e.from).ptr;
-  at = std::copy(kArrow.begin(), kArrow.end(), at);
-  at = std::to_chars(at, end, e.to).ptr;
-  at = std::copy(kEnd.begin(), kEnd.end(), at);
-  out.resize(static_cast<size_t>(at - out.data()));
-}
-
-// Each line is written straight onto the output.
 std::string callBody(const CallGraph& calls, const DotOptions& options) {
   std::string out;
   out.reserve(calls.nodes.size() * 48 + calls.edges.size() * 28);
@@ -134,7 +114,21 @@ std::string callBody(const CallGraph& calls, const DotOptions& options) {
     }
     out += "];\n";
   }
-  for (const CallEdge& e : calls.edges) appendCallEdge(out, e);
+  // A graph of thousands of routines has millions of calls: each call line
+  // `  s1 -> s2 [style=bold];` is put together from the two halves made
+  // once for each node.
+  std::vector<std::string> froms;
+  std::vector<std::string> tos;
+  for (size_t n = 0; n < calls.nodes.size(); ++n) {
+    std::string id;
+    appendCallNodeId(id, n);
+    froms.push_back("  " + id);
+    tos.push_back(" -> " + id + " [style=bold];\n");
+  }
+  for (const CallEdge& e : calls.edges) {
+    out += froms[e.from];
+    out += tos[e.to];
+  }
   return out;
 }
 

@@ -332,6 +332,12 @@ ReferenceGroups referenceGroups(const ProgramModel& model, const Anchors& a) {
 
 using ReferenceRun = std::span<const ModelReference* const>;
 
+// Orders references and target numbers by target, for searching `good`.
+struct ByTarget {
+  bool operator()(const ModelReference* r, long target) const { return r->target < target; }
+  bool operator()(long target, const ModelReference* r) const { return target < r->target; }
+};
+
 void appendReferrers(std::string& out, const Anchors& a, ReferenceRun refs) {
   out += "<td class=\"refs\">";
   for (const ModelReference* r : refs)
@@ -380,9 +386,12 @@ void appendStatements(std::string& out, const ProgramModel& model, const Anchors
     out += "</td><td>";
     appendNumber(out, s.fileLine);
     out += "</td>";
+    auto [first, last] =
+        std::equal_range(groups.good.begin(), groups.good.end(), s.number, ByTarget{});
     appendReferrers(out, a,
-                    std::ranges::equal_range(groups.good, s.number, std::ranges::less{},
-                                             &ModelReference::target));
+                    ReferenceRun(groups.good)
+                        .subspan(static_cast<size_t>(first - groups.good.begin()),
+                                 static_cast<size_t>(last - first)));
     out += "</tr>\n";
   }
   out += "</table>\n";
