@@ -34,6 +34,7 @@ namespace {
 constexpr const char* kGraphStyle =
     "  node [shape=box, fontname=\"monospace\"];\n"
     "  edge [fontname=\"monospace\", fontsize=10];\n";
+constexpr std::string_view kGraphEnd = "}\n";
 constexpr const char* kMissingStyle = "color=red, fontcolor=red, style=bold";
 
 std::string blockLabel(const FlowBlock& b) {
@@ -97,9 +98,7 @@ void appendCallNodeId(std::string& out, size_t n) {
   out.append(digits, std::to_chars(digits, digits + sizeof digits, n).ptr);
 }
 
-std::string callBody(const CallGraph& calls, const DotOptions& options) {
-  std::string out;
-  out.reserve(calls.nodes.size() * 48 + calls.edges.size() * 28);
+void appendCallNodes(std::string& out, const CallGraph& calls, const DotOptions& options) {
   for (size_t n = 0; n < calls.nodes.size(); ++n) {
     const CallNode& node = calls.nodes[n];
     std::string label =
@@ -114,9 +113,13 @@ std::string callBody(const CallGraph& calls, const DotOptions& options) {
     }
     out += "];\n";
   }
-  // A graph of thousands of routines has millions of calls: each call line
-  // `  s1 -> s2 [style=bold];` is put together from the two halves made
-  // once for each node.
+}
+
+// A graph of thousands of routines has millions of calls, tens of
+// megabytes: each call line `  s1 -> s2 [style=bold];` is put together
+// from two halves made once for each node, onto an output grown once (to
+// hold the graph's end as well).
+void appendCallEdges(std::string& out, const CallGraph& calls) {
   std::vector<std::string> froms;
   std::vector<std::string> tos;
   for (size_t n = 0; n < calls.nodes.size(); ++n) {
@@ -125,11 +128,18 @@ std::string callBody(const CallGraph& calls, const DotOptions& options) {
     froms.push_back("  " + id);
     tos.push_back(" -> " + id + " [style=bold];\n");
   }
+  size_t size = out.size();
+  for (const CallEdge& e : calls.edges) size += froms[e.from].size() + tos[e.to].size();
+  out.reserve(size + kGraphEnd.size());
   for (const CallEdge& e : calls.edges) {
     out += froms[e.from];
     out += tos[e.to];
   }
-  return out;
+}
+
+void appendCallBody(std::string& out, const CallGraph& calls, const DotOptions& options) {
+  appendCallNodes(out, calls, options);
+  appendCallEdges(out, calls);
 }
 
 }  // namespace
@@ -138,8 +148,12 @@ std::string dotGraph(const ProgramModel& model, const DotOptions& options) {
   FlowGraph flow = buildFlowGraph(model);
   std::string out = "digraph " + dotQuoted(fileNameText(model.programName)) + " {\n";
   out += kGraphStyle;
-  out += options.calls ? callBody(buildCallGraph(flow), options) : flowBody(flow, options);
-  out += "}\n";
+  if (options.calls) {
+    appendCallBody(out, buildCallGraph(flow), options);
+  } else {
+    out += flowBody(flow, options);
+  }
+  out += kGraphEnd;
   return out;
 }
 
@@ -152,7 +166,8 @@ PageGraph pageGraph(const ProgramModel& model) {
   if (!page.drawable()) return page;
   page.dot = "digraph " + dotQuoted(fileNameText(model.programName)) + " {\n";
   page.dot += kGraphStyle;
-  page.dot += callBody(calls, options) + "}\n";
+  appendCallBody(page.dot, calls, options);
+  page.dot += kGraphEnd;
   return page;
 }
 
