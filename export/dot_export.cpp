@@ -1,8 +1,10 @@
 #include "export/dot_export.h"
 
+#include <charconv>
 #include <cstdio>
 #include <set>
 #include <utility>
+#include <vector>
 
 #include "export/export_text.h"
 #include "export/flow_graph.h"
@@ -32,6 +34,7 @@ namespace {
 constexpr const char* kGraphStyle =
     "  node [shape=box, fontname=\"monospace\"];\n"
     "  edge [fontname=\"monospace\", fontsize=10];\n";
+constexpr std::string_view kGraphEnd = "}\n";
 constexpr const char* kMissingStyle = "color=red, fontcolor=red, style=bold";
 
 std::string blockLabel(const FlowBlock& b) {
@@ -89,17 +92,20 @@ std::string flowBody(const FlowGraph& flow, const DotOptions& options) {
   return out + targets + edges;
 }
 
-std::string callNodeId(size_t n) {
-  return "s" + std::to_string(n);
+void appendCallNodeId(std::string& out, size_t n) {
+  char digits[24];
+  out += 's';
+  out.append(digits, std::to_chars(digits, digits + sizeof digits, n).ptr);
 }
 
-std::string callBody(const CallGraph& calls, const DotOptions& options) {
-  std::string out;
+void appendCallNodes(std::string& out, const CallGraph& calls, const DotOptions& options) {
   for (size_t n = 0; n < calls.nodes.size(); ++n) {
     const CallNode& node = calls.nodes[n];
     std::string label =
         node.main ? "main\\n" + std::to_string(node.start) : std::to_string(node.start);
-    out += "  " + callNodeId(n) + " [label=\"" + label;
+    out += "  ";
+    appendCallNodeId(out, n);
+    out += " [label=\"" + label;
     if (node.missing || node.invalid) {
       out += std::string(node.invalid ? "\\ninvalid" : "\\nmissing") + "\", " + kMissingStyle;
     } else {
@@ -107,10 +113,33 @@ std::string callBody(const CallGraph& calls, const DotOptions& options) {
     }
     out += "];\n";
   }
-  for (const CallEdge& e : calls.edges) {
-    out += "  " + callNodeId(e.from) + " -> " + callNodeId(e.to) + " [style=bold];\n";
+}
+
+// A graph of thousands of routines has millions of calls, tens of
+// megabytes: each call line `  s1 -> s2 [style=bold];` is put together
+// from two halves made once for each node, onto an output grown once (to
+// hold the graph's end as well).
+void appendCallEdges(std::string& out, const CallGraph& calls) {
+  std::vector<std::string> froms;
+  std::vector<std::string> tos;
+  for (size_t n = 0; n < calls.nodes.size(); ++n) {
+    std::string id;
+    appendCallNodeId(id, n);
+    froms.push_back("  " + id);
+    tos.push_back(" -> " + id + " [style=bold];\n");
   }
-  return out;
+  size_t size = out.size();
+  for (const CallEdge& e : calls.edges) size += froms[e.from].size() + tos[e.to].size();
+  out.reserve(size + kGraphEnd.size());
+  for (const CallEdge& e : calls.edges) {
+    out += froms[e.from];
+    out += tos[e.to];
+  }
+}
+
+void appendCallBody(std::string& out, const CallGraph& calls, const DotOptions& options) {
+  appendCallNodes(out, calls, options);
+  appendCallEdges(out, calls);
 }
 
 }  // namespace
@@ -119,8 +148,13 @@ std::string dotGraph(const ProgramModel& model, const DotOptions& options) {
   FlowGraph flow = buildFlowGraph(model);
   std::string out = "digraph " + dotQuoted(fileNameText(model.programName)) + " {\n";
   out += kGraphStyle;
-  out += options.calls ? callBody(buildCallGraph(flow), options) : flowBody(flow, options);
-  return out + "}\n";
+  if (options.calls) {
+    appendCallBody(out, buildCallGraph(flow), options);
+  } else {
+    out += flowBody(flow, options);
+  }
+  out += kGraphEnd;
+  return out;
 }
 
 PageGraph pageGraph(const ProgramModel& model) {
@@ -132,11 +166,13 @@ PageGraph pageGraph(const ProgramModel& model) {
   if (!page.drawable()) return page;
   page.dot = "digraph " + dotQuoted(fileNameText(model.programName)) + " {\n";
   page.dot += kGraphStyle;
-  page.dot += callBody(calls, options) + "}\n";
+  appendCallBody(page.dot, calls, options);
+  page.dot += kGraphEnd;
   return page;
 }
 
 std::string dotExport(const std::vector<ProgramModel>& models, const DotOptions& options) {
+  if (models.size() == 1) return dotGraph(models.front(), options);
   std::string out;
   for (const ProgramModel& m : models) out += dotGraph(m, options);
   return out;

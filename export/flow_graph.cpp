@@ -1,6 +1,8 @@
 #include "export/flow_graph.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <map>
 #include <set>
 #include <tuple>
@@ -165,26 +167,149 @@ size_t callNodeFor(CallGraph& calls, std::map<std::pair<size_t, long>, size_t>& 
   return it->second;
 }
 
-// Every block reached from `start` by jumps and fall-through, not by calls.
-std::vector<size_t> reachedBlocks(const FlowGraph& flow,
-                                  const std::vector<std::vector<size_t>>& outEdges, size_t start) {
-  std::vector<bool> reached(flow.blocks.size(), false);
-  std::vector<size_t> order{start};
-  reached[start] = true;
-  for (size_t k = 0; k < order.size(); ++k) {
-    for (size_t e : outEdges[order[k]]) {
-      const FlowEdge& edge = flow.edges[e];
-      bool flows = edge.edgeClass == EdgeClass::Jump || edge.edgeClass == EdgeClass::FallThrough;
-      if (!flows || edge.to == kNoBlock || reached[edge.to]) continue;
-      reached[edge.to] = true;
-      order.push_back(edge.to);
+bool flowsOn(const FlowEdge& edge) {
+  return (edge.edgeClass == EdgeClass::Jump || edge.edgeClass == EdgeClass::FallThrough) &&
+         edge.to != kNoBlock;
+}
+
+// The blocks' strongly connected parts under jumps and fall-through
+// (Tarjan's walk, kept on an explicit stack: a program has tens of
+// thousands of blocks). A part is numbered only after every part it
+// reaches, so the numbers order the parts reached before those reaching.
+struct JumpParts {
+  std::vector<size_t> partOf;  // by block
+  size_t count = 0;
+};
+
+class JumpPartFinder {
+ public:
+  JumpPartFinder(const FlowGraph& flow, const std::vector<std::vector<size_t>>& outEdges)
+      : flow_(flow),
+        outEdges_(outEdges),
+        order_(flow.blocks.size(), kNoBlock),
+        low_(flow.blocks.size(), 0),
+        onStack_(flow.blocks.size(), false) {
+    parts_.partOf.assign(flow.blocks.size(), kNoBlock);
+  }
+
+  JumpParts find() {
+    for (size_t root = 0; root < order_.size(); ++root) {
+      if (order_[root] == kNoBlock) walkFrom(root);
+    }
+    return std::move(parts_);
+  }
+
+ private:
+  void enter(size_t block) {
+    order_[block] = low_[block] = next_++;
+    stack_.push_back(block);
+    onStack_[block] = true;
+    work_.push_back({block, 0});
+  }
+
+  void walkFrom(size_t root) {
+    enter(root);
+    while (!work_.empty()) {
+      auto [block, at] = work_.back();
+      if (at < outEdges_[block].size()) {
+        ++work_.back().second;
+        const FlowEdge& edge = flow_.edges[outEdges_[block][at]];
+        if (!flowsOn(edge)) continue;
+        if (order_[edge.to] == kNoBlock) {
+          enter(edge.to);
+        } else if (onStack_[edge.to]) {
+          low_[block] = std::min(low_[block], order_[edge.to]);
+        }
+        continue;
+      }
+      work_.pop_back();
+      if (!work_.empty())
+        low_[work_.back().first] = std::min(low_[work_.back().first], low_[block]);
+      if (low_[block] == order_[block]) closePart(block);
     }
   }
-  return order;
+
+  void closePart(size_t head) {
+    size_t member = kNoBlock;
+    while (member != head) {
+      member = stack_.back();
+      stack_.pop_back();
+      onStack_[member] = false;
+      parts_.partOf[member] = parts_.count;
+    }
+    ++parts_.count;
+  }
+
+  const FlowGraph& flow_;
+  const std::vector<std::vector<size_t>>& outEdges_;
+  std::vector<size_t> order_;  // when each block was entered; kNoBlock before
+  std::vector<size_t> low_;
+  std::vector<bool> onStack_;
+  std::vector<size_t> stack_;
+  std::vector<std::pair<size_t, size_t>> work_;  // block, its next out-edge
+  size_t next_ = 0;
+  JumpParts parts_;
+};
+
+// For each part, the set of call nodes that its blocks and every block
+// they reach without a call call, as rows of bits. Parts are filled in
+// their order, so each row it reaches is complete when it is read.
+class CallSets {
+ public:
+  CallSets(size_t parts, size_t nodes) : words_((nodes + 63) / 64), bits_(parts * words_, 0) {}
+
+  void add(size_t part, size_t node) { row(part)[node / 64] |= uint64_t{1} << (node % 64); }
+  void addAll(size_t part, size_t from) {
+    const uint64_t* source = row(from);
+    uint64_t* target = row(part);
+    for (size_t w = 0; w < words_; ++w) target[w] |= source[w];
+  }
+  // Calls `visit(node)` for each node of the part's set, ascending.
+  template <typename Visit>
+  void forEach(size_t part, Visit visit) const {
+    const uint64_t* bits = row(part);
+    for (size_t w = 0; w < words_; ++w) {
+      for (uint64_t word = bits[w]; word != 0; word &= word - 1)
+        visit(w * 64 + static_cast<size_t>(std::countr_zero(word)));
+    }
+  }
+
+ private:
+  uint64_t* row(size_t part) { return bits_.data() + part * words_; }
+  const uint64_t* row(size_t part) const { return bits_.data() + part * words_; }
+
+  size_t words_;
+  std::vector<uint64_t> bits_;
+};
+
+CallSets callSets(const FlowGraph& flow, const std::vector<std::vector<size_t>>& outEdges,
+                  const std::vector<size_t>& callNodeOfEdge, const JumpParts& parts, size_t nodes) {
+  std::vector<std::vector<size_t>> members(parts.count);
+  for (size_t b = 0; b < parts.partOf.size(); ++b) members[parts.partOf[b]].push_back(b);
+  CallSets sets(parts.count, nodes);
+  for (size_t p = 0; p < parts.count; ++p) {
+    for (size_t b : members[p]) {
+      for (size_t e : outEdges[b]) {
+        const FlowEdge& edge = flow.edges[e];
+        if (callNodeOfEdge[e] != kNoBlock) {
+          sets.add(p, callNodeOfEdge[e]);
+        } else if (flowsOn(edge) && parts.partOf[edge.to] != p) {
+          sets.addAll(p, parts.partOf[edge.to]);
+        }
+      }
+    }
+  }
+  return sets;
 }
 
 }  // namespace
 
+// What a routine calls is what every block it reaches by jumps and
+// fall-through calls. Blocks that reach each other reach the same, so the
+// sets are found once for each strongly connected part and passed on to
+// the parts that reach it: thousands of routines jumping about a large
+// program share most of their code, and walking each one's reach anew
+// would visit the whole program for every routine.
 CallGraph buildCallGraph(const FlowGraph& flow, size_t edgeLimit) {
   CallGraph calls;
   if (flow.blocks.empty()) return calls;
@@ -192,30 +317,27 @@ CallGraph buildCallGraph(const FlowGraph& flow, size_t edgeLimit) {
   std::map<std::pair<size_t, long>, size_t> index;
   std::vector<std::vector<size_t>> outEdges(flow.blocks.size());
   for (size_t e = 0; e < flow.edges.size(); ++e) outEdges[flow.edges[e].from].push_back(e);
-  std::vector<const FlowEdge*> callEdges;
-  for (const FlowEdge& edge : flow.edges) {
-    if (edge.edgeClass == EdgeClass::Call) callEdges.push_back(&edge);
+  std::vector<size_t> callEdges;
+  for (size_t e = 0; e < flow.edges.size(); ++e) {
+    if (flow.edges[e].edgeClass == EdgeClass::Call) callEdges.push_back(e);
   }
   std::stable_sort(callEdges.begin(), callEdges.end(),
-                   [](const FlowEdge* a, const FlowEdge* b) { return a->target < b->target; });
-  for (const FlowEdge* edge : callEdges) callNodeFor(calls, index, *edge);
+                   [&](size_t a, size_t b) { return flow.edges[a].target < flow.edges[b].target; });
+  std::vector<size_t> callNodeOfEdge(flow.edges.size(), kNoBlock);
+  for (size_t e : callEdges) callNodeOfEdge[e] = callNodeFor(calls, index, flow.edges[e]);
 
-  std::set<std::pair<size_t, size_t>> edges;
+  JumpParts parts = JumpPartFinder(flow, outEdges).find();
+  CallSets sets = callSets(flow, outEdges, callNodeOfEdge, parts, calls.nodes.size());
   for (size_t n = 0; n < calls.nodes.size(); ++n) {
-    if (edges.size() > edgeLimit) {
+    if (calls.edges.size() > edgeLimit) {
       calls.cut = true;
       break;
     }
     if (calls.nodes[n].block == kNoBlock) continue;
-    for (size_t b : reachedBlocks(flow, outEdges, calls.nodes[n].block)) {
-      for (size_t e : outEdges[b]) {
-        if (flow.edges[e].edgeClass == EdgeClass::Call) {
-          edges.emplace(n, callNodeFor(calls, index, flow.edges[e]));
-        }
-      }
-    }
+    sets.forEach(parts.partOf[calls.nodes[n].block], [&](size_t to) {
+      calls.edges.push_back({n, to});
+    });
   }
-  for (auto [from, to] : edges) calls.edges.push_back({from, to});
   return calls;
 }
 

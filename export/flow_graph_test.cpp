@@ -123,6 +123,68 @@ TEST(FlowGraph, ARoutineReachedByAJumpCallsFromItsCaller) {
   EXPECT_EQ(edges, "0>1;1>2;");
 }
 
+TEST(FlowGraph, RoutinesThatShareCodeEachCallWhatItCalls) {
+  // 100 and 200 both jump into 300, which calls 500 before 400: each of
+  // them calls both, listed in node order.
+  ProgramModel m = modelOf({
+      "10 GOSUB 100:GOSUB 200:END",
+      "100 GOTO 300",
+      "200 GOTO 300",
+      "300 GOSUB 500:GOSUB 400:RETURN",
+      "400 RETURN",
+      "500 RETURN",
+  });
+  addRef(m, 1, K::Gosub, "100");
+  addRef(m, 1, K::Gosub, "200");
+  addRef(m, 2, K::Goto, "300");
+  addRef(m, 3, K::Goto, "300");
+  addRef(m, 4, K::Gosub, "500");
+  addRef(m, 4, K::Gosub, "400");
+  CallGraph calls = buildCallGraph(buildFlowGraph(m));
+  std::string nodes;
+  for (const CallNode& n : calls.nodes) nodes += std::to_string(n.start) + ";";
+  EXPECT_EQ(nodes, "10;100;200;400;500;");
+  std::string edges;
+  for (const CallEdge& e : calls.edges)
+    edges += std::to_string(e.from) + ">" + std::to_string(e.to) + ";";
+  EXPECT_EQ(edges, "0>1;0>2;1>3;1>4;2>3;2>4;");
+}
+
+TEST(FlowGraph, CallsBeyondALoopReachEveryRoutineThatEntersIt) {
+  // 300, 350 and 400 jump round in a loop; 400 leaves it for 500. 100
+  // enters the loop at 300, 200 at 400: both call 600 (in the loop) and
+  // 700 (after it).
+  ProgramModel m = modelOf({
+      "10 GOSUB 100:GOSUB 200:END",
+      "100 GOTO 300",
+      "200 GOTO 400",
+      "300 GOSUB 600:GOTO 350",
+      "350 GOTO 400",
+      "400 IF X THEN 300 ELSE 500",
+      "500 GOSUB 700:RETURN",
+      "600 RETURN",
+      "700 RETURN",
+  });
+  addRef(m, 1, K::Gosub, "100");
+  addRef(m, 1, K::Gosub, "200");
+  addRef(m, 2, K::Goto, "300");
+  addRef(m, 3, K::Goto, "400");
+  addRef(m, 4, K::Gosub, "600");
+  addRef(m, 4, K::Goto, "350");
+  addRef(m, 5, K::Goto, "400");
+  addRef(m, 6, K::Then, "300");
+  addRef(m, 6, K::Else, "500");
+  addRef(m, 7, K::Gosub, "700");
+  CallGraph calls = buildCallGraph(buildFlowGraph(m));
+  std::string nodes;
+  for (const CallNode& n : calls.nodes) nodes += std::to_string(n.start) + ";";
+  EXPECT_EQ(nodes, "10;100;200;600;700;");
+  std::string edges;
+  for (const CallEdge& e : calls.edges)
+    edges += std::to_string(e.from) + ">" + std::to_string(e.to) + ";";
+  EXPECT_EQ(edges, "0>1;0>2;1>3;1>4;2>3;2>4;");
+}
+
 TEST(FlowGraph, GotoAfterIfIsConditionalAndKeepsTheFallThrough) {
   ProgramModel m = modelOf({"10 IF A THEN GOTO 30", "20 PRINT", "30 GOTO 10", "40 GOTO 65535"});
   addRef(m, 1, K::Goto, "30");

@@ -1,9 +1,12 @@
 #include "export/html_export.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdint>
-#include <map>
+#include <span>
 #include <unordered_map>
+#include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "common/devices/pc_charset.h"
@@ -11,37 +14,43 @@
 
 namespace korva {
 
-void appendHtmlText(std::string& out, std::string_view pcText) {
-  for (char c : pcText) {
-    switch (c) {
-      case '&':
-        out += "&amp;";
-        break;
-      case '<':
-        out += "&lt;";
-        break;
-      case '>':
-        out += "&gt;";
-        break;
-      case '"':
-        out += "&quot;";
-        break;
-      case '\'':
-        out += "&#39;";
-        break;
-      case '\t':
-        out += c;
-        break;
-      default: {
-        auto code = static_cast<uint8_t>(c);
-        if (code >= 0x20 && code < 0x7F) {
-          out += c;
-        } else {
-          out += pcCharToUtf8(code);
-        }
-      }
-    }
+namespace {
+
+// What stands in the page for a byte of PC text: an entity for the five
+// characters markup reads, the Unicode form for a control or a byte above
+// 127, nothing (the byte itself) for the rest.
+const char* htmlReplacement(uint8_t code) {
+  switch (code) {
+    case '&':
+      return "&amp;";
+    case '<':
+      return "&lt;";
+    case '>':
+      return "&gt;";
+    case '"':
+      return "&quot;";
+    case '\'':
+      return "&#39;";
+    case '\t':
+      return nullptr;
+    default:
+      return code >= 0x20 && code < 0x7F ? nullptr : pcCharToUtf8(code);
   }
+}
+
+}  // namespace
+
+// Copies each run of plain bytes at once: most of a listing needs no change.
+void appendHtmlText(std::string& out, std::string_view pcText) {
+  size_t run = 0;
+  for (size_t i = 0; i < pcText.size(); ++i) {
+    const char* replacement = htmlReplacement(static_cast<uint8_t>(pcText[i]));
+    if (replacement == nullptr) continue;
+    out.append(pcText.data() + run, i - run);
+    out += replacement;
+    run = i + 1;
+  }
+  out.append(pcText.data() + run, pcText.size() - run);
 }
 
 namespace {
@@ -93,29 +102,37 @@ std::string anchorOfLine(const Anchors& a, long fileLine) {
   return a.fileLine[static_cast<size_t>(fileLine - 1)];
 }
 
+void appendNumber(std::string& out, long number) {
+  char digits[24];
+  auto end = std::to_chars(digits, digits + sizeof digits, number).ptr;
+  out.append(digits, end);
+}
+
 void appendStatementLink(std::string& out, const Anchors& a, long number, std::string_view title) {
   auto it = a.statement.find(number);
-  std::string text = std::to_string(number);
   if (it == a.statement.end()) {
-    out += "<span>" + text + "</span>";
+    out += "<span>";
+    appendNumber(out, number);
+    out += "</span>";
     return;
   }
-  out += "<a href=\"#" + it->second + "\"";
-  if (!title.empty()) out += " title=\"" + std::string(title) + "\"";
-  out += ">" + text + "</a>";
+  out += "<a href=\"#";
+  out += it->second;
+  out += '"';
+  if (!title.empty()) {
+    out += " title=\"";
+    out += title;
+    out += '"';
+  }
+  out += '>';
+  appendNumber(out, number);
+  out += "</a>";
 }
 
-std::string targetId(const ModelReference& r) {
-  return (r.invalid ? "invalid-" : "missing-") + std::to_string(r.target);
+void appendTargetId(std::string& out, bool invalid, long target) {
+  out += invalid ? "invalid-" : "missing-";
+  appendNumber(out, target);
 }
-
-// A marked stretch of a listing line.
-struct Span {
-  long column;
-  long length;
-  std::string open;  // the start tag
-  const char* close;
-};
 
 const char* nameClass(NameCategory c) {
   switch (c) {
@@ -129,44 +146,110 @@ const char* nameClass(NameCategory c) {
   return "var";
 }
 
-std::vector<std::vector<Span>> lineSpans(const ProgramModel& model, const Anchors& a) {
-  std::vector<std::vector<Span>> spans(model.lines.size());
-  auto add = [&](const SourcePlace& p, std::string open) {
-    if (p.fileLine < 1 || static_cast<size_t>(p.fileLine) > spans.size() || p.length <= 0) return;
-    spans[static_cast<size_t>(p.fileLine - 1)].push_back(
-        {p.column, p.length, std::move(open), "</a>"});
-  };
-  for (const ModelStatement& s : model.statements) {
-    SourcePlace p = s.place;
-    p.fileLine = s.fileLine;
-    add(p,
-        "<a class=\"def\" href=\"#S" + std::to_string(s.number) + "\" title=\"who refers here\">");
-  }
-  for (const ModelReference& r : model.references) {
-    std::string kind(referenceKindName(r.kind));
-    if (r.missing || r.invalid) {
-      add(r.place, "<a class=\"bad\" href=\"#" + targetId(r) + "\" title=\"" + kind +
-                       (r.invalid ? ": invalid statement number" : ": no such statement") + "\">");
-    } else {
+// A marked stretch of a listing line: a statement's number, a reference or
+// a name, the index of which in the model says what its link is. The start
+// tag is written only when the line is, so no tag is built and kept per span.
+enum class SpanKind { Statement, Reference, Name };
+
+struct Span {
+  size_t line;  // index in the listing
+  long column;
+  long length;
+  SpanKind kind;
+  size_t index;  // in model.statements, model.references or model.names
+};
+
+void appendOpenTag(std::string& out, const ProgramModel& model, const Anchors& a, const Span& s) {
+  switch (s.kind) {
+    case SpanKind::Statement:
+      out += "<a class=\"def\" href=\"#S";
+      appendNumber(out, model.statements[s.index].number);
+      out += "\" title=\"who refers here\">";
+      return;
+    case SpanKind::Reference: {
+      const ModelReference& r = model.references[s.index];
+      if (r.missing || r.invalid) {
+        out += "<a class=\"bad\" href=\"#";
+        appendTargetId(out, r.invalid, r.target);
+        out += "\" title=\"";
+        out += referenceKindName(r.kind);
+        out += r.invalid ? ": invalid statement number\">" : ": no such statement\">";
+        return;
+      }
+      out += "<a class=\"ref\" href=\"#";
       auto it = a.statement.find(r.target);
-      std::string href = it == a.statement.end() ? targetId(r) : it->second;
-      add(r.place, "<a class=\"ref\" href=\"#" + href + "\" title=\"" + kind + "\">");
+      if (it == a.statement.end()) {
+        appendTargetId(out, r.invalid, r.target);
+      } else {
+        out += it->second;
+      }
+      out += "\" title=\"";
+      out += referenceKindName(r.kind);
+      out += "\">";
+      return;
     }
+    case SpanKind::Name:
+      out += "<a class=\"";
+      out += nameClass(model.names[s.index].category);
+      out += "\" href=\"#N";
+      appendNumber(out, static_cast<long>(s.index));
+      out += "\">";
+      return;
   }
+}
+
+// Every span of the listing, grouped by line and within a line by column
+// (spans that start together keep the order statement, reference, name).
+struct ListingSpans {
+  std::vector<Span> spans;
+  std::vector<size_t> lineStart;  // spans of line i: lineStart[i] up to lineStart[i + 1]
+
+  std::span<const Span> ofLine(size_t i) const {
+    return std::span<const Span>(spans).subspan(lineStart[i], lineStart[i + 1] - lineStart[i]);
+  }
+};
+
+std::vector<Span> unorderedSpans(const ProgramModel& model) {
+  std::vector<Span> spans;
+  auto add = [&](const SourcePlace& p, SpanKind kind, size_t index) {
+    if (p.fileLine < 1 || static_cast<size_t>(p.fileLine) > model.lines.size() || p.length <= 0)
+      return;
+    spans.push_back({static_cast<size_t>(p.fileLine - 1), p.column, p.length, kind, index});
+  };
+  for (size_t i = 0; i < model.statements.size(); ++i) {
+    SourcePlace p = model.statements[i].place;
+    p.fileLine = model.statements[i].fileLine;
+    add(p, SpanKind::Statement, i);
+  }
+  for (size_t i = 0; i < model.references.size(); ++i)
+    add(model.references[i].place, SpanKind::Reference, i);
   for (size_t n = 0; n < model.names.size(); ++n) {
-    const ModelName& name = model.names[n];
-    std::string open = "<a class=\"" + std::string(nameClass(name.category)) + "\" href=\"#N" +
-                       std::to_string(n) + "\">";
-    for (const SourcePlace& p : name.places) add(p, open);
-  }
-  for (auto& line : spans) {
-    std::stable_sort(line.begin(), line.end(),
-                     [](const Span& x, const Span& y) { return x.column < y.column; });
+    for (const SourcePlace& p : model.names[n].places) add(p, SpanKind::Name, n);
   }
   return spans;
 }
 
-void appendLine(std::string& out, std::string_view text, const std::vector<Span>& spans) {
+// Groups the spans by line keeping their order (a counting sort), then
+// orders each line's few spans by column.
+ListingSpans listingSpans(const ProgramModel& model) {
+  std::vector<Span> unordered = unorderedSpans(model);
+  ListingSpans out;
+  out.lineStart.assign(model.lines.size() + 1, 0);
+  for (const Span& s : unordered) ++out.lineStart[s.line + 1];
+  for (size_t i = 1; i < out.lineStart.size(); ++i) out.lineStart[i] += out.lineStart[i - 1];
+  std::vector<size_t> next(out.lineStart.begin(), out.lineStart.end() - 1);
+  out.spans.resize(unordered.size());
+  for (const Span& s : unordered) out.spans[next[s.line]++] = s;
+  for (size_t i = 0; i < model.lines.size(); ++i) {
+    auto first = out.spans.begin() + static_cast<std::ptrdiff_t>(out.lineStart[i]);
+    auto last = out.spans.begin() + static_cast<std::ptrdiff_t>(out.lineStart[i + 1]);
+    std::stable_sort(first, last, [](const Span& x, const Span& y) { return x.column < y.column; });
+  }
+  return out;
+}
+
+void appendLine(std::string& out, const ProgramModel& model, const Anchors& a,
+                std::string_view text, std::span<const Span> spans) {
   size_t at = 0;
   for (const Span& s : spans) {
     if (s.column < 1) continue;
@@ -174,21 +257,24 @@ void appendLine(std::string& out, std::string_view text, const std::vector<Span>
     if (start < at || start >= text.size()) continue;  // overlaps the one before, or past the end
     size_t end = std::min(text.size(), start + static_cast<size_t>(s.length));
     appendHtmlText(out, text.substr(at, start - at));
-    out += s.open;
+    appendOpenTag(out, model, a, s);
     appendHtmlText(out, text.substr(start, end - start));
-    out += s.close;
+    out += "</a>";
     at = end;
   }
   appendHtmlText(out, text.substr(std::min(at, text.size())));
 }
 
 void appendListing(std::string& out, const ProgramModel& model, const Anchors& a) {
-  std::vector<std::vector<Span>> spans = lineSpans(model, a);
+  ListingSpans spans = listingSpans(model);
   out += "<section><h2 id=\"listing\">Listing</h2>\n<div class=\"listing\">\n";
   for (size_t i = 0; i < model.lines.size(); ++i) {
-    out += "<div class=\"line\" id=\"" + a.fileLine[i] + "\"><span class=\"fl\">" +
-           std::to_string(i + 1) + "</span>";
-    appendLine(out, model.lines[i], spans[i]);
+    out += "<div class=\"line\" id=\"";
+    out += a.fileLine[i];
+    out += "\"><span class=\"fl\">";
+    appendNumber(out, static_cast<long>(i + 1));
+    out += "</span>";
+    appendLine(out, model, a, model.lines[i], spans.ofLine(i));
     out += "</div>\n";
   }
   out += "</div></section>\n";
@@ -220,50 +306,96 @@ void appendDiagnostics(std::string& out, const ProgramModel& model, const Anchor
   out += "</ul></section>\n";
 }
 
-void appendStatements(std::string& out, const ProgramModel& model, const Anchors& a) {
-  std::unordered_map<long, std::vector<const ModelReference*>> referrers;
-  std::map<std::pair<bool, long>, std::vector<const ModelReference*>> bad;
+// The references of the program grouped by what they point at: those to a
+// statement of the listing by target number, the rest (missing, invalid)
+// by invalid-or-not and target; each group in file order.
+struct ReferenceGroups {
+  std::vector<const ModelReference*> good;  // ordered by target
+  std::vector<const ModelReference*> bad;   // ordered by (invalid, target)
+};
+
+ReferenceGroups referenceGroups(const ProgramModel& model, const Anchors& a) {
+  ReferenceGroups g;
   for (const ModelReference& r : model.references) {
-    if (r.missing || r.invalid || a.statement.count(r.target) == 0) {
-      bad[{r.invalid, r.target}].push_back(&r);
-    } else {
-      referrers[r.target].push_back(&r);
-    }
+    bool bad = r.missing || r.invalid || a.statement.count(r.target) == 0;
+    (bad ? g.bad : g.good).push_back(&r);
   }
-  auto appendReferrers = [&](const std::vector<const ModelReference*>& refs) {
-    out += "<td class=\"refs\">";
-    for (const ModelReference* r : refs)
-      appendStatementLink(out, a, r->source, referenceKindName(r->kind));
+  std::stable_sort(
+      g.good.begin(), g.good.end(),
+      [](const ModelReference* x, const ModelReference* y) { return x->target < y->target; });
+  std::stable_sort(g.bad.begin(), g.bad.end(),
+                   [](const ModelReference* x, const ModelReference* y) {
+                     return std::pair(x->invalid, x->target) < std::pair(y->invalid, y->target);
+                   });
+  return g;
+}
+
+using ReferenceRun = std::span<const ModelReference* const>;
+
+// Orders references and target numbers by target, for searching `good`.
+struct ByTarget {
+  bool operator()(const ModelReference* r, long target) const { return r->target < target; }
+  bool operator()(long target, const ModelReference* r) const { return target < r->target; }
+};
+
+void appendReferrers(std::string& out, const Anchors& a, ReferenceRun refs) {
+  out += "<td class=\"refs\">";
+  for (const ModelReference* r : refs)
+    appendStatementLink(out, a, r->source, referenceKindName(r->kind));
+  out += "</td>";
+}
+
+void appendBadTargets(std::string& out, const Anchors& a,
+                      const std::vector<const ModelReference*>& bad) {
+  out +=
+      "<h3 id=\"missing\">Missing and invalid targets</h3>\n<table>\n"
+      "<tr><th>Target</th><th>Why</th><th>Referred to by</th></tr>\n";
+  for (size_t first = 0; first < bad.size();) {
+    const ModelReference& r = *bad[first];
+    size_t last = first + 1;
+    while (last < bad.size() && bad[last]->invalid == r.invalid && bad[last]->target == r.target)
+      ++last;
+    out += "<tr id=\"";
+    appendTargetId(out, r.invalid, r.target);
+    out += "\"><td class=\"bad\">";
+    appendNumber(out, r.target);
+    out += "</td><td>";
+    out += r.invalid ? "above 65529, the largest statement number"
+                     : "no line of the program has this number";
     out += "</td>";
-  };
+    appendReferrers(out, a, ReferenceRun(bad).subspan(first, last - first));
+    out += "</tr>\n";
+    first = last;
+  }
+  out += "</table>\n";
+}
+
+void appendStatements(std::string& out, const ProgramModel& model, const Anchors& a) {
+  ReferenceGroups groups = referenceGroups(model, a);
   out +=
       "<section><h2 id=\"statements\">Statements</h2>\n<table>\n"
       "<tr><th>Statement</th><th>Line</th><th>Referred to by</th></tr>\n";
-  std::unordered_map<long, bool> listed;
+  std::unordered_set<long> listed;
+  listed.reserve(model.statements.size());
   for (const ModelStatement& s : model.statements) {
-    if (s.place.length == 0 || !listed.emplace(s.number, true).second) continue;
-    out += "<tr id=\"S" + std::to_string(s.number) + "\"><td>";
+    if (s.place.length == 0 || !listed.insert(s.number).second) continue;
+    out += "<tr id=\"S";
+    appendNumber(out, s.number);
+    out += "\"><td>";
     appendStatementLink(out, a, s.number, "");
-    out += "</td><td>" + std::to_string(s.fileLine) + "</td>";
-    appendReferrers(referrers[s.number]);
+    out += "</td><td>";
+    appendNumber(out, s.fileLine);
+    out += "</td>";
+    auto [first, last] =
+        std::equal_range(groups.good.begin(), groups.good.end(), s.number, ByTarget{});
+    appendReferrers(out, a,
+                    ReferenceRun(groups.good)
+                        .subspan(static_cast<size_t>(first - groups.good.begin()),
+                                 static_cast<size_t>(last - first)));
     out += "</tr>\n";
   }
   out += "</table>\n";
-  if (!bad.empty()) {
-    out +=
-        "<h3 id=\"missing\">Missing and invalid targets</h3>\n<table>\n"
-        "<tr><th>Target</th><th>Why</th><th>Referred to by</th></tr>\n";
-    for (const auto& [key, refs] : bad) {
-      out += "<tr id=\"" + targetId(*refs.front()) + "\"><td class=\"bad\">" +
-             std::to_string(key.second) + "</td><td>" +
-             (key.first ? "above 65529, the largest statement number"
-                        : "no line of the program has this number") +
-             "</td>";
-      appendReferrers(refs);
-      out += "</tr>\n";
-    }
-    out += "</table>\n";
-  }
+  if (!groups.bad.empty()) appendBadTargets(out, a, groups.bad);
   out += "</section>\n";
 }
 
@@ -277,11 +409,15 @@ void appendNameTable(std::string& out, const ProgramModel& model, const Anchors&
   for (size_t n = 0; n < model.names.size(); ++n) {
     const ModelName& name = model.names[n];
     if (name.category != category) continue;
-    out += "<tr id=\"N" + std::to_string(n) + "\"><td class=\"name\">";
+    out += "<tr id=\"N";
+    appendNumber(out, static_cast<long>(n));
+    out += "\"><td class=\"name\">";
     appendHtmlText(out, trimmedName(name.text));
     out += "</td>";
     if (variables) {
-      out += "<td>" + std::string(typeCodeName(name.typeCode)) + "</td><td class=\"name\">";
+      out += "<td>";
+      out += typeCodeName(name.typeCode);
+      out += "</td><td class=\"name\">";
       appendHtmlText(out, name.dimensions);
       out += "</td>";
     }

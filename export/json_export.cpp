@@ -1,5 +1,8 @@
 #include "export/json_export.h"
 
+#include <nlohmann/json.hpp>
+#include <string_view>
+
 #include "export/export_text.h"
 
 namespace korva {
@@ -8,100 +11,167 @@ namespace {
 
 using json = nlohmann::ordered_json;
 
+// Writes the document as it goes instead of building it whole: a program
+// has tens of thousands of statements, references and places, and a
+// nlohmann value for each costs several allocations. The writer lays down
+// the brackets, commas and keys (this format's own identifiers, which need
+// no escaping); every value goes through nlohmann's serializer, which
+// writes and escapes it straight onto the output. One serializer serves the
+// whole output, so its set-up is paid once. The bytes are those that
+// dump() of the whole document would give.
+class JsonWriter {
+ public:
+  explicit JsonWriter(std::string& out)
+      : out_(out), serializer_(nlohmann::detail::output_adapter<char, std::string>(out), ' ') {}
+
+  void open(char bracket) {
+    separate();
+    out_ += bracket;
+    first_ = true;
+  }
+  void close(char bracket) {
+    out_ += bracket;
+    first_ = false;
+  }
+  void key(std::string_view name) {
+    separate();
+    out_ += '"';
+    out_ += name;
+    out_ += "\":";
+    first_ = true;
+  }
+  void value(const json& v) {
+    separate();
+    serializer_.dump(v, false, false, 0);
+  }
+  void member(std::string_view name, const json& v) {
+    key(name);
+    value(v);
+  }
+
+ private:
+  // A comma before every member or item but the first of its object or array.
+  void separate() {
+    if (!first_) out_ += ',';
+    first_ = false;
+  }
+
+  std::string& out_;
+  nlohmann::detail::serializer<json> serializer_;
+  bool first_ = true;
+};
+
 template <typename T, typename F>
-json arrayOf(const std::vector<T>& items, F convert) {
-  json out = json::array();
-  out.get_ref<json::array_t&>().reserve(items.size());
-  for (const T& item : items) out.push_back(convert(item));
-  return out;
+void writeArray(JsonWriter& w, std::string_view key, const std::vector<T>& items, F write) {
+  w.key(key);
+  w.open('[');
+  for (const T& item : items) write(w, item);
+  w.close(']');
+}
+
+void writeProgramFacts(JsonWriter& w, const ProgramModel& model) {
+  w.key("program");
+  w.open('{');
+  w.member("name", fileNameText(model.programName));
+  w.member("lines", model.lines.size());
+  w.member("complete", !model.stop.has_value());
+  w.close('}');
+}
+
+void writeStatement(JsonWriter& w, const ModelStatement& s) {
+  w.open('{');
+  w.member("number", s.number);
+  w.member("line", s.fileLine);
+  w.member("column", s.place.column);
+  w.member("length", s.place.length);
+  w.member("numbered", s.place.length > 0);
+  w.close('}');
+}
+
+void writeReference(JsonWriter& w, const ModelReference& r) {
+  w.open('{');
+  w.member("source", r.source);
+  w.member("target", r.target);
+  w.member("kind", referenceKindName(r.kind));
+  w.member("line", r.place.fileLine);
+  w.member("column", r.place.column);
+  w.member("length", r.place.length);
+  w.member("missing", r.missing);
+  w.member("invalid", r.invalid);
+  w.close('}');
 }
 
 // A name's place as [line, column, length]: a program's names have tens of
 // thousands of places, and the short form keeps the document small.
-json placeJson(const SourcePlace& place) {
-  json out = json::array();
-  out.push_back(place.fileLine);
-  out.push_back(place.column);
-  out.push_back(place.length);
-  return out;
+void writePlace(JsonWriter& w, const SourcePlace& place) {
+  w.open('[');
+  w.value(place.fileLine);
+  w.value(place.column);
+  w.value(place.length);
+  w.close(']');
 }
 
-// Objects are filled key by key: an initializer list copies every value.
-json statementJson(const ModelStatement& s) {
-  json out = json::object();
-  out["number"] = s.number;
-  out["line"] = s.fileLine;
-  out["column"] = s.place.column;
-  out["length"] = s.place.length;
-  out["numbered"] = s.place.length > 0;
-  return out;
+void writeName(JsonWriter& w, const ModelName& n) {
+  w.open('{');
+  w.member("text", pcHighToUnicode(n.text));
+  w.member("category", nameCategoryName(n.category));
+  w.member("type", typeCodeName(n.typeCode));
+  w.member("typeCode", n.typeCode);
+  w.member("array", n.array);
+  w.member("dimensions", pcHighToUnicode(n.dimensions));
+  writeArray(w, "statements", n.statements, [](JsonWriter& out, long s) { out.value(s); });
+  writeArray(w, "places", n.places, writePlace);
+  w.close('}');
 }
 
-json referenceJson(const ModelReference& r) {
-  json out = json::object();
-  out["source"] = r.source;
-  out["target"] = r.target;
-  out["kind"] = referenceKindName(r.kind);
-  out["line"] = r.place.fileLine;
-  out["column"] = r.place.column;
-  out["length"] = r.place.length;
-  out["missing"] = r.missing;
-  out["invalid"] = r.invalid;
-  return out;
+void writeDiagnostic(JsonWriter& w, const ModelDiagnostic& d) {
+  w.open('{');
+  w.member("kind", diagnosticKindName(d.kind));
+  w.member("text", pcHighToUnicode(d.text));
+  w.member("statement", d.statement);
+  w.member("line", d.fileLine);
+  w.close('}');
 }
 
-json nameJson(const ModelName& n) {
-  json places = arrayOf(n.places, placeJson);
-  return {{"text", pcHighToUnicode(n.text)},
-          {"category", std::string(nameCategoryName(n.category))},
-          {"type", std::string(typeCodeName(n.typeCode))},
-          {"typeCode", n.typeCode},
-          {"array", n.array},
-          {"dimensions", pcHighToUnicode(n.dimensions)},
-          {"statements", n.statements},
-          {"places", places}};
+void writeStop(JsonWriter& w, const ModelStop& stop) {
+  w.open('{');
+  w.member("kind", "stop");
+  w.member("text", pcHighToUnicode(stop.message));
+  w.member("line", stop.fileLine);
+  w.member("source", pcHighToUnicode(stop.line));
+  w.close('}');
 }
 
-json diagnosticJson(const ModelDiagnostic& d) {
-  return {{"kind", std::string(diagnosticKindName(d.kind))},
-          {"text", pcHighToUnicode(d.text)},
-          {"statement", d.statement},
-          {"line", d.fileLine}};
-}
-
-json stopJson(const ModelStop& stop) {
-  return {{"kind", "stop"},
-          {"text", pcHighToUnicode(stop.message)},
-          {"line", stop.fileLine},
-          {"source", pcHighToUnicode(stop.line)}};
+void writeProgram(JsonWriter& w, const ProgramModel& model) {
+  w.open('{');
+  w.member("format", kJsonFormatName);
+  w.member("version", kJsonFormatVersion);
+  writeProgramFacts(w, model);
+  writeArray(w, "statements", model.statements, writeStatement);
+  writeArray(w, "references", model.references, writeReference);
+  writeArray(w, "names", model.names, writeName);
+  w.key("diagnostics");
+  w.open('[');
+  for (const ModelDiagnostic& d : model.diagnostics) writeDiagnostic(w, d);
+  if (model.stop) writeStop(w, *model.stop);
+  w.close(']');
+  w.close('}');
 }
 
 }  // namespace
 
-json programJson(const ProgramModel& model) {
-  json diagnostics = arrayOf(model.diagnostics, diagnosticJson);
-  if (model.stop) diagnostics.push_back(stopJson(*model.stop));
-  return {{"format", kJsonFormatName},
-          {"version", kJsonFormatVersion},
-          {"program",
-           {{"name", fileNameText(model.programName)},
-            {"lines", model.lines.size()},
-            {"complete", !model.stop.has_value()}}},
-          {"statements", arrayOf(model.statements, statementJson)},
-          {"references", arrayOf(model.references, referenceJson)},
-          {"names", arrayOf(model.names, nameJson)},
-          {"diagnostics", diagnostics}};
-}
-
 std::string jsonExport(const std::vector<ProgramModel>& models) {
-  json document;
+  std::string out;
+  JsonWriter writer(out);
   if (models.size() == 1) {
-    document = programJson(models.front());
+    writeProgram(writer, models.front());
   } else {
-    document = json::array();
-    for (const ProgramModel& m : models) document.push_back(programJson(m));
+    writer.open('[');
+    for (const ProgramModel& m : models) writeProgram(writer, m);
+    writer.close(']');
   }
-  return document.dump() + "\n";
+  out += '\n';
+  return out;
 }
 
 }  // namespace korva

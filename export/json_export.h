@@ -2,7 +2,6 @@
 // The program's facts as a versioned JSON document ("korvatex-xref",
 // version 1; export/korvatex-xref.schema.json describes it and
 // doc/json-format.md explains it).
-#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -12,8 +11,6 @@ namespace korva {
 
 inline constexpr const char* kJsonFormatName = "korvatex-xref";
 inline constexpr int kJsonFormatVersion = 1;
-
-nlohmann::ordered_json programJson(const ProgramModel& model);
 
 // One program: its document. Several: an array of their documents. Text of
 // the program is Unicode (bytes above 127 as the PC character set shows

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include "export/test_model.h"
 
 namespace korva {
@@ -84,6 +86,30 @@ TEST(JsonExport, SeveralProgramsMakeAnArrayOfDocuments) {
   ASSERT_TRUE(doc.is_array());
   ASSERT_EQ(doc.size(), 2u);
   EXPECT_EQ(doc[1]["program"]["name"], "B.BAS");
+}
+
+// The document is written piece by piece; it must be exactly the compact
+// form nlohmann gives the same document, with no stray or missing comma
+// around empty arrays, nested arrays, a stop or between programs.
+TEST(JsonExport, OutputIsTheCompactFormOfItsDocument) {
+  ProgramModel full = modelOf({"10 DIM A(5):GOSUB 20", "20 PRINT \"\x81\":RETURN"});
+  addRef(full, 1, ReferenceKind::Gosub, "20");
+  addName(full, "A()", NameCategory::Variable, 2, "A", {1}).dimensions = "5";
+  addName(full, "PRINT", NameCategory::ReservedWord, 5, "PRINT", {2});
+  full.names.push_back(ModelName{});  // a name with no statements and no places
+  full.diagnostics.push_back({DiagnosticKind::CommandCaution, "CAUTION", 20, 2});
+  ProgramModel stopped = modelOf({"10 END"});
+  stopped.stop = ModelStop{"DIRECT STATEMENT IN FILE", "PRINT", 2};
+  ProgramModel empty;
+  const std::vector<std::vector<ProgramModel>> cases = {
+      {full}, {stopped}, {empty}, {full, stopped, empty}, {}};
+  for (const auto& models : cases) {
+    std::string text = jsonExport(models);
+    ASSERT_FALSE(text.empty());
+    EXPECT_EQ(text.back(), '\n');
+    std::string body = text.substr(0, text.size() - 1);
+    EXPECT_EQ(nlohmann::ordered_json::parse(body).dump(), body);
+  }
 }
 
 }  // namespace
