@@ -1,12 +1,17 @@
 #include "cli/process_command.h"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <condition_variable>
+#include <cstring>
 #include <mutex>
 #include <thread>
 
 #include "analyser/analysis/process_program.h"
 #include "cli/deferred_sync.h"
+#include "cli/group_commit.h"
 #include "cli/output_target.h"
 #include "cli/processing_clock.h"
 #include "cli/program_input.h"
@@ -47,18 +52,23 @@ std::string engineFailure(const std::string& name, const BasicError& e) {
   return name + ": " + e.what();
 }
 
+// Writes the cross-reference file through a second descriptor of the
+// temporary file; the file's own descriptor stays open for its commit.
 void processInto(ProgramInput& in, ReplacementFile& out, const ProcessingOptions& options,
                  StderrObserver& observer) {
-  std::unique_ptr<RecordFile> xref = makeDescriptorRecordFile(out.takeDescriptor(), false);
+  int fd = ::dup(out.descriptor());
+  if (fd < 0) throw OutputError("cannot write " + out.target() + ": " + std::strerror(errno));
+  std::unique_ptr<RecordFile> xref = makeDescriptorRecordFile(fd, false);
   DeferredSyncRecords unsynced(*xref);
   processProgram(*in.reader, unsynced, options, observer);
-  xref->sync();
   xref->close();
-  out.commit();
 }
 
+// Processes one program; a complete file is handed back in `written`,
+// still to be committed.
 ProgramResult processOne(const ProgramJob& job, ProcessingOptions options, bool quiet,
-                         ProgressLine& progress, TemporaryFiles* temporaries) {
+                         ProgressLine& progress, TemporaryFiles* temporaries,
+                         std::unique_ptr<ReplacementFile>& written) {
   ProgramResult result;
   if (!job.refusal.empty()) {
     addMessage(result, Outcome::NotWritten, job.refusal);
@@ -70,9 +80,10 @@ ProgramResult processOne(const ProgramJob& job, ProcessingOptions options, bool 
     options.sourceName = job.input == kStandardInput ? "" : headerSourceName(job.input);
     StderrObserver observer(in.name, quiet);
     try {
-      ReplacementFile out(job.target, temporaries);
-      processInto(in, out, options, observer);
+      auto out = std::make_unique<ReplacementFile>(job.target, temporaries);
+      processInto(in, *out, options, observer);
       result.messages = observer.text();
+      written = std::move(out);
     } catch (const FatalStop& stop) {
       observer.stopped(stop);
       result = {Outcome::Stopped, observer.text()};
@@ -113,15 +124,24 @@ std::vector<ProgramJob> planJobs(const ProcessRequest& request) {
 }
 
 // Runs the jobs on `threads` threads and hands each result to `report` in
-// the order of the jobs, as soon as it and all before it are done.
+// the order of the jobs, as soon as it and all before it are done (a
+// written file once it is in place).
 template <typename Report>
 void runJobs(const std::vector<ProgramJob>& jobs, unsigned threads,
              const ProcessingOptions& options, bool quiet, ProgressLine& progress,
              TemporaryFiles* temporaries, Report report) {
   std::vector<std::optional<ProgramResult>> results(jobs.size());
+  std::vector<ProgramResult> uncommitted(jobs.size());
   std::mutex mutex;
   std::condition_variable ready;
   size_t next = 0;
+  GroupCommit commits([&](size_t i, const std::string& error) {
+    std::lock_guard lock(mutex);
+    ProgramResult r = std::move(uncommitted[i]);
+    if (!error.empty()) addMessage(r, Outcome::NotWritten, error);
+    results[i] = std::move(r);
+    ready.notify_all();
+  });
   auto worker = [&] {
     for (;;) {
       size_t i;
@@ -130,8 +150,15 @@ void runJobs(const std::vector<ProgramJob>& jobs, unsigned threads,
         if (next == jobs.size()) return;
         i = next++;
       }
-      ProgramResult r = processOne(jobs[i], options, quiet, progress, temporaries);
-      std::lock_guard lock(mutex);
+      std::unique_ptr<ReplacementFile> written;
+      ProgramResult r = processOne(jobs[i], options, quiet, progress, temporaries, written);
+      std::unique_lock lock(mutex);
+      if (written) {
+        uncommitted[i] = std::move(r);
+        lock.unlock();
+        commits.submit(i, std::move(written));
+        continue;
+      }
       results[i] = std::move(r);
       ready.notify_all();
     }

@@ -1,0 +1,76 @@
+#include "cli/group_commit.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+namespace korva {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Scratch {
+  fs::path dir = fs::temp_directory_path() / ("korva_group_" + std::to_string(::getpid()));
+  Scratch() { fs::create_directories(dir); }
+  ~Scratch() { fs::remove_all(dir); }
+  std::string path(const std::string& name) const { return (dir / name).string(); }
+  std::string read(const std::string& name) const {
+    std::ifstream in(path(name), std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+  std::vector<std::string> entries() const {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+};
+
+std::unique_ptr<ReplacementFile> written(const std::string& target, const std::string& bytes) {
+  auto file = std::make_unique<ReplacementFile>(target);
+  EXPECT_TRUE(writeAll(file->descriptor(), bytes));
+  return file;
+}
+
+// Each file lands whole under its own name, however the files are grouped
+// (one waiting at a time makes a group of each; many make larger groups);
+// a file whose rename fails is reported for its own job only, and no
+// temporary is left.
+TEST(GroupCommit, EveryFileInPlaceAndEachFailureReportedForItsJob) {
+  for (size_t maxPending : {1u, 3u, 256u}) {
+    Scratch s;
+    std::map<size_t, std::string> errors;
+    {
+      GroupCommit commits([&](size_t job, const std::string& e) { errors[job] = e; }, maxPending);
+      for (size_t i = 0; i < 12; ++i) {
+        std::string name = "P" + std::to_string(i) + ".REF";
+        auto file = written(s.path(name), "bytes of " + name);
+        // A directory in the target's place: the rename must fail.
+        if (i == 5) fs::create_directory(s.path(name));
+        commits.submit(i, std::move(file));
+      }
+    }
+    ASSERT_EQ(errors.size(), 12u);
+    for (size_t i = 0; i < 12; ++i) {
+      std::string name = "P" + std::to_string(i) + ".REF";
+      if (i == 5) {
+        EXPECT_NE(errors[i].find("cannot write " + s.path(name)), std::string::npos) << errors[i];
+        EXPECT_TRUE(fs::is_directory(s.path(name)));
+      } else {
+        EXPECT_EQ(errors[i], "") << name;
+        EXPECT_EQ(s.read(name), "bytes of " + name);
+      }
+    }
+    for (const std::string& entry : s.entries())
+      EXPECT_EQ(entry.find(".tmp"), std::string::npos) << entry << " left behind";
+  }
+}
+
+}  // namespace
+}  // namespace korva
