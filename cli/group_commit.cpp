@@ -1,32 +1,46 @@
 #include "cli/group_commit.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/utsname.h>
 #include <unistd.h>
 
-#include <set>
+#include <cstdlib>
 
 namespace korva {
 
 namespace {
 
-// Has each file system that holds two or more of the files write out
-// everything it holds. Only an acceleration: the result is ignored, since
-// each file's own sync afterwards is what tells whether it is on the disk.
-void writeOutTogether(const std::vector<int>& descriptors) {
-  std::set<dev_t> seen, synced;
-  for (int fd : descriptors) {
-    struct stat st {};
-    if (::fstat(fd, &st) != 0) continue;
-    if (!seen.insert(st.st_dev).second && synced.insert(st.st_dev).second) (void)::syncfs(fd);
-  }
+// Linux reports the write failures of a file system to syncfs from 5.8 on;
+// before, syncfs says nothing of them.
+bool kernelReportsSyncfsFailures() {
+  utsname name{};
+  if (::uname(&name) != 0) return false;
+  char* end = nullptr;
+  long major = std::strtol(name.release, &end, 10);
+  long minor = *end == '.' ? std::strtol(end + 1, nullptr, 10) : 0;
+  return major > 5 || (major == 5 && minor >= 8);
+}
+
+unsigned long long deviceOf(int fd) {
+  struct stat st {};
+  return ::fstat(fd, &st) == 0 ? st.st_dev : ~0ULL;
 }
 
 }  // namespace
 
-GroupCommit::GroupCommit(Committed committed, size_t maxPending)
+GroupCommit::GroupCommit(const std::vector<std::string>& directories, Committed committed,
+                         size_t maxPending)
     : committed_(std::move(committed)),
       maxPending_(maxPending == 0 ? 1 : maxPending),
-      thread_([this] { run(); }) {}
+      syncfsReportsFailures_(kernelReportsSyncfsFailures()) {
+  for (const std::string& directory : directories) {
+    int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) continue;  // its files are synced one by one
+    if (!watches_.emplace(deviceOf(fd), fd).second) ::close(fd);
+  }
+  thread_ = std::thread([this] { run(); });
+}
 
 GroupCommit::~GroupCommit() {
   {
@@ -35,12 +49,14 @@ GroupCommit::~GroupCommit() {
   }
   changed_.notify_all();
   thread_.join();
+  for (const auto& [device, fd] : watches_) ::close(fd);
 }
 
 void GroupCommit::submit(size_t job, std::unique_ptr<ReplacementFile> file) {
+  unsigned long long device = deviceOf(file->descriptor());
   std::unique_lock lock(mutex_);
   changed_.wait(lock, [this] { return pending_.size() < maxPending_; });
-  pending_.push_back({job, std::move(file)});
+  pending_.push_back({job, std::move(file), device});
   lock.unlock();
   changed_.notify_all();
 }
@@ -60,14 +76,33 @@ void GroupCommit::run() {
   }
 }
 
+// Has each file system holding two or more of the group's files write out
+// everything; tells for each file system whether that is known to have
+// succeeded for every file on it. A file system with one file of the group
+// is left to that file's own sync.
+std::map<unsigned long long, bool> GroupCommit::writeOut(const std::vector<Pending>& group) {
+  std::map<unsigned long long, std::vector<int>> descriptors;
+  for (const Pending& p : group) descriptors[p.device].push_back(p.file->descriptor());
+  std::map<unsigned long long, bool> written;
+  for (const auto& [device, fds] : descriptors) {
+    if (fds.size() < 2) continue;
+    auto watch = watches_.find(device);
+    if (watch != watches_.end() && syncfsReportsFailures_) {
+      written[device] = ::syncfs(watch->second) == 0;
+    } else {
+      (void)::syncfs(fds.front());  // each file's own sync then has little left to do
+    }
+  }
+  return written;
+}
+
 void GroupCommit::commitGroup(std::vector<Pending>& group) {
-  std::vector<int> descriptors;
-  for (const Pending& p : group) descriptors.push_back(p.file->descriptor());
-  writeOutTogether(descriptors);
+  std::map<unsigned long long, bool> written = writeOut(group);
   for (Pending& p : group) {
+    auto w = written.find(p.device);
     std::string error;
     try {
-      p.file->commit();
+      p.file->commit(w != written.end() && w->second);
     } catch (const OutputError& e) {
       error = e.what();
     }

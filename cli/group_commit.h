@@ -1,15 +1,19 @@
 #pragma once
 // Commits finished replacement files in groups. Syncing each file on its
-// own costs a journal commit of the file system per file; here a thread
-// takes every file that has finished since its last round, has the file
-// system write them all out together (one syncfs per file system), then
-// syncs each file (which now has nothing left to write, and still tells
-// that file's own write errors) and renames it over its target. A file
-// whose sync or rename fails is not renamed, and its temporary is removed,
-// as for a file committed alone.
+// own costs the file system a journal commit and a disk flush per file;
+// here a thread takes every file that has finished since its last round,
+// has each file system write them all out together (one syncfs), and
+// renames them over their targets. Whether a write failed is told by the
+// syncfs of a directory opened before any of the files was made (the
+// system reports there every write failure on its file system since that
+// opening); when it reports one, or cannot, each file of the group is
+// synced on its own, so a failed file is found and never renamed. A file
+// whose sync or rename fails keeps its target untouched and its temporary
+// is removed, as for a file committed alone.
 #include <condition_variable>
 #include <cstddef>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -26,9 +30,11 @@ class GroupCommit {
   // its failure (`error` is then the whole message; empty on success).
   using Committed = std::function<void(size_t job, const std::string& error)>;
 
-  // At most `maxPending` files wait at once (each holds a descriptor);
-  // submit blocks while that many wait.
-  explicit GroupCommit(Committed committed, size_t maxPending = 256);
+  // `directories` are those the files will be made in, opened here, before
+  // any of the files exists. At most `maxPending` files wait at once (each
+  // holds a descriptor); submit blocks while that many wait.
+  GroupCommit(const std::vector<std::string>& directories, Committed committed,
+              size_t maxPending = 256);
   // Commits what is still waiting.
   ~GroupCommit();
   GroupCommit(const GroupCommit&) = delete;
@@ -41,12 +47,16 @@ class GroupCommit {
   struct Pending {
     size_t job;
     std::unique_ptr<ReplacementFile> file;
+    unsigned long long device;  // of the file system that holds it
   };
   void run();
   void commitGroup(std::vector<Pending>& group);
+  std::map<unsigned long long, bool> writeOut(const std::vector<Pending>& group);
 
   Committed committed_;
   size_t maxPending_;
+  bool syncfsReportsFailures_;
+  std::map<unsigned long long, int> watches_;  // a directory descriptor per file system
   std::mutex mutex_;
   std::condition_variable changed_;
   std::vector<Pending> pending_;

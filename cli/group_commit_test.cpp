@@ -39,15 +39,19 @@ std::unique_ptr<ReplacementFile> written(const std::string& target, const std::s
 }
 
 // Each file lands whole under its own name, however the files are grouped
-// (one waiting at a time makes a group of each; many make larger groups);
-// a file whose rename fails is reported for its own job only, and no
-// temporary is left.
+// (one waiting at a time makes a group of each; many make larger groups)
+// and whether the group is written out through its directory or each file
+// is synced on its own; a file whose rename fails is reported for its own
+// job only, and no temporary is left.
 TEST(GroupCommit, EveryFileInPlaceAndEachFailureReportedForItsJob) {
-  for (size_t maxPending : {1u, 3u, 256u}) {
+  for (auto [maxPending, watched] :
+       {std::pair{1u, true}, {3u, true}, {256u, true}, {256u, false}}) {
+    SCOPED_TRACE(std::to_string(maxPending) + (watched ? " watched" : " unwatched"));
     Scratch s;
     std::map<size_t, std::string> errors;
     {
-      GroupCommit commits([&](size_t job, const std::string& e) { errors[job] = e; }, maxPending);
+      GroupCommit commits(
+          {s.dir.string()}, [&](size_t job, const std::string& e) { errors[job] = e; }, maxPending);
       for (size_t i = 0; i < 12; ++i) {
         std::string name = "P" + std::to_string(i) + ".REF";
         auto file = written(s.path(name), "bytes of " + name);

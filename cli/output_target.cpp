@@ -14,12 +14,6 @@ namespace {
 
 constexpr size_t kOutputBuffer = 64 * 1024;
 
-std::string directoryOf(const std::string& path) {
-  size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : path.substr(0, slash);
-}
-
 [[noreturn]] void fail(const std::string& path, int e) {
   throw OutputError("cannot write " + path + ": " + std::strerror(e));
 }
@@ -74,6 +68,12 @@ class FileOutput : public ByteOutput {
 
 }  // namespace
 
+std::string directoryOf(const std::string& path) {
+  size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
 bool writeAll(int fd, std::string_view bytes) {
   size_t done = 0;
   while (done < bytes.size()) {
@@ -116,11 +116,11 @@ int ReplacementFile::takeDescriptor() {
   return fd;
 }
 
-void ReplacementFile::commit() {
+void ReplacementFile::commit(bool alreadySynced) {
   if (fd_ >= 0) {
     int fd = fd_;
     fd_ = -1;
-    bool synced = ::fsync(fd) == 0 || errno == EINVAL;
+    bool synced = alreadySynced || ::fsync(fd) == 0 || errno == EINVAL;
     int e = errno;
     if (::close(fd) != 0 && synced) {
       synced = false;

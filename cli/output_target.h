@@ -43,7 +43,9 @@ class ReplacementFile {
   int takeDescriptor();
   // Syncs, closes and renames over the target; throws OutputError. A
   // descriptor that was taken is synced and closed by its taker first.
-  void commit();
+  // With `alreadySynced` the caller has had the file system write the file
+  // out and has seen that no write of it failed: it is closed and renamed.
+  void commit(bool alreadySynced = false);
 
  private:
   std::string target_;
@@ -66,6 +68,9 @@ class ByteOutput {
 // An empty target or "-" is standard output.
 std::unique_ptr<ByteOutput> openOutput(const std::string& target,
                                        TemporaryFiles* temporaries = nullptr);
+
+// The directory a file of this path is made in ("." for a bare name).
+std::string directoryOf(const std::string& path);
 
 // The descriptor's bytes written whole; false with errno set on failure.
 bool writeAll(int fd, std::string_view bytes);

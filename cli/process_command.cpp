@@ -7,6 +7,7 @@
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
+#include <set>
 #include <thread>
 
 #include "analyser/analysis/process_program.h"
@@ -135,13 +136,18 @@ void runJobs(const std::vector<ProgramJob>& jobs, unsigned threads,
   std::mutex mutex;
   std::condition_variable ready;
   size_t next = 0;
-  GroupCommit commits([&](size_t i, const std::string& error) {
-    std::lock_guard lock(mutex);
-    ProgramResult r = std::move(uncommitted[i]);
-    if (!error.empty()) addMessage(r, Outcome::NotWritten, error);
-    results[i] = std::move(r);
-    ready.notify_all();
-  });
+  std::set<std::string> directories;
+  for (const ProgramJob& job : jobs) {
+    if (job.refusal.empty()) directories.insert(directoryOf(job.target));
+  }
+  GroupCommit commits({directories.begin(), directories.end()},
+                      [&](size_t i, const std::string& error) {
+                        std::lock_guard lock(mutex);
+                        ProgramResult r = std::move(uncommitted[i]);
+                        if (!error.empty()) addMessage(r, Outcome::NotWritten, error);
+                        results[i] = std::move(r);
+                        ready.notify_all();
+                      });
   auto worker = [&] {
     for (;;) {
       size_t i;
