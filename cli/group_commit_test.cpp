@@ -49,9 +49,11 @@ TEST(GroupCommit, EveryFileInPlaceAndEachFailureReportedForItsJob) {
     SCOPED_TRACE(std::to_string(maxPending) + (watched ? " watched" : " unwatched"));
     Scratch s;
     std::map<size_t, std::string> errors;
+    std::vector<std::string> directories;
+    if (watched) directories.push_back(s.dir.string());
     {
       GroupCommit commits(
-          {s.dir.string()}, [&](size_t job, const std::string& e) { errors[job] = e; }, maxPending);
+          directories, [&](size_t job, const std::string& e) { errors[job] = e; }, maxPending);
       for (size_t i = 0; i < 12; ++i) {
         std::string name = "P" + std::to_string(i) + ".REF";
         auto file = written(s.path(name), "bytes of " + name);
