@@ -5,11 +5,16 @@
 #include <sys/utsname.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cstdlib>
 
 namespace korva {
 
 namespace {
+
+constexpr size_t kRenamingThreads = 4;
+constexpr size_t kFilesPerRenamingThread = 8;
 
 // Linux reports the write failures of a file system to syncfs from 5.8 on;
 // before, syncfs says nothing of them.
@@ -96,19 +101,32 @@ std::map<unsigned long long, bool> GroupCommit::writeOut(const std::vector<Pendi
   return written;
 }
 
+void GroupCommit::commitOne(Pending& p, const std::map<unsigned long long, bool>& written) {
+  auto w = written.find(p.device);
+  std::string error;
+  try {
+    p.file->commit(w != written.end() && w->second);
+  } catch (const OutputError& e) {
+    error = e.what();
+  }
+  p.file.reset();  // an uncommitted file removes its temporary
+  committed_(p.job, error);
+}
+
+// The renames of a large group are shared among a few threads: a rename
+// over an existing file also frees the replaced one, which makes the file
+// system wait several times (and a busy machine adds a wait for the
+// processor after each); the waits of different files overlap.
 void GroupCommit::commitGroup(std::vector<Pending>& group) {
   std::map<unsigned long long, bool> written = writeOut(group);
-  for (Pending& p : group) {
-    auto w = written.find(p.device);
-    std::string error;
-    try {
-      p.file->commit(w != written.end() && w->second);
-    } catch (const OutputError& e) {
-      error = e.what();
-    }
-    p.file.reset();  // an uncommitted file removes its temporary
-    committed_(p.job, error);
-  }
+  std::atomic<size_t> next{0};
+  auto commitSome = [&] {
+    for (size_t i; (i = next.fetch_add(1)) < group.size();) commitOne(group[i], written);
+  };
+  size_t helpers = std::min(kRenamingThreads - 1, group.size() / kFilesPerRenamingThread);
+  std::vector<std::jthread> threads;
+  for (size_t t = 0; t < helpers; ++t) threads.emplace_back(commitSome);
+  commitSome();
 }
 
 }  // namespace korva

@@ -3,13 +3,12 @@
 // own costs the file system a journal commit and a disk flush per file;
 // here a thread takes every file that has finished since its last round,
 // has each file system write them all out together (one syncfs), and
-// renames them over their targets. Whether a write failed is told by the
-// syncfs of a directory opened before any of the files was made (the
-// system reports there every write failure on its file system since that
-// opening); when it reports one, or cannot, each file of the group is
-// synced on its own, so a failed file is found and never renamed. A file
-// whose sync or rename fails keeps its target untouched and its temporary
-// is removed, as for a file committed alone.
+// renames them over their targets (a large group on a few threads). Whether a write failed is told
+// by the syncfs of a directory opened before any of the files was made (the system reports there
+// every write failure on its file system since that opening); when it reports one, or cannot, each
+// file of the group is synced on its own, so a failed file is found and never renamed. A file whose
+// sync or rename fails keeps its target untouched and its temporary is removed, as for a file
+// committed alone.
 #include <condition_variable>
 #include <cstddef>
 #include <functional>
@@ -26,8 +25,9 @@ namespace korva {
 
 class GroupCommit {
  public:
-  // Called on the committing thread once per file, after its rename or
-  // its failure (`error` is then the whole message; empty on success).
+  // Called once per file, after its rename or its failure (`error` is
+  // then the whole message; empty on success), on one of the committing
+  // threads, so possibly on several at once.
   using Committed = std::function<void(size_t job, const std::string& error)>;
 
   // `directories` are those the files will be made in, opened here, before
@@ -51,6 +51,7 @@ class GroupCommit {
   };
   void run();
   void commitGroup(std::vector<Pending>& group);
+  void commitOne(Pending& p, const std::map<unsigned long long, bool>& written);
   std::map<unsigned long long, bool> writeOut(const std::vector<Pending>& group);
 
   Committed committed_;

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <mutex>
 #include <sstream>
 
 namespace korva {
@@ -44,17 +45,24 @@ std::unique_ptr<ReplacementFile> written(const std::string& target, const std::s
 // is synced on its own; a file whose rename fails is reported for its own
 // job only, and no temporary is left.
 TEST(GroupCommit, EveryFileInPlaceAndEachFailureReportedForItsJob) {
+  constexpr size_t kFiles = 40;  // enough for a group shared among threads
   for (auto [maxPending, watched] :
        {std::pair{1u, true}, {3u, true}, {256u, true}, {256u, false}}) {
     SCOPED_TRACE(std::to_string(maxPending) + (watched ? " watched" : " unwatched"));
     Scratch s;
+    std::mutex mutex;  // files are committed on several threads at once
     std::map<size_t, std::string> errors;
     std::vector<std::string> directories;
     if (watched) directories.push_back(s.dir.string());
     {
       GroupCommit commits(
-          directories, [&](size_t job, const std::string& e) { errors[job] = e; }, maxPending);
-      for (size_t i = 0; i < 12; ++i) {
+          directories,
+          [&](size_t job, const std::string& e) {
+            std::lock_guard lock(mutex);
+            errors[job] = e;
+          },
+          maxPending);
+      for (size_t i = 0; i < kFiles; ++i) {
         std::string name = "P" + std::to_string(i) + ".REF";
         auto file = written(s.path(name), "bytes of " + name);
         // A directory in the target's place: the rename must fail.
@@ -62,8 +70,8 @@ TEST(GroupCommit, EveryFileInPlaceAndEachFailureReportedForItsJob) {
         commits.submit(i, std::move(file));
       }
     }
-    ASSERT_EQ(errors.size(), 12u);
-    for (size_t i = 0; i < 12; ++i) {
+    ASSERT_EQ(errors.size(), kFiles);
+    for (size_t i = 0; i < kFiles; ++i) {
       std::string name = "P" + std::to_string(i) + ".REF";
       if (i == 5) {
         EXPECT_NE(errors[i].find("cannot write " + s.path(name)), std::string::npos) << errors[i];
