@@ -60,7 +60,8 @@ GroupCommit::~GroupCommit() {
 void GroupCommit::submit(size_t job, std::unique_ptr<ReplacementFile> file) {
   unsigned long long device = deviceOf(file->descriptor());
   std::unique_lock lock(mutex_);
-  changed_.wait(lock, [this] { return pending_.size() < maxPending_; });
+  changed_.wait(lock, [this] { return uncommitted_ < maxPending_; });
+  ++uncommitted_;
   pending_.push_back({job, std::move(file), device});
   lock.unlock();
   changed_.notify_all();
@@ -75,7 +76,6 @@ void GroupCommit::run() {
       if (pending_.empty()) return;
       group.swap(pending_);
     }
-    changed_.notify_all();  // room for the submitters again
     commitGroup(group);
     group.clear();
   }
@@ -111,6 +111,11 @@ void GroupCommit::commitOne(Pending& p, const std::map<unsigned long long, bool>
   }
   p.file.reset();  // an uncommitted file removes its temporary
   committed_(p.job, error);
+  {
+    std::lock_guard lock(mutex_);
+    --uncommitted_;
+  }
+  changed_.notify_all();  // room for a submitter again
 }
 
 // The renames of a large group are shared among a few threads: a rename

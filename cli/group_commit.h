@@ -32,7 +32,8 @@ class GroupCommit {
 
   // `directories` are those the files will be made in, opened here, before
   // any of the files exists. At most `maxPending` files wait at once (each
-  // holds a descriptor); submit blocks while that many wait.
+  // holds a descriptor until it is committed); submit blocks while that
+  // many wait.
   GroupCommit(const std::vector<std::string>& directories, Committed committed,
               size_t maxPending = 256);
   // Commits what is still waiting.
@@ -61,6 +62,7 @@ class GroupCommit {
   std::mutex mutex_;
   std::condition_variable changed_;
   std::vector<Pending> pending_;
+  size_t uncommitted_ = 0;  // submitted and not yet committed
   bool stopping_ = false;
   std::thread thread_;  // last: started once the rest is ready
 };

@@ -1,5 +1,6 @@
 #include "cli/process_command.h"
 
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -124,6 +125,19 @@ std::vector<ProgramJob> planJobs(const ProcessRequest& request) {
   return jobs;
 }
 
+// How many finished files may wait for their commit, each with its
+// descriptor open, beside the three descriptors a worker holds at most.
+size_t pendingFileLimit(unsigned threads) {
+  constexpr size_t kMostPending = 256;
+  constexpr rlim_t kSpare = 32;  // standard streams, directories, the library's own
+  rlimit limit{};
+  if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
+    return kMostPending;
+  rlim_t used = kSpare + 3 * static_cast<rlim_t>(threads);
+  if (limit.rlim_cur <= used) return 1;
+  return static_cast<size_t>(std::min<rlim_t>(limit.rlim_cur - used, kMostPending));
+}
+
 // Runs the jobs on `threads` threads and hands each result to `report` in
 // the order of the jobs, as soon as it and all before it are done (a
 // written file once it is in place).
@@ -140,14 +154,16 @@ void runJobs(const std::vector<ProgramJob>& jobs, unsigned threads,
   for (const ProgramJob& job : jobs) {
     if (job.refusal.empty()) directories.insert(directoryOf(job.target));
   }
-  GroupCommit commits({directories.begin(), directories.end()},
-                      [&](size_t i, const std::string& error) {
-                        std::lock_guard lock(mutex);
-                        ProgramResult r = std::move(uncommitted[i]);
-                        if (!error.empty()) addMessage(r, Outcome::NotWritten, error);
-                        results[i] = std::move(r);
-                        ready.notify_all();
-                      });
+  GroupCommit commits(
+      {directories.begin(), directories.end()},
+      [&](size_t i, const std::string& error) {
+        std::lock_guard lock(mutex);
+        ProgramResult r = std::move(uncommitted[i]);
+        if (!error.empty()) addMessage(r, Outcome::NotWritten, error);
+        results[i] = std::move(r);
+        ready.notify_all();
+      },
+      pendingFileLimit(threads));
   auto worker = [&] {
     for (;;) {
       size_t i;
