@@ -54,17 +54,36 @@ GroupCommit::~GroupCommit() {
   }
   changed_.notify_all();
   thread_.join();
+  freeReplaced();
   for (const auto& [device, fd] : watches_) ::close(fd);
 }
 
 void GroupCommit::submit(size_t job, std::unique_ptr<ReplacementFile> file) {
   unsigned long long device = deviceOf(file->descriptor());
   std::unique_lock lock(mutex_);
-  changed_.wait(lock, [this] { return uncommitted_ < maxPending_; });
-  ++uncommitted_;
+  changed_.wait(lock, [this] { return holding_ < maxPending_; });
+  ++holding_;
   pending_.push_back({job, std::move(file), device});
   lock.unlock();
   changed_.notify_all();
+}
+
+void GroupCommit::freeReplaced() {
+  for (;;) {
+    int fd;
+    {
+      std::lock_guard lock(mutex_);
+      if (replaced_.empty()) return;
+      fd = replaced_.back();
+      replaced_.pop_back();
+    }
+    ::close(fd);
+    {
+      std::lock_guard lock(mutex_);
+      --holding_;
+    }
+    changed_.notify_all();  // room for a submitter again
+  }
 }
 
 void GroupCommit::run() {
@@ -109,24 +128,29 @@ void GroupCommit::commitOne(Pending& p, const std::map<unsigned long long, bool>
   } catch (const OutputError& e) {
     error = e.what();
   }
+  int replaced = p.file->takeReplaced();
   p.file.reset();  // an uncommitted file removes its temporary
   committed_(p.job, error);
   {
     std::lock_guard lock(mutex_);
-    --uncommitted_;
+    if (replaced >= 0) {
+      replaced_.push_back(replaced);  // still held, until freeReplaced
+    } else {
+      --holding_;
+    }
   }
   changed_.notify_all();  // room for a submitter again
 }
 
-// The renames of a large group are shared among a few threads: a rename
-// over an existing file also frees the replaced one, which makes the file
-// system wait several times (and a busy machine adds a wait for the
-// processor after each); the waits of different files overlap.
+// The renames of a large group are shared among a few threads, which then
+// free the files replaced so far (freeing a file makes the file system wait
+// several times, and the waits of different files overlap).
 void GroupCommit::commitGroup(std::vector<Pending>& group) {
   std::map<unsigned long long, bool> written = writeOut(group);
   std::atomic<size_t> next{0};
   auto commitSome = [&] {
     for (size_t i; (i = next.fetch_add(1)) < group.size();) commitOne(group[i], written);
+    freeReplaced();
   };
   size_t helpers = std::min(kRenamingThreads - 1, group.size() / kFilesPerRenamingThread);
   std::vector<std::jthread> threads;

@@ -3,12 +3,18 @@
 // own costs the file system a journal commit and a disk flush per file;
 // here a thread takes every file that has finished since its last round,
 // has each file system write them all out together (one syncfs), and
-// renames them over their targets (a large group on a few threads). Whether a write failed is told
-// by the syncfs of a directory opened before any of the files was made (the system reports there
-// every write failure on its file system since that opening); when it reports one, or cannot, each
-// file of the group is synced on its own, so a failed file is found and never renamed. A file whose
-// sync or rename fails keeps its target untouched and its temporary is removed, as for a file
-// committed alone.
+// renames them over their targets (a large group on a few threads).
+// Whether a write failed is told by the syncfs of a directory opened
+// before any of the files was made (the system reports there every write
+// failure on its file system since that opening); when it reports one, or
+// cannot, each file of the group is synced on its own, so a failed file is
+// found and never renamed. A file whose sync or rename fails keeps its
+// target untouched and its temporary is removed, as for a file committed
+// alone.
+//
+// A file that is replaced is held open until freeReplaced closes it, so
+// that the file system frees it there and not inside the rename: the
+// workers share that work instead of one committing thread doing it all.
 #include <condition_variable>
 #include <cstddef>
 #include <functional>
@@ -32,8 +38,8 @@ class GroupCommit {
 
   // `directories` are those the files will be made in, opened here, before
   // any of the files exists. At most `maxPending` files wait at once (each
-  // holds a descriptor until it is committed); submit blocks while that
-  // many wait.
+  // holds up to two descriptors until it is committed and the file it
+  // replaced is freed); submit blocks while that many wait.
   GroupCommit(const std::vector<std::string>& directories, Committed committed,
               size_t maxPending = 256);
   // Commits what is still waiting.
@@ -43,6 +49,9 @@ class GroupCommit {
 
   // A complete file whose descriptor is still open in it.
   void submit(size_t job, std::unique_ptr<ReplacementFile> file);
+  // Closes the replaced files of the commits so far, whose freeing thus
+  // falls to the caller's thread instead of the committing ones.
+  void freeReplaced();
 
  private:
   struct Pending {
@@ -62,7 +71,8 @@ class GroupCommit {
   std::mutex mutex_;
   std::condition_variable changed_;
   std::vector<Pending> pending_;
-  size_t uncommitted_ = 0;  // submitted and not yet committed
+  size_t holding_ = 0;         // files submitted and still holding descriptors
+  std::vector<int> replaced_;  // descriptors of the files replaced so far
   bool stopping_ = false;
   std::thread thread_;  // last: started once the rest is ready
 };

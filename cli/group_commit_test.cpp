@@ -33,6 +33,11 @@ struct Scratch {
   }
 };
 
+size_t openDescriptors() {
+  return static_cast<size_t>(
+      std::distance(fs::directory_iterator("/proc/self/fd"), fs::directory_iterator()));
+}
+
 std::unique_ptr<ReplacementFile> written(const std::string& target, const std::string& bytes) {
   auto file = std::make_unique<ReplacementFile>(target);
   EXPECT_TRUE(writeAll(file->descriptor(), bytes));
@@ -50,6 +55,10 @@ TEST(GroupCommit, EveryFileInPlaceAndEachFailureReportedForItsJob) {
        {std::pair{1u, true}, {3u, true}, {256u, true}, {256u, false}}) {
     SCOPED_TRACE(std::to_string(maxPending) + (watched ? " watched" : " unwatched"));
     Scratch s;
+    // Half the targets exist: each replaced file is held open, then freed.
+    for (size_t i = 0; i < kFiles; i += 2)
+      std::ofstream(s.path("P" + std::to_string(i) + ".REF")) << "old";
+    size_t descriptorsBefore = openDescriptors();
     std::mutex mutex;  // files are committed on several threads at once
     std::map<size_t, std::string> errors;
     std::vector<std::string> directories;
@@ -68,8 +77,10 @@ TEST(GroupCommit, EveryFileInPlaceAndEachFailureReportedForItsJob) {
         // A directory in the target's place: the rename must fail.
         if (i == 5) fs::create_directory(s.path(name));
         commits.submit(i, std::move(file));
+        if (i % 3 == 0) commits.freeReplaced();  // as a worker does between programs
       }
     }
+    EXPECT_EQ(openDescriptors(), descriptorsBefore) << "descriptors left open";
     ASSERT_EQ(errors.size(), kFiles);
     for (size_t i = 0; i < kFiles; ++i) {
       std::string name = "P" + std::to_string(i) + ".REF";

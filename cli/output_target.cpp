@@ -101,13 +101,23 @@ ReplacementFile::ReplacementFile(std::string target, TemporaryFiles* temporaries
   }
   if (temporaries_ != nullptr) temporaries_->add(temporary_);
   // A replaced file keeps its permissions.
-  if (existing && S_ISREG(st.st_mode)) (void)::fchmod(fd_, st.st_mode & 07777);
+  if (existing && S_ISREG(st.st_mode)) {
+    (void)::fchmod(fd_, st.st_mode & 07777);
+    replaced_ = ::open(target_.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  }
 }
 
 ReplacementFile::~ReplacementFile() {
   if (fd_ >= 0) ::close(fd_);
+  if (replaced_ >= 0) ::close(replaced_);
   if (!committed_) ::unlink(temporary_.c_str());
   if (temporaries_ != nullptr) temporaries_->drop(temporary_);
+}
+
+int ReplacementFile::takeReplaced() {
+  int fd = replaced_;
+  replaced_ = -1;
+  return fd;
 }
 
 int ReplacementFile::takeDescriptor() {

@@ -40,6 +40,11 @@ class ReplacementFile {
   // The descriptor of the temporary file; the caller may hand it to a
   // record file (takeDescriptor), after which it no longer closes it.
   int descriptor() const { return fd_; }
+  // A descriptor of the file the target named when this was made (-1 when
+  // there was none), which keeps that file from being freed while open:
+  // after the commit its freeing happens at the close, wherever the
+  // caller does that. The caller then closes it.
+  int takeReplaced();
   int takeDescriptor();
   // Syncs, closes and renames over the target; throws OutputError. A
   // descriptor that was taken is synced and closed by its taker first.
@@ -52,6 +57,7 @@ class ReplacementFile {
   std::string temporary_;
   TemporaryFiles* temporaries_;
   int fd_ = -1;
+  int replaced_ = -1;
   bool committed_ = false;
 };
 

@@ -134,8 +134,9 @@ size_t pendingFileLimit(unsigned threads) {
   if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
     return kMostPending;
   rlim_t used = kSpare + 3 * static_cast<rlim_t>(threads);
-  if (limit.rlim_cur <= used) return 1;
-  return static_cast<size_t>(std::min<rlim_t>(limit.rlim_cur - used, kMostPending));
+  if (limit.rlim_cur <= used + 2) return 1;
+  // Each holds its temporary file and the file it replaces.
+  return static_cast<size_t>(std::min<rlim_t>((limit.rlim_cur - used) / 2, kMostPending));
 }
 
 // Runs the jobs on `threads` threads and hands each result to `report` in
@@ -179,6 +180,9 @@ void runJobs(const std::vector<ProgramJob>& jobs, unsigned threads,
         uncommitted[i] = std::move(r);
         lock.unlock();
         commits.submit(i, std::move(written));
+        // The freeing of replaced files is shared among the workers; a
+        // single worker leaves it to the committing threads beside it.
+        if (threads > 1) commits.freeReplaced();
         continue;
       }
       results[i] = std::move(r);
