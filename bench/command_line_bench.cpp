@@ -3,7 +3,8 @@
 //  1. `korvatex process` of the generated 15,000-line program beside
 //     `ctags --language-force=Basic`;
 //  2. 2,000 generated programs of the corpus' sizes with -j equal to the
-//     processors and with -j 1, beside `ctags -R` on the same directory;
+//     processors and with -j 1, writing new files and replacing existing
+//     ones, beside `ctags -R` on the same directory;
 //  3. the peak memory of `process`, per program being processed.
 // Prints its figures; asserts nothing about time.
 #include <sys/resource.h>
@@ -115,22 +116,39 @@ void manyPrograms(const fs::path& dir) {
     names.push_back(name);
   }
   unsigned processors = std::max(1u, std::thread::hardware_concurrency());
-  auto processWith = [&](unsigned jobs) {
+  // Writing new files and replacing existing ones cost the file system
+  // differently (a replaced file is freed), so each count of jobs is
+  // measured in both states, never one against the other.
+  auto processWith = [&](unsigned jobs, bool fresh) {
     std::vector<std::string> args{KORVATEX_BIN, "process", "-q", "-j", std::to_string(jobs)};
     args.insert(args.end(), names.begin(), names.end());
+    if (fresh) {
+      for (const auto& entry : fs::directory_iterator(programs))
+        if (entry.path().extension() == ".REF") fs::remove(entry.path());
+    } else {
+      run(args, programs);  // every cross-reference file exists before the timed run
+    }
     return best(args, programs, 1);
   };
-  Run one = processWith(1);
-  Run all = processWith(processors);
+  Run oneFresh = processWith(1, true);
+  Run allFresh = processWith(processors, true);
+  Run one = processWith(1, false);
+  Run all = processWith(processors, false);
   Run ctags = best({"ctags", "-R", "--language-force=Basic", "-f", "/dev/null", "."}, programs, 1);
-  std::printf("2,000 programs: -j 1 %.3f s, -j %u %.3f s (speed-up %.2f, %.2f of linear)",
-              one.seconds, processors, all.seconds, one.seconds / all.seconds,
-              one.seconds / all.seconds / std::min(processors, 8u));
+  unsigned linear = std::min(processors, 8u);
+  std::printf(
+      "2,000 programs, new files: -j 1 %.3f s, -j %u %.3f s (speed-up %.2f, %.2f of linear)\n",
+      oneFresh.seconds, processors, allFresh.seconds, oneFresh.seconds / allFresh.seconds,
+      oneFresh.seconds / allFresh.seconds / linear);
+  std::printf(
+      "2,000 programs, replacing: -j 1 %.3f s, -j %u %.3f s (speed-up %.2f, %.2f of linear)\n",
+      one.seconds, processors, all.seconds, one.seconds / all.seconds,
+      one.seconds / all.seconds / linear);
   if (ctags.status == 0) {
-    std::printf("  ctags -R %.3f s  ratio -j 1 / ctags %.2f (goal <= 1.00)", ctags.seconds,
-                one.seconds / ctags.seconds);
+    std::printf(
+        "  ctags -R %.3f s  ratio -j 1 / ctags: new files %.2f, replacing %.2f (goal <= 1.00)\n",
+        ctags.seconds, oneFresh.seconds / ctags.seconds, one.seconds / ctags.seconds);
   }
-  std::printf("\n");
   std::printf(
       "memory: -j 1 peak %ld KB; -j %u peak %ld KB = %ld KB per program being processed"
       " (goal < 8192)\n",

@@ -14,12 +14,6 @@ namespace {
 
 constexpr size_t kOutputBuffer = 64 * 1024;
 
-std::string directoryOf(const std::string& path) {
-  size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : path.substr(0, slash);
-}
-
 [[noreturn]] void fail(const std::string& path, int e) {
   throw OutputError("cannot write " + path + ": " + std::strerror(e));
 }
@@ -74,6 +68,12 @@ class FileOutput : public ByteOutput {
 
 }  // namespace
 
+std::string directoryOf(const std::string& path) {
+  size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
 bool writeAll(int fd, std::string_view bytes) {
   size_t done = 0;
   while (done < bytes.size()) {
@@ -101,13 +101,23 @@ ReplacementFile::ReplacementFile(std::string target, TemporaryFiles* temporaries
   }
   if (temporaries_ != nullptr) temporaries_->add(temporary_);
   // A replaced file keeps its permissions.
-  if (existing && S_ISREG(st.st_mode)) (void)::fchmod(fd_, st.st_mode & 07777);
+  if (existing && S_ISREG(st.st_mode)) {
+    (void)::fchmod(fd_, st.st_mode & 07777);
+    replaced_ = ::open(target_.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  }
 }
 
 ReplacementFile::~ReplacementFile() {
   if (fd_ >= 0) ::close(fd_);
+  if (replaced_ >= 0) ::close(replaced_);
   if (!committed_) ::unlink(temporary_.c_str());
   if (temporaries_ != nullptr) temporaries_->drop(temporary_);
+}
+
+int ReplacementFile::takeReplaced() {
+  int fd = replaced_;
+  replaced_ = -1;
+  return fd;
 }
 
 int ReplacementFile::takeDescriptor() {
@@ -116,11 +126,11 @@ int ReplacementFile::takeDescriptor() {
   return fd;
 }
 
-void ReplacementFile::commit() {
+void ReplacementFile::commit(bool alreadySynced) {
   if (fd_ >= 0) {
     int fd = fd_;
     fd_ = -1;
-    bool synced = ::fsync(fd) == 0 || errno == EINVAL;
+    bool synced = alreadySynced || ::fsync(fd) == 0 || errno == EINVAL;
     int e = errno;
     if (::close(fd) != 0 && synced) {
       synced = false;

@@ -40,16 +40,24 @@ class ReplacementFile {
   // The descriptor of the temporary file; the caller may hand it to a
   // record file (takeDescriptor), after which it no longer closes it.
   int descriptor() const { return fd_; }
+  // A descriptor of the file the target named when this was made (-1 when
+  // there was none), which keeps that file from being freed while open:
+  // after the commit its freeing happens at the close, wherever the
+  // caller does that. The caller then closes it.
+  int takeReplaced();
   int takeDescriptor();
   // Syncs, closes and renames over the target; throws OutputError. A
   // descriptor that was taken is synced and closed by its taker first.
-  void commit();
+  // With `alreadySynced` the caller has had the file system write the file
+  // out and has seen that no write of it failed: it is closed and renamed.
+  void commit(bool alreadySynced = false);
 
  private:
   std::string target_;
   std::string temporary_;
   TemporaryFiles* temporaries_;
   int fd_ = -1;
+  int replaced_ = -1;
   bool committed_ = false;
 };
 
@@ -66,6 +74,9 @@ class ByteOutput {
 // An empty target or "-" is standard output.
 std::unique_ptr<ByteOutput> openOutput(const std::string& target,
                                        TemporaryFiles* temporaries = nullptr);
+
+// The directory a file of this path is made in ("." for a bare name).
+std::string directoryOf(const std::string& path);
 
 // The descriptor's bytes written whole; false with errno set on failure.
 bool writeAll(int fd, std::string_view bytes);

@@ -1,12 +1,19 @@
 #include "cli/process_command.h"
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <condition_variable>
+#include <cstring>
 #include <mutex>
+#include <set>
 #include <thread>
 
 #include "analyser/analysis/process_program.h"
 #include "cli/deferred_sync.h"
+#include "cli/group_commit.h"
 #include "cli/output_target.h"
 #include "cli/processing_clock.h"
 #include "cli/program_input.h"
@@ -47,18 +54,23 @@ std::string engineFailure(const std::string& name, const BasicError& e) {
   return name + ": " + e.what();
 }
 
+// Writes the cross-reference file through a second descriptor of the
+// temporary file; the file's own descriptor stays open for its commit.
 void processInto(ProgramInput& in, ReplacementFile& out, const ProcessingOptions& options,
                  StderrObserver& observer) {
-  std::unique_ptr<RecordFile> xref = makeDescriptorRecordFile(out.takeDescriptor(), false);
+  int fd = ::dup(out.descriptor());
+  if (fd < 0) throw OutputError("cannot write " + out.target() + ": " + std::strerror(errno));
+  std::unique_ptr<RecordFile> xref = makeDescriptorRecordFile(fd, false);
   DeferredSyncRecords unsynced(*xref);
   processProgram(*in.reader, unsynced, options, observer);
-  xref->sync();
   xref->close();
-  out.commit();
 }
 
+// Processes one program; a complete file is handed back in `written`,
+// still to be committed.
 ProgramResult processOne(const ProgramJob& job, ProcessingOptions options, bool quiet,
-                         ProgressLine& progress, TemporaryFiles* temporaries) {
+                         ProgressLine& progress, TemporaryFiles* temporaries,
+                         std::unique_ptr<ReplacementFile>& written) {
   ProgramResult result;
   if (!job.refusal.empty()) {
     addMessage(result, Outcome::NotWritten, job.refusal);
@@ -70,9 +82,10 @@ ProgramResult processOne(const ProgramJob& job, ProcessingOptions options, bool 
     options.sourceName = job.input == kStandardInput ? "" : headerSourceName(job.input);
     StderrObserver observer(in.name, quiet);
     try {
-      ReplacementFile out(job.target, temporaries);
-      processInto(in, out, options, observer);
+      auto out = std::make_unique<ReplacementFile>(job.target, temporaries);
+      processInto(in, *out, options, observer);
       result.messages = observer.text();
+      written = std::move(out);
     } catch (const FatalStop& stop) {
       observer.stopped(stop);
       result = {Outcome::Stopped, observer.text()};
@@ -112,16 +125,46 @@ std::vector<ProgramJob> planJobs(const ProcessRequest& request) {
   return jobs;
 }
 
+// How many finished files may wait for their commit, each with its
+// descriptor open, beside the three descriptors a worker holds at most.
+size_t pendingFileLimit(unsigned threads) {
+  constexpr size_t kMostPending = 256;
+  constexpr rlim_t kSpare = 32;  // standard streams, directories, the library's own
+  rlimit limit{};
+  if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
+    return kMostPending;
+  rlim_t used = kSpare + 3 * static_cast<rlim_t>(threads);
+  if (limit.rlim_cur <= used + 2) return 1;
+  // Each holds its temporary file and the file it replaces.
+  return static_cast<size_t>(std::min<rlim_t>((limit.rlim_cur - used) / 2, kMostPending));
+}
+
 // Runs the jobs on `threads` threads and hands each result to `report` in
-// the order of the jobs, as soon as it and all before it are done.
+// the order of the jobs, as soon as it and all before it are done (a
+// written file once it is in place).
 template <typename Report>
 void runJobs(const std::vector<ProgramJob>& jobs, unsigned threads,
              const ProcessingOptions& options, bool quiet, ProgressLine& progress,
              TemporaryFiles* temporaries, Report report) {
   std::vector<std::optional<ProgramResult>> results(jobs.size());
+  std::vector<ProgramResult> uncommitted(jobs.size());
   std::mutex mutex;
   std::condition_variable ready;
   size_t next = 0;
+  std::set<std::string> directories;
+  for (const ProgramJob& job : jobs) {
+    if (job.refusal.empty()) directories.insert(directoryOf(job.target));
+  }
+  GroupCommit commits(
+      {directories.begin(), directories.end()},
+      [&](size_t i, const std::string& error) {
+        std::lock_guard lock(mutex);
+        ProgramResult r = std::move(uncommitted[i]);
+        if (!error.empty()) addMessage(r, Outcome::NotWritten, error);
+        results[i] = std::move(r);
+        ready.notify_all();
+      },
+      pendingFileLimit(threads));
   auto worker = [&] {
     for (;;) {
       size_t i;
@@ -130,8 +173,18 @@ void runJobs(const std::vector<ProgramJob>& jobs, unsigned threads,
         if (next == jobs.size()) return;
         i = next++;
       }
-      ProgramResult r = processOne(jobs[i], options, quiet, progress, temporaries);
-      std::lock_guard lock(mutex);
+      std::unique_ptr<ReplacementFile> written;
+      ProgramResult r = processOne(jobs[i], options, quiet, progress, temporaries, written);
+      std::unique_lock lock(mutex);
+      if (written) {
+        uncommitted[i] = std::move(r);
+        lock.unlock();
+        commits.submit(i, std::move(written));
+        // The freeing of replaced files is shared among the workers; a
+        // single worker leaves it to the committing threads beside it.
+        if (threads > 1) commits.freeReplaced();
+        continue;
+      }
       results[i] = std::move(r);
       ready.notify_all();
     }

@@ -18,6 +18,8 @@ struct Scratch {
     std::ofstream(dir / "A.BAS") << "10 END\r\n";
     fs::create_hard_link(dir / "A.BAS", dir / "sub/LINK.BAS");
     fs::create_symlink(dir / "A.BAS", dir / "SYM.BAS");
+    fs::create_directory_symlink(dir / "sub", dir / "SUBLINK");
+    fs::create_symlink(dir / "NEW.REF", dir / "DANGLING.REF");
   }
   ~Scratch() { fs::remove_all(dir); }
   std::string operator()(const std::string& name) const { return (dir / name).string(); }
@@ -28,6 +30,7 @@ TEST(FileSet, FindsTheSameFileUnderAnyName) {
   FileSet set;
   set.add(at("A.BAS"), "first");
   set.add(at("NEW.REF"), "missing");
+  set.add(at("sub/MISSING.REF"), "missing in sub");
   set.add("-", "standard input");
   struct Case {
     std::string path;
@@ -40,6 +43,10 @@ TEST(FileSet, FindsTheSameFileUnderAnyName) {
       {at("SYM.BAS"), "first"},
       {at("NEW.REF"), "missing"},
       {at("sub/../NEW.REF"), "missing"},
+      {at("SUBLINK/MISSING.REF"), "missing in sub"},  // through a linked directory
+      {at("SUBLINK/../MISSING.REF"), nullptr},        // the parent of sub is dir
+      {at("sub/./../sub/MISSING.REF"), "missing in sub"},
+      {at("DANGLING.REF"), nullptr},  // a rename replaces the link, not the file it names
       {at("OTHER.REF"), nullptr},
       {at("a.bas"), nullptr},
       {"-", nullptr},

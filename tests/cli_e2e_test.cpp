@@ -487,8 +487,12 @@ TEST(CommandProcess, SameFilesAndMessagesForAnyNumberOfJobs) {
     return sb.command(args);
   };
   Sandbox one, eight;
+  // The run on eight jobs replaces files that exist, the other writes new ones.
+  for (const std::string& n : names) eight.write(n.substr(0, n.size() - 4) + ".REF", "stale");
   CommandResult a = runWith("1", one);
   CommandResult b = runWith("8", eight);
+  EXPECT_TRUE(temporaryFiles(one).empty());
+  EXPECT_TRUE(temporaryFiles(eight).empty());
   EXPECT_EQ(a.exitCode, 1);
   EXPECT_EQ(b.exitCode, a.exitCode);
   EXPECT_EQ(a.err, b.err);

@@ -218,6 +218,8 @@ constexpr std::array<ReservedWord, kReservedWordCount> kWords{{
     {"XOR ", 0},
 }};
 
+}  // namespace
+
 // An open-addressing index over the entry texts, built once: every lookup
 // costs one hash and, almost always, at most one comparison. It gives the
 // same answer as a binary search over the ordered table, since both find
@@ -255,6 +257,8 @@ class WordIndex {
   std::array<int16_t, kSize> slots_{};
 };
 
+namespace {
+
 const WordIndex& wordIndex() {
   static const WordIndex index;
   return index;
@@ -266,13 +270,14 @@ const std::array<ReservedWord, kReservedWordCount>& reservedWordData() {
   return kWords;
 }
 
+ReservedWordTable::ReservedWordTable() : index_(&wordIndex()) {}
+
 void ReservedWordTable::loadReservedWords(int level) {
   level_ = level;
-  wordIndex();
 }
 
 int ReservedWordTable::findReservedWord(std::string_view text) const {
-  int k = wordIndex().find(text);
+  int k = index_->find(text);
   if (k != 0 && level_ == 1 && kWords[static_cast<size_t>(k - 1)].levelOneRemoval) return 0;
   return k;
 }

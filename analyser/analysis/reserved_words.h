@@ -28,8 +28,11 @@ constexpr int kReservedWordCount = 204;
 // The table as data, entries 1..204 at indices 0..203.
 const std::array<ReservedWord, kReservedWordCount>& reservedWordData();
 
+class WordIndex;
+
 class ReservedWordTable {
  public:
+  ReservedWordTable();
   // Builds the table for one run of processing at the given level.
   void loadReservedWords(int level);
   // Entry number 1..204, or 0 when the text is not a reserved word; the
@@ -42,6 +45,7 @@ class ReservedWordTable {
 
  private:
   int level_ = 2;
+  const WordIndex* index_;  // built once for all tables
 };
 
 }  // namespace korva

@@ -284,14 +284,18 @@ class OldItemReader {
     record_ = statementRecordCount(count) + 1;
     slot_ = static_cast<int>(count - kItemsPerRecord * (statementRecordCount(count) - 1));
     readRecord(ctx_, record_, items_);
+    current_ = getStatementItem(items_, slot_);
   }
   bool exhausted() const { return slot_ == 0; }
-  StatementItem current() const { return getStatementItem(items_, slot_); }
+  const StatementItem& current() const { return current_; }
   void advance() {
-    if (--slot_ > 0 || record_ == 2) return;
-    --record_;
-    readRecord(ctx_, record_, items_);
-    slot_ = kItemsPerRecord;
+    if (--slot_ == 0) {
+      if (record_ == 2) return;
+      --record_;
+      readRecord(ctx_, record_, items_);
+      slot_ = kItemsPerRecord;
+    }
+    current_ = getStatementItem(items_, slot_);
   }
 
  private:
@@ -299,6 +303,7 @@ class OldItemReader {
   Record items_{};
   long record_ = 0;
   int slot_ = 0;  // the next item to take, 0 when exhausted
+  StatementItem current_{};  // the item at slot_, decoded once
 };
 
 class ItemWriter {

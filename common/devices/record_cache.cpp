@@ -22,16 +22,14 @@ RecordCache::RecordCache(BlockStore& store, RecordCacheShape shape)
     : store_(store),
       shape_(shape),
       blocks_(static_cast<size_t>(std::max(1, shape.blocks))),
-      scratch_(static_cast<size_t>(shape.recordsPerBlock) * kRecordSize),
-      fileLength_(store.length()) {
-  for (Block& block : blocks_) {
-    block.data.assign(scratch_.size(), 0);
-    block.valid.assign(static_cast<size_t>(shape_.recordsPerBlock), false);
-  }
+      fileLength_(store.length()) {}
+
+uint64_t RecordCache::blockBytes() const {
+  return static_cast<uint64_t>(shape_.recordsPerBlock) * kRecordSize;
 }
 
 uint64_t RecordCache::offsetOf(const Block& block) const {
-  return static_cast<uint64_t>(block.index) * static_cast<uint64_t>(scratch_.size());
+  return static_cast<uint64_t>(block.index) * blockBytes();
 }
 
 RecordCache::Block& RecordCache::victim() {
@@ -53,6 +51,11 @@ RecordCache::Block& RecordCache::blockFor(long record) {
   }
   Block& block = victim();
   writeBack(block);  // may throw; the block then stays as it was
+  // A buffer is made when its block is first needed: a small file uses one.
+  if (block.data.empty()) {
+    block.data.resize(static_cast<size_t>(shape_.recordsPerBlock) * kRecordSize);
+    block.valid.resize(static_cast<size_t>(shape_.recordsPerBlock));
+  }
   block.index = index;
   block.dirtyFirst = block.dirtyLast = -1;
   block.lastUse = ++useClock_;
@@ -68,6 +71,7 @@ RecordCache::Block& RecordCache::blockFor(long record) {
 
 // Reads the block's bytes from the file into the records not yet valid.
 void RecordCache::load(Block& block) {
+  scratch_.resize(blockBytes());
   size_t got = store_.readAt(offsetOf(block), scratch_.data(), scratch_.size());
   std::fill(scratch_.begin() + static_cast<long>(got), scratch_.end(), 0);
   for (size_t r = 0; r < block.valid.size(); ++r) {

@@ -65,12 +65,13 @@ class RecordCache {
   Block& victim();
   void load(Block& block);
   void writeBack(Block& block);
+  uint64_t blockBytes() const;
   uint64_t offsetOf(const Block& block) const;
 
   BlockStore& store_;
   RecordCacheShape shape_;
   std::vector<Block> blocks_;
-  std::vector<uint8_t> scratch_;
+  std::vector<uint8_t> scratch_;  // a block read from the file, made when first needed
   uint64_t fileLength_;
   long highestWritten_ = 0;
   uint64_t useClock_ = 0;

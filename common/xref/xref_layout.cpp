@@ -7,38 +7,6 @@
 
 namespace korva {
 
-int16_t getInt16At(const Record& record, int byte) {
-  unsigned low = record[byte - 1];
-  unsigned high = record[byte];
-  return static_cast<int16_t>(static_cast<uint16_t>(low | (high << 8)));
-}
-
-void putInt16At(Record& record, int byte, int16_t value) {
-  auto bits = static_cast<uint16_t>(value);
-  record[byte - 1] = static_cast<uint8_t>(bits & 0xFF);
-  record[byte] = static_cast<uint8_t>(bits >> 8);
-}
-
-int16_t getWord(const Record& record, int word) {
-  return getInt16At(record, 2 * word - 1);
-}
-
-void putWord(Record& record, int word, int16_t value) {
-  putInt16At(record, 2 * word - 1, value);
-}
-
-int16_t getInt16(std::string_view bytes, size_t offset) {
-  unsigned low = static_cast<unsigned char>(bytes[offset]);
-  unsigned high = static_cast<unsigned char>(bytes[offset + 1]);
-  return static_cast<int16_t>(static_cast<uint16_t>(low | (high << 8)));
-}
-
-void appendInt16(std::string& bytes, int16_t value) {
-  auto bits = static_cast<uint16_t>(value);
-  bytes.push_back(static_cast<char>(bits & 0xFF));
-  bytes.push_back(static_cast<char>(bits >> 8));
-}
-
 Record blankRecord() {
   Record r;
   r.fill(' ');
@@ -109,17 +77,6 @@ std::string trimmedSourceName(const XrefHeader& header) {
   std::string s = header.sourceName;
   while (!s.empty() && s.back() == ' ') s.pop_back();
   return s;
-}
-
-StatementItem getStatementItem(const Record& record, int slot) {
-  int byte = kItemBytes * (slot - 1) + 1;
-  return {.target = getInt16At(record, byte), .source = getInt16At(record, byte + 2)};
-}
-
-void putStatementItem(Record& record, int slot, const StatementItem& item) {
-  int byte = kItemBytes * (slot - 1) + 1;
-  putInt16At(record, byte, item.target);
-  putInt16At(record, byte + 2, item.source);
 }
 
 std::string encodeNameEntry(const NameEntry& entry) {

@@ -48,15 +48,38 @@ constexpr long kEntryOverheadWords = 5;
 
 // --- little-endian 16-bit fields -------------------------------------------
 
+// Defined here so that the merges' loops over every item and word inline
+// them.
+
 // By byte position 1..127 within a record (the word's low byte).
-int16_t getInt16At(const Record& record, int byte);
-void putInt16At(Record& record, int byte, int16_t value);
+inline int16_t getInt16At(const Record& record, int byte) {
+  unsigned low = record[byte - 1];
+  unsigned high = record[byte];
+  return static_cast<int16_t>(static_cast<uint16_t>(low | (high << 8)));
+}
+inline void putInt16At(Record& record, int byte, int16_t value) {
+  auto bits = static_cast<uint16_t>(value);
+  record[byte - 1] = static_cast<uint8_t>(bits & 0xFF);
+  record[byte] = static_cast<uint8_t>(bits >> 8);
+}
 // By word position 1..64 within a record.
-int16_t getWord(const Record& record, int word);
-void putWord(Record& record, int word, int16_t value);
+inline int16_t getWord(const Record& record, int word) {
+  return getInt16At(record, 2 * word - 1);
+}
+inline void putWord(Record& record, int word, int16_t value) {
+  putInt16At(record, 2 * word - 1, value);
+}
 // Within a byte string (an entry under construction); offset is 0-based.
-int16_t getInt16(std::string_view bytes, size_t offset);
-void appendInt16(std::string& bytes, int16_t value);
+inline int16_t getInt16(std::string_view bytes, size_t offset) {
+  unsigned low = static_cast<unsigned char>(bytes[offset]);
+  unsigned high = static_cast<unsigned char>(bytes[offset + 1]);
+  return static_cast<int16_t>(static_cast<uint16_t>(low | (high << 8)));
+}
+inline void appendInt16(std::string& bytes, int16_t value) {
+  auto bits = static_cast<uint16_t>(value);
+  bytes.push_back(static_cast<char>(bits & 0xFF));
+  bytes.push_back(static_cast<char>(bits >> 8));
+}
 
 // A record of 128 blanks.
 Record blankRecord();
@@ -122,8 +145,16 @@ constexpr long statementItemRecord(long item) {
 constexpr int statementItemByte(long item) {
   return static_cast<int>(kItemBytes * ((item - 1) % kItemsPerRecord) + 1);
 }
-StatementItem getStatementItem(const Record& record, int slot);  // slot 1..32
-void putStatementItem(Record& record, int slot, const StatementItem& item);
+// Items by slot 1..32 within a record.
+inline StatementItem getStatementItem(const Record& record, int slot) {
+  int byte = kItemBytes * (slot - 1) + 1;
+  return {.target = getInt16At(record, byte), .source = getInt16At(record, byte + 2)};
+}
+inline void putStatementItem(Record& record, int slot, const StatementItem& item) {
+  int byte = kItemBytes * (slot - 1) + 1;
+  putInt16At(record, byte, item.target);
+  putInt16At(record, byte + 2, item.source);
+}
 
 // --- name entries ------------------------------------------------------------------
 
