@@ -89,8 +89,10 @@ ReplacementFile::ReplacementFile(std::string target, TemporaryFiles* temporaries
     : target_(std::move(target)), temporaries_(temporaries) {
   struct stat st {};
   bool existing = ::stat(target_.c_str(), &st) == 0;
-  if (existing && S_ISDIR(st.st_mode)) {
-    throw OutputError("cannot write " + target_ + ": is a directory");
+  if (existing && !S_ISREG(st.st_mode)) {
+    // Renamed over a device or pipe, the file would take its place.
+    throw OutputError("cannot write " + target_ + ": " +
+                      (S_ISDIR(st.st_mode) ? "is a directory" : "is not a regular file"));
   }
   std::string base = target_.substr(target_.rfind('/') + 1);
   std::string directory = directoryOf(target_);
