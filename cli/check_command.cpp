@@ -68,7 +68,8 @@ void addCheckCommand(CLI::App& app, CommandContext& ctx) {
       ->delimiter(',')
       ->allow_extra_args(false)
       ->option_text("NAME,...");
-  sub->add_option("programs", request->inputs, "BASIC programs saved as text")
+  sub->add_option("programs", request->inputs,
+                  "BASIC programs, saved as text, tokenised or protected, or - for standard input")
       ->required()
       ->option_text("PROG.BAS...");
   std::string names;

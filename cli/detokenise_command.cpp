@@ -3,18 +3,14 @@
 #include <memory>
 #include <optional>
 
-#include "cli/output_target.h"
+#include "cli/command_output.h"
+#include "cli/common_options.h"
 #include "cli/program_input.h"
-#include "cli/same_file.h"
 #include "common/devices/text_lines.h"
 
 namespace korva {
 
 namespace {
-
-bool writesToFile(const std::string& output) {
-  return !output.empty() && output != "-";
-}
 
 // The program's text, or a refusal on standard error and no text.
 std::optional<std::string> programText(const std::string& input, CommandContext& ctx) {
@@ -31,17 +27,17 @@ std::optional<std::string> programText(const std::string& input, CommandContext&
 }  // namespace
 
 int runDetokenise(const DetokeniseRequest& request, CommandContext& ctx) {
-  if (writesToFile(request.output) && sameFile(request.output, request.input)) {
-    reportError(ctx, request.input +
-                         ": its text would replace the program itself; name another "
-                         "file with -o");
+  if (auto refused = outputReplacingProgram(request.output, {request.input})) {
+    reportError(ctx, *refused);
     return kExitFailure;
   }
-  // Read whole before the output is opened: a damaged program leaves no file.
-  const std::optional<std::string> text = programText(request.input, ctx);
-  if (!text) return kExitFailure;
   try {
-    std::unique_ptr<ByteOutput> out = openOutput(request.output);
+    // Opened before the program is read: an output that cannot be written
+    // is told first, and an interruption while the program is still coming
+    // in leaves no temporary file. A damaged program leaves no file.
+    std::unique_ptr<ByteOutput> out = openCommandOutput(request.output, ctx);
+    const std::optional<std::string> text = programText(request.input, ctx);
+    if (!text) return kExitFailure;
     out->write(*text);
     out->write(std::string(1, static_cast<char>(kEndOfFile)));
     out->finish();
@@ -57,11 +53,11 @@ void addDetokeniseCommand(CLI::App& app, CommandContext& ctx) {
   auto request = std::make_shared<DetokeniseRequest>();
   CLI::App* sub = app.add_subcommand(
       "detokenise", "Write the text of a program saved tokenised or protected, as SAVE ,A does");
-  sub->add_option("-o,--output", request->output, "The text file (default: standard output)")
-      ->option_text("FILE");
-  sub->add_option("program", request->input, "A BASIC program saved tokenised or protected")
+  addOutputOption(*sub, request->output, "The text file");
+  sub->add_option("program", request->input,
+                  "A BASIC program saved tokenised or protected, or - for standard input")
       ->required()
-      ->option_text("PROG.BAS");
+      ->option_text("PROG.BAS|-");
   sub->footer(
       "The text has CR LF line ends and ends with 1Ah. A program already saved as text is "
       "not copied: it is reported, with status 1.\n"

@@ -4,6 +4,8 @@
 #include <memory>
 
 #include "analyser/model/program_model.h"
+#include "cli/command_output.h"
+#include "cli/common_options.h"
 #include "cli/output_target.h"
 #include "cli/program_input.h"
 #include "cli/same_file.h"
@@ -114,63 +116,74 @@ std::string single(const ExportRequest& request, const ProgramModel& m) {
   return renderSvg(dotGraph(m, options));
 }
 
-void writeTo(const std::string& target, const std::string& text) {
-  std::unique_ptr<ByteOutput> out = openOutput(target);
-  out->write(text);
+// The one output of every program (or of the one program of svg and
+// html), opened before the programs are read: an output that cannot be
+// written is told before any work, and an interruption while a program is
+// still coming in leaves no temporary file.
+int exportToOne(const ExportRequest& request, CommandContext& ctx) {
+  std::unique_ptr<ByteOutput> out = openCommandOutput(request.output, ctx);
+  Models built = buildModels(request, ctx);
+  if (built.models.empty()) return kExitFailure;
+  try {
+    out->write(onePerProgram(request.format) ? single(request, built.models.front())
+                                             : combined(request, built.models));
+  } catch (const GraphvizFailed& e) {
+    reportError(ctx, built.models.front().programName + ": " + e.what());
+    return kExitFailure;
+  }
   out->finish();
+  return built.failed ? kExitFailure : kExitOk;
 }
 
-// Where each program's own output goes: the one output when there is one
-// program, else a file beside each program.
-std::vector<std::string> singleTargets(const ExportRequest& request,
-                                       const std::vector<ProgramModel>& models) {
-  std::vector<std::string> targets;
-  for (const ProgramModel& m : models) {
-    targets.push_back(request.inputs.size() == 1
-                          ? request.output
-                          : exportPathFor(m.programName, "." + request.format));
-  }
-  return targets;
-}
-
-int writeExports(const ExportRequest& request, CommandContext& ctx, const Models& built) {
+// A page or picture beside each of several programs.
+int exportBeside(const ExportRequest& request, CommandContext& ctx) {
+  Models built = buildModels(request, ctx);
   bool failed = built.failed;
-  if (!onePerProgram(request.format)) {
-    if (!built.models.empty()) writeTo(request.output, combined(request, built.models));
-    return failed ? kExitFailure : kExitOk;
-  }
-  std::vector<std::string> targets = singleTargets(request, built.models);
-  for (size_t i = 0; i < built.models.size(); ++i) {
+  for (const ProgramModel& m : built.models) {
     try {
-      writeTo(targets[i], single(request, built.models[i]));
-    } catch (const GraphvizMissing& e) {
-      reportError(ctx, e.what());
-      return kExitFailure;
+      std::string text = single(request, m);
+      std::unique_ptr<ByteOutput> out =
+          openCommandOutput(exportPathFor(m.programName, "." + request.format), ctx);
+      out->write(text);
+      out->finish();
     } catch (const GraphvizFailed& e) {
-      reportError(ctx, built.models[i].programName + ": " + e.what());
+      reportError(ctx, m.programName + ": " + e.what());
       failed = true;
     }
   }
   return failed ? kExitFailure : kExitOk;
 }
 
-std::string refusal(const ExportRequest& request) {
-  if (!request.output.empty() && request.inputs.size() > 1 && onePerProgram(request.format)) {
+bool besidePrograms(const ExportRequest& request) {
+  return request.inputs.size() > 1 && onePerProgram(request.format);
+}
+
+// A command line that names no sound output: told with status 2.
+std::string usageRefusal(const ExportRequest& request) {
+  if (!besidePrograms(request)) return {};
+  if (!request.output.empty()) {
     return "-o names the " + request.format +
            " output of one program; with several, each is written beside its program";
   }
   for (const std::string& input : request.inputs) {
-    std::string target = request.inputs.size() > 1 && onePerProgram(request.format)
-                             ? exportPathFor(input, "." + request.format)
-                             : request.output;
-    if (target.empty() || target == "-") continue;
-    for (const std::string& other : request.inputs) {
-      if (other != kStandardInput && sameFile(target, other)) {
-        return "the output " + target + " would replace the program " + other;
-      }
+    if (input == kStandardInput) {
+      return "a program from standard input has no place beside it for its " + request.format +
+             " output; give it alone, with -o";
     }
   }
   return {};
+}
+
+// An output that would replace one of the programs.
+std::optional<std::string> replacedProgram(const ExportRequest& request) {
+  FileSet programs;
+  for (const std::string& input : request.inputs) programs.add(input, input);
+  if (!besidePrograms(request)) return outputReplacingProgram(request.output, programs);
+  for (const std::string& input : request.inputs) {
+    std::string target = exportPathFor(input, "." + request.format);
+    if (auto refused = outputReplacingProgram(target, programs)) return refused;
+  }
+  return std::nullopt;
 }
 
 }  // namespace
@@ -183,19 +196,24 @@ std::string exportPathFor(const std::string& input, const std::string& extension
 }
 
 int runExport(const ExportRequest& request, CommandContext& ctx) {
-  std::string refused = refusal(request);
-  if (!refused.empty()) {
+  if (std::string refused = usageRefusal(request); !refused.empty()) {
     reportError(ctx, refused);
     return kExitUsage;
   }
-  Models built = buildModels(request, ctx);
+  if (auto refused = replacedProgram(request)) {
+    reportError(ctx, *refused);
+    return kExitFailure;
+  }
   try {
-    return writeExports(request, ctx, built);
+    return besidePrograms(request) ? exportBeside(request, ctx) : exportToOne(request, ctx);
+  } catch (const GraphvizMissing& e) {
+    reportError(ctx, e.what());
   } catch (const OutputError& e) {
     reportError(ctx, e.what());
   } catch (const std::invalid_argument& e) {
     reportError(ctx, e.what());
   } catch (const ClosedPipe&) {
+    return kExitOk;
   }
   return kExitFailure;
 }
@@ -207,22 +225,19 @@ void addExportCommand(CLI::App& app, CommandContext& ctx) {
   sub->add_option("format", request->format, "json, tags, etags, dot, svg or html")
       ->required()
       ->check(CLI::IsMember(kFormats));
-  sub->add_option("-o,--output", request->output, "The output file (default: standard output)")
-      ->option_text("FILE");
-  sub->add_option("--level", request->level, "Reserved words of level 1, 2 or 3 (default 2)")
-      ->check(CLI::Range(1, 3))
-      ->option_text("1|2|3");
-  sub->add_flag("--unnumbered", request->unnumbered,
-                "A line without a number belongs to the statement before it");
+  addOutputOption(*sub, request->output, "The output file");
+  addLevelOption(*sub, request->level);
+  addUnnumberedFlag(*sub, request->unnumbered);
   sub->add_flag("--calls", request->calls, "dot and svg: only the subroutine graph");
-  sub->add_option("programs", request->inputs, "BASIC programs saved as text")
+  sub->add_option("programs", request->inputs,
+                  "BASIC programs, saved as text, tokenised or protected, or - for standard input")
       ->required()
       ->option_text("PROG.BAS...");
   sub->footer(
       "Several programs go into one json, tags, etags or dot output; svg and html write one "
       "file beside each program (PROG.svg, PROG.html) unless there is only one.\n"
-      "Exit status: 0 all exported, 1 a program stopped or was not read, or output failed, "
-      "2 usage.");
+      "Exit status: 0 all exported, 1 a program stopped or was not read, an output would "
+      "replace a program, Graphviz failed or output failed, 2 usage.");
   sub->callback(
       [request, &ctx] { ctx.action = [request, &ctx] { return runExport(*request, ctx); }; });
 }

@@ -1,7 +1,10 @@
 #include "cli/interruption.h"
 
+#include <fcntl.h>
 #include <pthread.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 namespace korva {
 
@@ -11,6 +14,17 @@ namespace {
 constexpr int kStopWatching = SIGUSR1;
 
 }  // namespace
+
+int TemporaryFiles::create(const std::string& path, int flags, mode_t mode) {
+  std::lock_guard lock(mutex_);
+  if (removed_) {
+    errno = EINTR;
+    return -1;
+  }
+  int fd = ::open(path.c_str(), flags, mode);
+  if (fd >= 0) paths_.insert(path);
+  return fd;
+}
 
 void TemporaryFiles::add(const std::string& path) {
   std::lock_guard lock(mutex_);
@@ -26,6 +40,7 @@ void TemporaryFiles::removeAll() {
   std::lock_guard lock(mutex_);
   for (const std::string& path : paths_) ::unlink(path.c_str());
   paths_.clear();
+  removed_ = true;
 }
 
 InterruptWatch::InterruptWatch(TemporaryFiles& files) : files_(files) {

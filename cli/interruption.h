@@ -4,6 +4,8 @@
 // SIGTERM and SIGHUP, removes every temporary file still registered, and
 // then ends the program by the same signal, so that the shell sees it.
 // The files that the temporary files would have replaced stay untouched.
+#include <sys/types.h>
+
 #include <csignal>
 #include <mutex>
 #include <set>
@@ -16,6 +18,11 @@ namespace korva {
 // drop one).
 class TemporaryFiles {
  public:
+  // Creates the file (open(2) with these flags and mode) and registers it
+  // in one step, so that an interruption either finds it registered or
+  // comes before it exists; after removeAll() nothing more is created
+  // (-1, errno EINTR). Returns the descriptor, or -1 with errno set.
+  int create(const std::string& path, int flags, mode_t mode);
   void add(const std::string& path);
   void drop(const std::string& path);
   // Unlinks them all; called by the watcher before the program ends.
@@ -24,6 +31,7 @@ class TemporaryFiles {
  private:
   std::mutex mutex_;
   std::set<std::string> paths_;
+  bool removed_ = false;  // the program is ending by a signal
 };
 
 class InterruptWatch {

@@ -1,5 +1,7 @@
 #include "cli/list_command.h"
 
+#include "cli/command_output.h"
+#include "cli/common_options.h"
 #include "cli/output_printer.h"
 #include "cli/process_command.h"
 #include "cli/processing_clock.h"
@@ -10,6 +12,10 @@
 namespace korva {
 
 int runList(const ListRequest& request, CommandContext& ctx) {
+  if (auto refused = outputReplacingProgram(request.output, {request.input})) {
+    reportError(ctx, *refused);
+    return kExitFailure;
+  }
   ClockReading clock;
   ProgramInput in;
   try {
@@ -43,17 +49,17 @@ void addListCommand(CLI::App& app, CommandContext& ctx) {
   auto request = std::make_shared<ListRequest>();
   CLI::App* sub =
       app.add_subcommand("list", "Write the program listing as the printer receives it");
-  sub->add_option("-o,--output", request->output, "The listing file (default: standard output)")
-      ->option_text("FILE");
+  addOutputOption(*sub, request->output, "The listing file");
   sub->add_flag("--numbered", request->numbered, "Running line numbers before the statements");
   sub->add_flag("--plain", request->plain, "Lines as they stand, without the column layout");
-  sub->add_flag("--crlf", request->crlf, "End lines with CR LF instead of LF");
-  sub->add_option("--clock", request->clock, "The date and time in the headings (default: now)")
-      ->option_text("\"MM-DD-YYYY HH:MM:SS\"")
-      ->check(clockOptionCheck);
+  addCrlfFlag(*sub, request->crlf);
+  addClockOption(*sub, request->clock);
   sub->add_option("input", request->input, "A BASIC program, or - for standard input")
       ->required()
       ->option_text("PROG.BAS|-");
+  sub->footer(
+      "A program saved tokenised or protected is listed as its text.\n"
+      "Exit status: 0 listed, 1 the program was not read or output failed, 2 usage.");
   sub->callback(
       [request, &ctx] { ctx.action = [request, &ctx] { return runList(*request, ctx); }; });
 }

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "cli/command_output.h"
+
 namespace korva {
 
 void OutputPrinter::write(std::string_view bytes) {
@@ -33,7 +35,7 @@ namespace korva {
 int printToOutput(const std::string& target, bool crlf, const CommandContext& ctx,
                   const std::function<void(Printer&)>& render) {
   try {
-    std::unique_ptr<ByteOutput> out = openOutput(target, ctx.temporaries);
+    std::unique_ptr<ByteOutput> out = openCommandOutput(target, ctx);
     OutputPrinter printer(*out, crlf);
     render(printer);
     out->finish();

@@ -89,17 +89,20 @@ ReplacementFile::ReplacementFile(std::string target, TemporaryFiles* temporaries
     : target_(std::move(target)), temporaries_(temporaries) {
   struct stat st {};
   bool existing = ::stat(target_.c_str(), &st) == 0;
-  if (existing && S_ISDIR(st.st_mode)) {
-    throw OutputError("cannot write " + target_ + ": is a directory");
+  if (existing && !S_ISREG(st.st_mode)) {
+    // Renamed over a device or pipe, the file would take its place.
+    throw OutputError("cannot write " + target_ + ": " +
+                      (S_ISDIR(st.st_mode) ? "is a directory" : "is not a regular file"));
   }
   std::string base = target_.substr(target_.rfind('/') + 1);
   std::string directory = directoryOf(target_);
   for (int attempt = 0; fd_ < 0; ++attempt) {
     temporary_ = directory + "/." + base + "." + randomSuffix() + ".tmp";
-    fd_ = ::open(temporary_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
+    const int flags = O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY;
+    fd_ = temporaries_ != nullptr ? temporaries_->create(temporary_, flags, 0666)
+                                  : ::open(temporary_.c_str(), flags, 0666);
     if (fd_ < 0 && (errno != EEXIST || attempt > 100)) fail(target_, errno);
   }
-  if (temporaries_ != nullptr) temporaries_->add(temporary_);
   // A replaced file keeps its permissions.
   if (existing && S_ISREG(st.st_mode)) {
     (void)::fchmod(fd_, st.st_mode & 07777);

@@ -12,6 +12,8 @@
 #include <thread>
 
 #include "analyser/analysis/process_program.h"
+#include "cli/command_output.h"
+#include "cli/common_options.h"
 #include "cli/deferred_sync.h"
 #include "cli/group_commit.h"
 #include "cli/output_target.h"
@@ -112,9 +114,8 @@ std::vector<ProgramJob> planJobs(const ProcessRequest& request) {
   std::vector<ProgramJob> jobs;
   for (const std::string& input : request.inputs) {
     ProgramJob job{input, request.output.empty() ? xrefPathFor(input) : request.output, {}};
-    if (auto program = inputs.find(job.target)) {
-      job.refusal = input + ": the cross-reference file " + job.target +
-                    " would replace the program " + *program + "; name another with -o";
+    if (auto refusal = outputReplacingProgram(job.target, inputs)) {
+      job.refusal = *refusal;
     } else if (auto earlier = targets.find(job.target)) {
       job.refusal = input + ": its cross-reference file " + job.target +
                     " is already written for " + *earlier;
@@ -283,22 +284,18 @@ void addProcessCommand(CLI::App& app, CommandContext& ctx) {
   auto request = std::make_shared<ProcessRequest>();
   CLI::App* sub = app.add_subcommand(
       "process", "Write the cross-reference file of each program (PROG.BAS gives PROG.REF)");
-  sub->add_option("-o,--output", request->output, "The cross-reference file (one program only)")
-      ->option_text("FILE");
-  sub->add_option("--level", request->level, "Reserved words of level 1, 2 or 3 (default 2)")
-      ->check(CLI::Range(1, 3))
-      ->option_text("1|2|3");
-  sub->add_flag("--unnumbered", request->unnumbered,
-                "A line without a number belongs to the statement before it");
-  sub->add_option("--clock", request->clock, "The date and time recorded (default: now)")
-      ->option_text("\"MM-DD-YYYY HH:MM:SS\"")
-      ->check(clockOptionCheck);
+  addOutputOption(*sub, request->output, "The cross-reference file of one program",
+                  "PROG.REF beside each program");
+  addLevelOption(*sub, request->level);
+  addUnnumberedFlag(*sub, request->unnumbered);
+  addClockOption(*sub, request->clock);
   sub->add_option("-j,--jobs", request->jobs, "Programs processed at once (default: processors)")
       ->check(CLI::Range(1u, 1024u))
       ->option_text("N");
   sub->add_flag("-q,--quiet", request->quiet, "Leave out the warnings");
   sub->add_option("programs", request->inputs,
-                  "BASIC programs, saved as text, tokenised or protected")
+                  "BASIC programs, saved as text, tokenised or protected, or - for standard input "
+                  "(with -o)")
       ->required()
       ->option_text("PROG.BAS...");
   sub->footer(

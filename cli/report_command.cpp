@@ -9,7 +9,9 @@
 #include <cstring>
 
 #include "analyser/analysis/process_program.h"
-#include "cli/memory_records.h"
+#include "analyser/model/memory_record_file.h"
+#include "cli/command_output.h"
+#include "cli/common_options.h"
 #include "cli/output_printer.h"
 #include "cli/process_command.h"
 #include "cli/processing_clock.h"
@@ -46,7 +48,7 @@ std::unique_ptr<RecordFile> processInMemory(const ReportRequest& request, Comman
   ProcessingOptions options =
       processingOptions(request.level, request.unnumbered, request.clock, ctx);
   options.sourceName = headerSourceName(request.input == kStandardInput ? "" : request.input);
-  auto records = std::make_unique<MemoryRecords>();
+  auto records = std::make_unique<MemoryRecordFile>();
   StderrObserver observer(in.name, false);
   try {
     processProgram(*in.reader, *records, options, observer);
@@ -104,6 +106,10 @@ ListerSettings reportSettings(const std::string& omit) {
 }
 
 int runReport(const ReportRequest& request, CommandContext& ctx) {
+  if (auto refused = outputReplacingProgram(request.output, {request.input})) {
+    reportError(ctx, *refused);
+    return kExitFailure;
+  }
   std::unique_ptr<RecordFile> file;
   try {
     file = isXrefName(request.input) ? openXrefFile(request.input) : processInMemory(request, ctx);
@@ -142,8 +148,7 @@ void addReportCommand(CLI::App& app, CommandContext& ctx) {
   auto request = std::make_shared<ReportRequest>();
   CLI::App* sub =
       app.add_subcommand("report", "Write the cross-reference report as the printer receives it");
-  sub->add_option("-o,--output", request->output, "The report file (default: standard output)")
-      ->option_text("FILE");
+  addOutputOption(*sub, request->output, "The report file");
   sub->add_option("--omit", request->omit,
                   "Sections left out: S statements, R reserved words, V variables, I input/output")
       ->option_text("SRVI")
@@ -152,20 +157,20 @@ void addReportCommand(CLI::App& app, CommandContext& ctx) {
                    ? std::string{}
                    : "takes the letters S, R, V and I";
       });
-  sub->add_flag("--crlf", request->crlf, "End lines with CR LF instead of LF");
-  sub->add_option("--level", request->level, "Reserved words of level 1, 2 or 3 (a program)")
-      ->check(CLI::Range(1, 3))
-      ->option_text("1|2|3");
-  sub->add_flag("--unnumbered", request->unnumbered,
-                "A line without a number belongs to the statement before it (a program)");
-  sub->add_option("--clock", request->clock, "The date and time of the processing (a program)")
-      ->option_text("\"MM-DD-YYYY HH:MM:SS\"")
-      ->check(clockOptionCheck);
+  addCrlfFlag(*sub, request->crlf);
+  addLevelOption(*sub, request->level);
+  addUnnumberedFlag(*sub, request->unnumbered);
+  addClockOption(*sub, request->clock);
   sub->add_option("input", request->input,
                   "A cross-reference file (.REF), a BASIC program, or - for a program on "
                   "standard input")
       ->required()
       ->option_text("FILE.REF|PROG.BAS|-");
+  sub->footer(
+      "A program is processed in memory first, saved as text, tokenised or protected; --level, "
+      "--unnumbered and --clock apply to it only.\n"
+      "Exit status: 0 reported, 1 the input stopped, was damaged or not read, or output "
+      "failed, 2 usage.");
   sub->callback(
       [request, &ctx] { ctx.action = [request, &ctx] { return runReport(*request, ctx); }; });
 }

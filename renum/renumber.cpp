@@ -15,7 +15,6 @@ namespace korva {
 
 namespace {
 
-
 // Old number -> new number of the lines renumbered, in ascending order.
 using NumberMap = std::vector<std::pair<long, long>>;
 

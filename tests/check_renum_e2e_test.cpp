@@ -124,5 +124,20 @@ TEST(RenumE2eTest, RefusalsWriteNothing) {
   }
 }
 
+// A reader that stops early (`| head`) ends the command quietly, as for
+// every command; the program is larger than the pipe holds.
+TEST(RenumE2eTest, ClosedPipeEndsQuietly) {
+  Sandbox box;
+  std::string program;
+  for (int i = 1; i <= 5000; ++i)
+    program += std::to_string(i) + " GOTO " + std::to_string(i) + "\r\n";
+  box.write("BIG.BAS", program);
+  std::string command = "cd '" + box.dir() + "' && set -o pipefail && '" + KORVATEX_BIN +
+                        "' renum BIG.BAS 2>.stderr | head -c 1 >/dev/null";
+  int raw = std::system(("bash -c \"" + command + "\"").c_str());
+  EXPECT_EQ(WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, 0);
+  EXPECT_EQ(box.read(".stderr"), "");
+}
+
 }  // namespace
 }  // namespace korva::test

@@ -288,7 +288,23 @@ TEST(CommandFailures, StatusMessageAndTheTargetKept) {
       {"two programs, one file", {"process", "GOOD", "GOOD.BAS"}, 1, "is already written for GOOD"},
       {"bad option", {"process", "--level", "7", "-o", "OUT.REF", "GOOD.BAS"}, 2, "--level"},
       {"unknown option", {"list", "--wide", "-o", "OUT.REF", "GOOD.BAS"}, 2, "--wide"},
-      {"same file", {"process", "-o", "./GOOD.BAS", "GOOD.BAS"}, 1, "would replace the program"},
+      {"same file", {"process", "-o", "./GOOD.BAS", "GOOD.BAS"}, 1, "would replace this input"},
+      {"report over its program",
+       {"report", "-o", "GOOD.BAS", "GOOD.BAS"},
+       1,
+       "GOOD.BAS: the output GOOD.BAS would replace this input; name another file with -o"},
+      {"list over its program", {"list", "-o", "./GOOD.BAS", "GOOD.BAS"}, 1, "replace this input"},
+      {"renum over its program, no backup",
+       {"renum", "-o", "GOOD.BAS", "GOOD.BAS"},
+       1,
+       "would replace this input; renumber it where it is with --in-place"},
+      {"detokenise over its program", {"detokenise", "-o", "GOOD.BAS", "GOOD.BAS"}, 1, "replace"},
+      {"export over its program", {"export", "json", "-o", "GOOD.BAS", "GOOD.BAS"}, 1, "replace"},
+      {"export beside, over a program",
+       {"export", "html", "GOOD.BAS", "GOOD.html"},
+       1,
+       "GOOD.html: the output GOOD.html would replace this input"},
+      {"process into a pipe", {"process", "-o", "PIPE", "GOOD.BAS"}, 1, "is not a regular file"},
       {"list of a tokenised program", {"list", "-o", "OUT.REF", "TOKEN.BAS"}, 1, "tokenised"},
   };
   for (const FailureCase& c : cases) {
@@ -304,6 +320,8 @@ TEST(CommandFailures, StatusMessageAndTheTargetKept) {
     sb.write("TOKEN.BAS", "\xff\x10\x12\x0a\x00\x90\x00\x00");
     sb.write("STOP.BAS", "10 A=1\r\nPRINT X\r\n");
     sb.write("DAMAGED.REF", std::string(128, '\x7f'));
+    sb.write("GOOD.html", "10 END\r\n");
+    ASSERT_EQ(::mkfifo(sb.path("PIPE").c_str(), 0600), 0);
     std::vector<std::string> args = c.args;
     // The superuser writes into any directory: a directory of the kernel
     // stands in for the locked one.
@@ -316,6 +334,9 @@ TEST(CommandFailures, StatusMessageAndTheTargetKept) {
     EXPECT_EQ(sb.read("OUT.REF"), kept) << c.name;
     EXPECT_EQ(sb.read("LOCKED/OUT.REF"), kept) << c.name;
     EXPECT_EQ(sb.read("GOOD.BAS"), "10 END\r\n") << c.name;
+    EXPECT_EQ(sb.read("GOOD.html"), "10 END\r\n") << c.name;
+    EXPECT_FALSE(sb.exists("GOOD.BAS~")) << c.name;
+    EXPECT_TRUE(fs::is_fifo(sb.path("PIPE"))) << c.name;
     EXPECT_TRUE(temporaryFiles(sb).empty()) << c.name;
     ::chmod(locked.c_str(), 0755);
   }
@@ -342,6 +363,74 @@ TEST(CommandHelp, ProgramAndEveryCommandHaveHelpAndAVersion) {
     EXPECT_EQ(help.exitCode, 0) << command;
     EXPECT_NE(help.out.find("Usage: korvatex " + command), std::string::npos) << help.out;
     EXPECT_NE(sb.command({"--help"}).out.find(command), std::string::npos) << command;
+  }
+}
+
+// What each command's help says of its inputs, defaults and statuses.
+TEST(CommandHelp, TextsSayWhatTheCommandsDo) {
+  struct Case {
+    const char* command;
+    std::vector<std::string> says;
+    std::vector<std::string> saysNot;
+  };
+  const std::string epochDefault = "(default: SOURCE_DATE_EPOCH when set, else now)";
+  const std::string programFooter = "every input was handled";
+  const Case cases[] = {
+      {"process", {"tokenised or protected", epochDefault, "Exit status: 0 all processed"}, {}},
+      {"report",
+       {"tokenised or protected", epochDefault, "Exit status: 0 reported", "FILE.REF|PROG.BAS|-"},
+       {programFooter}},
+      {"list",
+       {"tokenised or protected", epochDefault, "Exit status: 0 listed", "PROG.BAS|-"},
+       {programFooter, "default: now"}},
+      {"export", {"tokenised or protected", "- for standard input"}, {"saved as text\n"}},
+      {"check", {"tokenised or protected", "- for standard input"}, {"saved as text\n"}},
+      {"renum", {"PROG.BAS|-", "not with --in-place", "Exit status: 0 renumbered"}, {}},
+      {"detokenise", {"PROG.BAS|-", "Exit status: 0 written"}, {}},
+  };
+  Sandbox sb;
+  for (const Case& c : cases) {
+    CommandResult help = sb.command({c.command, "--help"});
+    EXPECT_EQ(help.exitCode, 0) << c.command;
+    for (const std::string& text : c.says)
+      EXPECT_NE(help.out.find(text), std::string::npos) << c.command << " lacks " << text;
+    for (const std::string& text : c.saysNot)
+      EXPECT_EQ(help.out.find(text), std::string::npos) << c.command << " says " << text;
+  }
+}
+
+// --- an output that is a device or a pipe is written, not replaced ---
+
+TEST(CommandOutput, PipeNamedWithOIsWrittenNotReplaced) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* written;  // part of what the pipe receives
+  };
+  const Case cases[] = {
+      {{"list", "--plain", "-o", "PIPE", "P.BAS"}, "10 GOTO 10\n"},
+      {{"report", "-o", "PIPE", "P.BAS"}, "BASIC Program file:  P.BAS"},
+      {{"renum", "--new", "100", "-o", "PIPE", "P.BAS"}, "100 GOTO 100\r\n"},
+      {{"export", "tags", "-o", "PIPE", "P.BAS"}, "P.BAS\t"},
+      {{"detokenise", "-o", "PIPE", "T.BAS"}, "\x1a"},
+  };
+  for (const Case& c : cases) {
+    Sandbox sb;
+    sb.write("P.BAS", "10 GOTO 10\r\n");
+    sb.write("T.BAS", std::string("\xff\x00\x00", 3));
+    ASSERT_EQ(::mkfifo(sb.path("PIPE").c_str(), 0600), 0);
+    // Held open for reading first, so that the command's open does not
+    // wait; what it writes fits in the pipe.
+    int reader = ::open(sb.path("PIPE").c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    CommandResult r = sb.command(c.args);
+    std::string got;
+    char buffer[65536];
+    for (ssize_t n; (n = ::read(reader, buffer, sizeof buffer)) > 0;) got.append(buffer, size_t(n));
+    ::close(reader);
+    EXPECT_EQ(r.exitCode, 0) << c.args[0] << ": " << r.err;
+    EXPECT_TRUE(fs::is_fifo(sb.path("PIPE"))) << c.args[0] << " replaced the pipe";
+    EXPECT_NE(got.find(c.written), std::string::npos) << c.args[0] << ": " << got;
+    EXPECT_TRUE(temporaryFiles(sb).empty()) << c.args[0];
   }
 }
 
@@ -406,9 +495,13 @@ TEST(CommandProgress, DrawnOnATerminalAndClearedBeforeTheSummary) {
 
 // --- an interrupted run leaves no temporary file ---
 
+// What interruptWhileWriting gives when no temporary file appeared.
+constexpr int kNoTemporaryFile = -1000;
+
 // Starts korvatex in the sandbox reading a pipe that stays open, waits
 // until its temporary file exists, then sends the signal.
-int interruptWhileWriting(const Sandbox& sb, const std::vector<std::string>& args, int signal) {
+int interruptWhileWriting(const Sandbox& sb, const std::vector<std::string>& args, int signal,
+                          const std::string& firstBytes = "10 A=1\n20 GOTO 10\n") {
   int pipeEnds[2];
   if (::pipe(pipeEnds) != 0) return -1;
   pid_t pid = ::fork();
@@ -427,29 +520,40 @@ int interruptWhileWriting(const Sandbox& sb, const std::vector<std::string>& arg
     _exit(122);
   }
   ::close(pipeEnds[0]);
-  const std::string firstLines = "10 A=1\n20 GOTO 10\n";
-  if (::write(pipeEnds[1], firstLines.data(), firstLines.size()) < 0) return -1;
+  if (::write(pipeEnds[1], firstBytes.data(), firstBytes.size()) < 0) return -1;
   // Waiting for a state, not for a time: the temporary file is made
   // before the first line is analysed, and the program then waits on the
   // pipe for the rest.
   for (int wait = 0; temporaryFiles(sb).empty() && wait < 30000; ++wait) ::usleep(1000);
+  bool appeared = !temporaryFiles(sb).empty();
   ::kill(pid, signal);
   int status = 0;
   ::waitpid(pid, &status, 0);
   ::close(pipeEnds[1]);
+  if (!appeared) return kNoTemporaryFile;
   return WIFSIGNALED(status) ? WTERMSIG(status) : -WEXITSTATUS(status);
 }
 
 TEST(CommandInterrupted, LeavesTheTargetAndNoTemporaryFile) {
-  const std::vector<std::string> commands[] = {
-      {"process", "-o", "OUT.REF", "-"},
-      {"list", "-o", "OUT.REF", "-"},
+  struct Case {
+    std::vector<std::string> args;
+    std::string firstBytes;  // of the program, whose rest never comes
   };
-  for (const auto& args : commands) {
+  const std::string text = "10 A=1\n20 GOTO 10\n";
+  const Case cases[] = {
+      {{"process", "-o", "OUT.REF", "-"}, text},
+      {{"list", "-o", "OUT.REF", "-"}, text},
+      {{"export", "json", "-o", "OUT.REF", "-"}, text},
+      {{"export", "html", "-o", "OUT.REF", "-"}, text},
+      {{"renum", "-o", "OUT.REF", "-"}, text},
+      {{"detokenise", "-o", "OUT.REF", "-"}, "\xff\x10\x12"},
+  };
+  for (const Case& c : cases) {
+    const std::vector<std::string>& args = c.args;
     for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
       Sandbox sb;
       sb.write("OUT.REF", "kept");
-      EXPECT_EQ(interruptWhileWriting(sb, args, signal), signal) << args[0];
+      EXPECT_EQ(interruptWhileWriting(sb, args, signal, c.firstBytes), signal) << args[0];
       EXPECT_EQ(sb.read("OUT.REF"), "kept") << args[0];
       EXPECT_TRUE(temporaryFiles(sb).empty()) << args[0];
     }

@@ -220,8 +220,8 @@ TEST(DetokeniseEndToEnd, RefusesWhatItCannotConvertAndKeepsTheOutput) {
        "korvatex: TEXT.BAS: is already saved as text; there is nothing to convert\n"},
       {"the program as its own output",
        {"detokenise", "PROG.BAS", "-o", "./PROG.BAS"},
-       "korvatex: PROG.BAS: its text would replace the program itself; name another file with "
-       "-o\n"},
+       "korvatex: PROG.BAS: the output ./PROG.BAS would replace this input; name another file "
+       "with -o\n"},
       {"a missing program",
        {"detokenise", "NONE.BAS", "-o", "OUT.TXT"},
        "korvatex: NONE.BAS: cannot open: No such file or directory\n"},

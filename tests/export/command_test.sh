@@ -45,10 +45,27 @@ run 0 export html FLOW.BAS ODDNAMES.BAS
 run 2 export html -o one.html FLOW.BAS ODDNAMES.BAS
 [ ! -e one.html ] || fail "-o with several pages wrote a file"
 
-# An output that would replace a program is refused, the program kept.
+# An output that would replace a program is refused with status 1, the
+# program kept: named with -o, or the page beside one program being another.
 cp FLOW.BAS keep.BAS
-run 2 export json -o FLOW.BAS FLOW.BAS
-cmp -s FLOW.BAS keep.BAS || fail "the program was overwritten"
+cp FLOW.BAS FLOW.html
+for args in "json -o FLOW.BAS FLOW.BAS" "tags -o ./FLOW.BAS FLOW.BAS" "html FLOW.BAS FLOW.html"; do
+  run 1 export $args
+  grep -q 'would replace this input; name another file with -o' err || fail "$args: $(cat err)"
+  cmp -s FLOW.BAS keep.BAS && cmp -s FLOW.html keep.BAS || fail "$args: a program was overwritten"
+done
+rm FLOW.html
+
+# A program from standard input has no place for a page beside it.
+run 2 export html FLOW.BAS - <FLOW.BAS
+[ ! -e -.html ] && [ ! -e '<stdin>.html' ] || fail "a page written for standard input"
+
+# A closed pipe ends the export quietly, with status 0; the output is
+# larger than the pipe holds.
+awk 'BEGIN { for (i = 1; i <= 5000; i++) printf "%d PRINT %d\r\n", i * 10, i }' >BIG.BAS
+status=0
+(set -o pipefail; "$korvatex" export json BIG.BAS 2>err | head -c 1 >/dev/null) || status=$?
+[ "$status" = 0 ] && [ ! -s err ] || fail "closed pipe: status $status, $(cat err)"
 
 # A tags file in another directory names the programs from there, as
 # editors read them.

@@ -1,0 +1,25 @@
+#pragma once
+// The options that several commands share, each text and check written
+// once: -o/--output, --level, --unnumbered, --clock and --crlf.
+#include <CLI/CLI.hpp>
+#include <string>
+
+namespace korva {
+
+// -o/--output FILE: "`what` (default: `otherwise`)".
+CLI::Option* addOutputOption(CLI::App& sub, std::string& target, const std::string& what,
+                             const std::string& otherwise = "standard output");
+
+// --level 1|2|3, the reserved words the program is read with.
+CLI::Option* addLevelOption(CLI::App& sub, int& level);
+
+// --unnumbered: a line without a number continues the statement before it.
+CLI::Option* addUnnumberedFlag(CLI::App& sub, bool& unnumbered);
+
+// --clock "MM-DD-YYYY HH:MM:SS", the date and time of the processing.
+CLI::Option* addClockOption(CLI::App& sub, std::string& clock);
+
+// --crlf: the printer's CR LF line ends kept.
+CLI::Option* addCrlfFlag(CLI::App& sub, bool& crlf);
+
+}  // namespace korva
