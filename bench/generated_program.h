@@ -31,4 +31,13 @@ inline std::vector<std::string> generatedProgram(int count = 65529) {
   return lines;
 }
 
+// The same program as the bytes of a file saved on a PC: CR LF line ends
+// and a final 1Ah.
+inline std::string generatedProgramFile(int count) {
+  std::string bytes;
+  for (const auto& line : generatedProgram(count)) bytes += line + "\r\n";
+  bytes += '\x1a';
+  return bytes;
+}
+
 }  // namespace korva::bench

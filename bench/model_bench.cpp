@@ -32,9 +32,7 @@ double secondsOf(auto work) {
 }  // namespace
 
 int main() {
-  std::string bytes;
-  for (const auto& line : korva::bench::generatedProgram(kLines)) bytes += line + "\r\n";
-  bytes += '\x1a';
+  const std::string bytes = korva::bench::generatedProgramFile(kLines);
   korva::ProcessingOptions options;
   options.date = "03-07-1986";
   options.time = "10:11:12";

@@ -38,9 +38,7 @@ std::unique_ptr<korva::TextReader> readerOf(const std::string& bytes) {
 }  // namespace
 
 int main() {
-  std::string bytes;
-  for (const auto& line : korva::bench::generatedProgram(kLines)) bytes += line + "\r\n";
-  bytes += '\x1a';
+  const std::string bytes = korva::bench::generatedProgramFile(kLines);
   korva::ProcessingOptions options;
   options.date = "03-07-1986";
   options.time = "10:11:12";

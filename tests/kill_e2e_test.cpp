@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "common/testing/batched_program.h"
 #include "common/xref/xref_constants.h"
 #include "tests/harness.h"
 
@@ -25,17 +26,6 @@ class KillAfterWrites {
   KillAfterWrites(const KillAfterWrites&) = delete;
   KillAfterWrites& operator=(const KillAfterWrites&) = delete;
 };
-
-// 70 lines of 30 names each: several batches, a few hundred record writes.
-std::string program(int lines) {
-  std::string text;
-  for (int line = 1; line <= lines; ++line) {
-    text += std::to_string(10 * line) + " A=";
-    for (int v = 0; v < 30; ++v) text += "V" + std::to_string(line * 30 + v) + "+";
-    text += "1:GOTO " + std::to_string(10 * (line > 1 ? line - 1 : 1)) + "\r\n";
-  }
-  return text + "\x1a";
-}
 
 // F1 on PROG.BAS into PROG.REF; "N" keeps the name when the file exists.
 RunResult process(const Sandbox& sb, bool replacing) {
@@ -67,9 +57,9 @@ long recordWritesOfARun(const std::string& source) {
 }
 
 TEST(KillEndToEnd, AKilledRunLeavesTheOldFileTheIncompleteMarkOrTheNewFile) {
-  const std::string source = program(70);
-  const std::string older = cleanFile(program(3), "");
-  const std::string longer = cleanFile(program(140), "");
+  const std::string source = batchedProgram(70);
+  const std::string older = cleanFile(batchedProgram(3), "");
+  const std::string longer = cleanFile(batchedProgram(140), "");
   ASSERT_GT(longer.size(), older.size());
   struct Old {
     const char* what;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "analyser/menu/processing_test_support.h"
+#include "common/testing/batched_program.h"
 #include "common/testing/failing_disk.h"
 #include "common/testing/memory_disk.h"
 #include "common/xref/xref_layout.h"
@@ -22,18 +23,6 @@ namespace {
 
 using test::ProcessingEnd;
 using test::processOnDisk;
-
-// Lines of 30 distinct names each and a jump back: the name table fills
-// and the program is flushed in several batches.
-std::string program(int lines) {
-  std::string text;
-  for (int line = 1; line <= lines; ++line) {
-    text += std::to_string(10 * line) + " A=";
-    for (int v = 0; v < 30; ++v) text += "V" + std::to_string(line * 30 + v) + "+";
-    text += "1:GOTO " + std::to_string(10 * (line > 1 ? line - 1 : 1)) + "\r\n";
-  }
-  return text + "\x1a";
-}
 
 // The file a clean run leaves over `old` (empty: no old file), and the
 // numbers of record writes and syncs it makes.
@@ -73,10 +62,10 @@ bool incomplete(const std::string& bytes) {
 }
 
 TEST(ProcessingCrash, AtEveryWriteAndSyncTheOldFileTheIncompleteMarkOrTheNewFile) {
-  const std::string source = program(45);
+  const std::string source = test::batchedProgram(45);
   long ignored = 0;
-  const std::string older = cleanRun(program(3), "", ignored, ignored);
-  const std::string longer = cleanRun(program(90), "", ignored, ignored);
+  const std::string older = cleanRun(test::batchedProgram(3), "", ignored, ignored);
+  const std::string longer = cleanRun(test::batchedProgram(90), "", ignored, ignored);
   struct Old {
     const char* what;
     std::string bytes;  // empty: no file
