@@ -11,9 +11,9 @@
 
 #include "common/terminal/console.h"
 #include "common/terminal/headless_terminal.h"
+#include "common/terminal/platform.h"
 #include "common/testing/memory_disk.h"
 #include "common/testing/memory_printer.h"
-#include "common/terminal/platform.h"
 #include "lister/program_listing.h"
 
 namespace {

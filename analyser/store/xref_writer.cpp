@@ -302,7 +302,7 @@ class OldItemReader {
   FlushContext& ctx_;
   Record items_{};
   long record_ = 0;
-  int slot_ = 0;  // the next item to take, 0 when exhausted
+  int slot_ = 0;             // the next item to take, 0 when exhausted
   StatementItem current_{};  // the item at slot_, decoded once
 };
 
