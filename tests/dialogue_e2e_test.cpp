@@ -107,8 +107,8 @@ TEST(SourceDialogueEndToEnd, FirstLineDecidesWhetherTheFileIsTaken) {
 
 // A program that is there but may not be read is not reported as missing.
 TEST(SourceDialogueEndToEnd, AnUnreadableProgramHasItsOwnMessage) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root reads every file";
   Sandbox sb;
+  sb.obeyFilePermissions();
   sb.write("PROG.BAS", "10 END\r\n");
   ::chmod(sb.path("PROG.BAS").c_str(), 0200);
   RunResult r = sb.run("korvatex", "<F1><F10>prog<ENTER>");

@@ -1,7 +1,9 @@
 #include "tests/harness.h"
 
 #include <fcntl.h>
+#include <linux/capability.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -87,6 +89,20 @@ std::string Sandbox::makeDir(const std::string& name) const {
   return path(name);
 }
 
+namespace {
+
+// Removes the capabilities that let the superuser read and write any file
+// from this process and every program it starts (for a user without them
+// this changes nothing). Ends the child when that fails, so a test never
+// passes with the override still in force.
+void dropPermissionOverrides() {
+  for (int capability : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH}) {
+    if (::prctl(PR_CAPBSET_DROP, capability, 0, 0, 0) != 0 && ::geteuid() == 0) _exit(123);
+  }
+}
+
+}  // namespace
+
 RunResult Sandbox::run(const std::string& program, const std::string& script,
                        const std::vector<std::string>& args, int timeoutSeconds) const {
   std::string bin = program == "korvatx1" ? KORVATX1_BIN : KORVATEX_BIN;
@@ -107,6 +123,7 @@ RunResult Sandbox::run(const std::string& program, const std::string& script,
   pid_t pid = fork();
   if (pid == 0) {
     if (chdir(dir_.c_str()) != 0) _exit(120);
+    if (obeyPermissions_) dropPermissionOverrides();
     int in = open(scriptPath.c_str(), O_RDONLY);
     int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (in < 0 || out < 0) _exit(121);

@@ -64,8 +64,15 @@ class Sandbox {
                         const std::vector<std::string>& environment = {},
                         const std::string& binary = {}) const;
 
+  // The programs run() starts from now on obey the files' permissions even
+  // when the tests run as the superuser (they start without the
+  // capabilities that override them), so a file with no read permission
+  // is unreadable to them.
+  void obeyFilePermissions() { obeyPermissions_ = true; }
+
  private:
   std::string dir_;
+  bool obeyPermissions_ = false;
 };
 
 std::vector<Snapshot> parseSnapshots(const std::string& output);
