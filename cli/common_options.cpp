@@ -33,4 +33,8 @@ CLI::Option* addCrlfFlag(CLI::App& sub, bool& crlf) {
   return sub.add_flag("--crlf", crlf, "End lines with CR LF instead of LF");
 }
 
+CLI::Option* addQuietFlag(CLI::App& sub, bool& quiet) {
+  return sub.add_flag("-q,--quiet", quiet, "Leave out the warnings and notes (errors are told)");
+}
+
 }  // namespace korva

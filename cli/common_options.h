@@ -1,6 +1,6 @@
 #pragma once
 // The options that several commands share, each text and check written
-// once: -o/--output, --level, --unnumbered, --clock and --crlf.
+// once: -o/--output, --level, --unnumbered, --clock, --crlf and -q.
 #include <CLI/CLI.hpp>
 #include <string>
 
@@ -21,5 +21,8 @@ CLI::Option* addClockOption(CLI::App& sub, std::string& clock);
 
 // --crlf: the printer's CR LF line ends kept.
 CLI::Option* addCrlfFlag(CLI::App& sub, bool& crlf);
+
+// -q/--quiet: warnings and notes left out; errors are always told.
+CLI::Option* addQuietFlag(CLI::App& sub, bool& quiet);
 
 }  // namespace korva

@@ -26,6 +26,17 @@ int TemporaryFiles::create(const std::string& path, int flags, mode_t mode) {
   return fd;
 }
 
+int TemporaryFiles::link(const std::string& existing, const std::string& path) {
+  std::lock_guard lock(mutex_);
+  if (removed_) {
+    errno = EINTR;
+    return -1;
+  }
+  int result = ::link(existing.c_str(), path.c_str());
+  if (result == 0) paths_.insert(path);
+  return result;
+}
+
 void TemporaryFiles::add(const std::string& path) {
   std::lock_guard lock(mutex_);
   paths_.insert(path);

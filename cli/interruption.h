@@ -23,6 +23,9 @@ class TemporaryFiles {
   // comes before it exists; after removeAll() nothing more is created
   // (-1, errno EINTR). Returns the descriptor, or -1 with errno set.
   int create(const std::string& path, int flags, mode_t mode);
+  // Makes `path` a new name of the file `existing` (link(2)) and registers
+  // it in one step, as create() does; returns link's result.
+  int link(const std::string& existing, const std::string& path);
   void add(const std::string& path);
   void drop(const std::string& path);
   // Unlinks them all; called by the watcher before the program ends.

@@ -292,7 +292,7 @@ void addProcessCommand(CLI::App& app, CommandContext& ctx) {
   sub->add_option("-j,--jobs", request->jobs, "Programs processed at once (default: processors)")
       ->check(CLI::Range(1u, 1024u))
       ->option_text("N");
-  sub->add_flag("-q,--quiet", request->quiet, "Leave out the warnings");
+  addQuietFlag(*sub, request->quiet);
   sub->add_option("programs", request->inputs,
                   "BASIC programs, saved as text, tokenised or protected, or - for standard input "
                   "(with -o)")

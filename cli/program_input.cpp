@@ -237,6 +237,11 @@ std::string textNameFor(const std::string& path) {
 
 std::string notSavedAsTextMessage(const std::string& path, ProgramForm form,
                                   const std::string& command) {
+  if (path == kStandardInput) {
+    return std::string("standard input holds a ") + formName(form) + " program; " + command +
+           " writes only programs saved as text (convert it on the way: " + kProgramName +
+           " detokenise - | " + kProgramName + " " + command + " -)";
+  }
   return path + " is a " + formName(form) + " program; " + command +
          " writes only programs saved as text (convert it first with: " + kProgramName +
          " detokenise " + shellWord(path) + " -o " + shellWord(textNameFor(path)) + ")";

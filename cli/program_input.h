@@ -64,7 +64,8 @@ const char* formName(ProgramForm form);
 // The refusal of a command that writes programs back (renum) for one that
 // was not saved as text, with the command that converts it:
 // "PROG.BAS is a tokenised program; renum writes only programs saved as
-// text (convert it first with: korvatex detokenise PROG.BAS -o PROG.TXT)".
+// text (convert it first with: korvatex detokenise PROG.BAS -o PROG.TXT)";
+// for standard input ("-") the advice is a pipe through detokenise.
 std::string notSavedAsTextMessage(const std::string& path, ProgramForm form,
                                   const std::string& command);
 

@@ -1,12 +1,14 @@
 #pragma once
 // `korvatex renum`: the program renumbered, to standard output, to a file
-// (-o) or over itself (--in-place, keeping the old program as PROG.BAS~).
-// A refused renumbering writes nothing and ends with status 1.
+// (-o) or over itself (--in-place, keeping the old program as PROG.BAS~ or
+// a numbered backup), or only told (--check: the new numbers, nothing
+// written). A refused renumbering writes nothing and ends with status 1.
 #include <CLI/CLI.hpp>
 #include <optional>
 #include <string>
 
 #include "cli/command_context.h"
+#include "cli/in_place.h"
 
 namespace korva {
 
@@ -14,16 +16,19 @@ struct RenumCommandRequest {
   std::string input;
   long newStart = 10;
   std::optional<long> oldStart;
+  std::string oldText;  // --old as written, for the messages
   long step = 10;
   std::string output;
   bool inPlace = false;
+  BackupStyle backup = BackupStyle::Simple;
+  bool sort = false;
+  bool check = false;
+  bool strict = false;
+  bool quiet = false;
 };
 
 void addRenumCommand(CLI::App& app, CommandContext& ctx);
 
 int runRenum(const RenumCommandRequest& request, CommandContext& ctx);
-
-// The name the old program keeps after --in-place.
-std::string backupPathFor(const std::string& program);
 
 }  // namespace korva

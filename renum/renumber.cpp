@@ -50,6 +50,10 @@ struct Edit {
   std::string digits;
 };
 
+// What a refusal for lines out of order or given twice advises.
+constexpr const char* kSortAdvice =
+    "; run check first, or give --sort to order the lines as the interpreter's LOAD does";
+
 RenumOutcome refuse(std::string message) {
   RenumOutcome out;
   out.refusal = std::move(message);
@@ -75,9 +79,9 @@ std::string programFault(std::string_view bytes, const ProgramModel& model) {
   }
   if (ascending) return {};
   auto duplicates = checkDuplicateLine(model);
-  if (!duplicates.empty()) return duplicates.front().text + "; run check first";
+  if (!duplicates.empty()) return duplicates.front().text + kSortAdvice;
   auto order = checkLineOrder(model);
-  if (!order.empty()) return order.front().text + "; run check first";
+  if (!order.empty()) return order.front().text + kSortAdvice;
   return {};
 }
 
@@ -212,7 +216,13 @@ RenumOutcome renumber(std::string_view bytes, const ProgramModel& model,
     std::sort(edits.begin(), edits.end(), byOffset);
   }
   out.bytes = applyEdits(bytes, edits);
+  out.numbers = std::move(numbers);
   return out;
+}
+
+bool RenumOutcome::changed() const {
+  return std::any_of(numbers.begin(), numbers.end(),
+                     [](const auto& n) { return n.first != n.second; });
 }
 
 }  // namespace korva

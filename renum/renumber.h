@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "analyser/model/program_model.h"
@@ -29,7 +30,12 @@ struct RenumOutcome {
   // References to lines that do not exist, left as written and told as
   // the interpreter tells them: "Undefined line 1234 in 560".
   std::vector<std::string> undefined;
+  // Old number -> new number of every line from `old` on, ascending;
+  // empty when no line is numbered `old` or above.
+  std::vector<std::pair<long, long>> numbers;
   bool ok() const { return refusal.empty(); }
+  // Some line gets a number it did not have.
+  bool changed() const;
 };
 
 // Renumbers `bytes`, the file `model` was built from. Refused, with

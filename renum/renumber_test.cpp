@@ -260,12 +260,14 @@ INSTANTIATE_TEST_SUITE_P(
          "",
          {"10 A", "20 B", "10 C"},
          {},
-         "line 10 is defined again (first at 1:1); only this one is kept; run check first"},
+         "line 10 is defined again (first at 1:1); only this one is kept; run check first, "
+         "or give --sort to order the lines as the interpreter's LOAD does"},
         {"OutOfOrder",
          "",
          {"10 A", "30 B", "20 C"},
          {},
-         "line 20 follows line 30; BASIC sorts it before that line; run check first"},
+         "line 20 follows line 30; BASIC sorts it before that line; run check first, or "
+         "give --sort to order the lines as the interpreter's LOAD does"},
         {"Unnumbered", "", {"10 A", "PRINT"}, {}, "line 2 of the file has no statement number"},
         {"Tokenised",
          std::string("\xFF\x10\x20", 3),
