@@ -25,6 +25,9 @@ struct CommandContext {
   std::optional<std::string> sourceDateEpoch;
   // Standard error is a terminal: the progress line may be drawn.
   bool errorIsTerminal = false;
+  // Standard output is a terminal whose locale (LC_ALL, LC_CTYPE, LANG)
+  // is UTF-8: the PC's characters are shown as UTF-8 there.
+  bool outputIsUtf8Terminal = false;
   // Seconds of work before the progress line appears (tests set it to 0).
   double progressDelay = 0.5;
   // Processors of the machine: the default of -j.

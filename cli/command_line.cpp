@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <CLI/CLI.hpp>
+#include <cctype>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -11,20 +12,18 @@
 
 #include "cli/commands.h"
 #include "cli/interruption.h"
+#include "common/devices/versions.h"
 
 namespace korva {
 
 namespace {
 
-std::string versionText() {
-  return std::string(kProgramName) + " " + kVersion + "\nLicence: " + kLicence;
-}
-
 void defineApp(CLI::App& app, CommandContext& ctx) {
   app.description(
       "Cross-reference of line-numbered BASIC programs. Without a command, korvatex is the "
       "interactive analyser on the 80x25 screen.");
-  app.set_version_flag("--version", versionText(), "Show the name, version and licence");
+  app.set_version_flag("--version", versionText(kProgramName),
+                       "Show the versions of the tool and of the analysis, and the licence");
   app.require_subcommand(1);
   app.footer(
       "Exit status: 0 every input was handled, 1 a program stopped, could not be read or\n"
@@ -33,10 +32,19 @@ void defineApp(CLI::App& app, CommandContext& ctx) {
   addCommands(app, ctx);
 }
 
-// The help of the command the error belongs to, else of the program.
-std::string usageFor(CLI::App& app) {
+// The help of the command chosen, else of the program.
+std::string helpFor(CLI::App& app) {
   std::vector<CLI::App*> chosen = app.get_subcommands();
   return chosen.empty() ? app.help() : chosen.front()->help(kProgramName);
+}
+
+// Where a usage error's reader finds the options: one line.
+std::string helpHint(CLI::App& app) {
+  std::vector<CLI::App*> chosen = app.get_subcommands();
+  if (chosen.empty()) return std::string("Run '") + kProgramName + " --help' for the commands.\n";
+  const std::string& name = chosen.front()->get_name();
+  return std::string("Run '") + kProgramName + " " + name + " --help' for the options of " + name +
+         ".\n";
 }
 
 }  // namespace
@@ -66,17 +74,35 @@ int runCommandLine(const std::vector<std::string>& args, CommandContext& ctx, st
   try {
     app.parse(static_cast<int>(argv.size()), argv.data());
   } catch (const CLI::CallForHelp&) {
-    out = usageFor(app);
+    out = helpFor(app);
     return kExitOk;
   } catch (const CLI::CallForVersion&) {
-    out = versionText() + "\n";
+    out = versionText(kProgramName);
     return kExitOk;
   } catch (const CLI::ParseError& e) {
-    ctx.writeError(std::string(kProgramName) + ": " + e.what() + "\n" + usageFor(app));
+    ctx.writeError(std::string(kProgramName) + ": " + e.what() + "\n" + helpHint(app));
     return kExitUsage;
   }
   return ctx.action ? ctx.action() : kExitUsage;
 }
+
+namespace {
+
+// The locale's character set is UTF-8, as the first of LC_ALL, LC_CTYPE
+// and LANG that is set names it.
+bool utf8Locale() {
+  for (const char* name : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+    const char* value = std::getenv(name);
+    if (value == nullptr || *value == '\0') continue;
+    std::string text;
+    for (const char* c = value; *c; ++c)
+      text += static_cast<char>(std::tolower(static_cast<unsigned char>(*c)));
+    return text.find("utf-8") != std::string::npos || text.find("utf8") != std::string::npos;
+  }
+  return false;
+}
+
+}  // namespace
 
 CommandContext systemCommandContext() {
   CommandContext ctx;
@@ -86,6 +112,7 @@ CommandContext systemCommandContext() {
   };
   if (const char* epoch = std::getenv("SOURCE_DATE_EPOCH")) ctx.sourceDateEpoch = epoch;
   ctx.errorIsTerminal = ::isatty(STDERR_FILENO) == 1;
+  ctx.outputIsUtf8Terminal = ::isatty(STDOUT_FILENO) == 1 && utf8Locale();
   if (const char* delay = std::getenv("KORVA_PROGRESS_DELAY")) ctx.progressDelay = std::atof(delay);
   ctx.processors = std::max(1u, std::thread::hardware_concurrency());
   return ctx;

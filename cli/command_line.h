@@ -9,9 +9,6 @@
 
 namespace korva {
 
-constexpr const char* kVersion = KORVA_VERSION;
-constexpr const char* kLicence = "MIT";
-
 // True when the first argument is a command's name, --help or --version.
 bool isCommandLine(int argc, char** argv);
 

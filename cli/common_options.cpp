@@ -33,6 +33,20 @@ CLI::Option* addCrlfFlag(CLI::App& sub, bool& crlf) {
   return sub.add_flag("--crlf", crlf, "End lines with CR LF instead of LF");
 }
 
+CLI::Option* addCharsetOption(CLI::App& sub, std::string& charset) {
+  return sub
+      .add_option("--charset", charset,
+                  "utf-8: the PC's box drawing and accents as UTF-8; pc: the PC's own bytes "
+                  "(default: utf-8 on a terminal whose locale is UTF-8, else pc)")
+      ->check(CLI::IsMember({"utf-8", "pc"}))
+      ->option_text("utf-8|pc");
+}
+
+bool paperInUtf8(const std::string& charset, const std::string& output, bool utf8Terminal) {
+  if (!charset.empty()) return charset == "utf-8";
+  return (output.empty() || output == "-") && utf8Terminal;
+}
+
 CLI::Option* addQuietFlag(CLI::App& sub, bool& quiet) {
   return sub.add_flag("-q,--quiet", quiet, "Leave out the warnings and notes (errors are told)");
 }

@@ -22,6 +22,14 @@ CLI::Option* addClockOption(CLI::App& sub, std::string& clock);
 // --crlf: the printer's CR LF line ends kept.
 CLI::Option* addCrlfFlag(CLI::App& sub, bool& crlf);
 
+// --charset utf-8|pc: the PC's characters above 127 as UTF-8 or as
+// they are; empty when not given.
+CLI::Option* addCharsetOption(CLI::App& sub, std::string& charset);
+
+// Whether the paper is written in UTF-8: as --charset says, else when it
+// goes to a terminal whose locale is UTF-8.
+bool paperInUtf8(const std::string& charset, const std::string& output, bool utf8Terminal);
+
 // -q/--quiet: warnings and notes left out; errors are always told.
 CLI::Option* addQuietFlag(CLI::App& sub, bool& quiet);
 

@@ -34,10 +34,11 @@ struct Models {
   bool failed = false;
 };
 
-void reportDiagnostics(CommandContext& ctx, const ProgramModel& m) {
+void reportDiagnostics(CommandContext& ctx, const ProgramModel& m, bool quiet) {
   std::string text;
-  for (const ModelDiagnostic& d : m.diagnostics)
-    text += diagnosticLine(m.programName, d.fileLine, "warning", d.text);
+  for (const ModelDiagnostic& d : m.diagnostics) {
+    if (!quiet) text += diagnosticLine(m.programName, d.fileLine, "warning", d.text);
+  }
   if (m.stop) text += diagnosticLine(m.programName, m.stop->fileLine, "error", m.stop->message);
   if (!text.empty()) ctx.writeError(text);
 }
@@ -52,7 +53,7 @@ Models buildModels(const ExportRequest& request, CommandContext& ctx) {
       ProgramInput in = openProgram(input);
       options.sourceName = input.substr(input.rfind('/') + 1);
       ProgramModel m = buildProgramModel(*in.reader, options, in.name);
-      reportDiagnostics(ctx, m);
+      reportDiagnostics(ctx, m, request.quiet);
       out.failed = out.failed || m.stop.has_value();
       out.models.push_back(std::move(m));
     } catch (const InputError& e) {
@@ -87,7 +88,7 @@ std::vector<ProgramModel> namedFromOutput(const std::vector<ProgramModel>& model
                                           const std::string& output) {
   namespace fs = std::filesystem;
   std::vector<ProgramModel> renamed = models;
-  if (output.empty() || output == "-") return renamed;
+  if (isStandardOutput(output)) return renamed;
   std::error_code error;
   fs::path base = fs::absolute(fs::path(output), error).parent_path();
   if (error || base == fs::current_path(error)) return renamed;
@@ -160,6 +161,11 @@ bool besidePrograms(const ExportRequest& request) {
 
 // A command line that names no sound output: told with status 2.
 std::string usageRefusal(const ExportRequest& request) {
+  if (onePerProgram(request.format) && request.inputs.size() == 1 &&
+      request.inputs.front() == kStandardInput && request.output.empty()) {
+    return "a program from standard input has no place beside it for its " + request.format +
+           " output; name one with -o (-o - for standard output)";
+  }
   if (!besidePrograms(request)) return {};
   if (!request.output.empty()) {
     return "-o names the " + request.format +
@@ -195,10 +201,22 @@ std::string exportPathFor(const std::string& input, const std::string& extension
   return input.substr(0, dot) + extension;
 }
 
-int runExport(const ExportRequest& request, CommandContext& ctx) {
-  if (std::string refused = usageRefusal(request); !refused.empty()) {
+std::string defaultExportOutput(const ExportRequest& request) {
+  if (request.format == "tags") return "tags";
+  if (request.format == "etags") return "TAGS";
+  if (!onePerProgram(request.format)) return kStandardInput;
+  if (request.inputs.size() != 1 || request.inputs.front() == kStandardInput) return {};
+  return exportPathFor(request.inputs.front(), "." + request.format);
+}
+
+int runExport(const ExportRequest& asked, CommandContext& ctx) {
+  if (std::string refused = usageRefusal(asked); !refused.empty()) {
     reportError(ctx, refused);
     return kExitUsage;
+  }
+  ExportRequest request = asked;
+  if (request.output.empty() && !besidePrograms(request)) {
+    request.output = defaultExportOutput(request);
   }
   if (auto refused = replacedProgram(request)) {
     reportError(ctx, *refused);
@@ -225,17 +243,20 @@ void addExportCommand(CLI::App& app, CommandContext& ctx) {
   sub->add_option("format", request->format, "json, tags, etags, dot, svg or html")
       ->required()
       ->check(CLI::IsMember(kFormats));
-  addOutputOption(*sub, request->output, "The output file");
+  addOutputOption(*sub, request->output, "The output file, - for standard output",
+                  "tags and TAGS in the current directory, PROG.html and PROG.svg beside the "
+                  "program, else standard output");
   addLevelOption(*sub, request->level);
   addUnnumberedFlag(*sub, request->unnumbered);
   sub->add_flag("--calls", request->calls, "dot and svg: only the subroutine graph");
+  addQuietFlag(*sub, request->quiet);
   sub->add_option("programs", request->inputs,
                   "BASIC programs, saved as text, tokenised or protected, or - for standard input")
       ->required()
       ->option_text("PROG.BAS...");
   sub->footer(
       "Several programs go into one json, tags, etags or dot output; svg and html write one "
-      "file beside each program (PROG.svg, PROG.html) unless there is only one.\n"
+      "file beside each program (PROG.svg, PROG.html), also for one program without -o.\n"
       "Exit status: 0 all exported, 1 a program stopped or was not read, an output would "
       "replace a program, Graphviz failed or output failed, 2 usage.");
   sub->callback(

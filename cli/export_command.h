@@ -13,11 +13,19 @@ namespace korva {
 struct ExportRequest {
   std::string format;
   std::vector<std::string> inputs;
-  std::string output;  // -o; empty: standard output
+  std::string output;  // -o; empty: the format's default (defaultExportOutput), "-": standard output
   int level = 2;
   bool unnumbered = false;
   bool calls = false;  // dot and svg: the subroutine graph
+  bool quiet = false;  // -q: the programs' warnings left out
 };
+
+// Where an export goes without -o, as the tools that read it expect: tags
+// and etags the files `tags` and `TAGS` in the current directory (as
+// ctags writes them), html and svg of one program PROG.html or PROG.svg
+// beside it, json and dot standard output ("-"). Empty for html and svg of
+// standard input, which has no place beside it.
+std::string defaultExportOutput(const ExportRequest& request);
 
 void addExportCommand(CLI::App& app, CommandContext& ctx);
 

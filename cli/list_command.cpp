@@ -6,6 +6,7 @@
 #include "cli/process_command.h"
 #include "cli/processing_clock.h"
 #include "cli/program_input.h"
+#include "cli/program_kind.h"
 #include "common/devices/basic_error.h"
 #include "lister/program_listing.h"
 
@@ -13,6 +14,10 @@ namespace korva {
 
 int runList(const ListRequest& request, CommandContext& ctx) {
   if (auto refused = outputReplacingProgram(request.output, {request.input})) {
+    reportError(ctx, *refused);
+    return kExitFailure;
+  }
+  if (auto refused = notAProgram(request.input)) {
     reportError(ctx, *refused);
     return kExitFailure;
   }
@@ -30,7 +35,9 @@ int runList(const ListRequest& request, CommandContext& ctx) {
   }
   std::string name = request.input == kStandardInput ? "" : headerSourceName(request.input);
   try {
-    return printToOutput(request.output, request.crlf, ctx, [&](Printer& printer) {
+    PaperForm form{request.crlf,
+                   paperInUtf8(request.charset, request.output, ctx.outputIsUtf8Terminal)};
+    return printToOutput(request.output, form, ctx, [&](Printer& printer) {
       printer.open();
       ListingRenderer renderer(name, clock, {request.numbered, request.plain},
                                [&](const std::string& text) { printer.writeLine(text); });
@@ -50,9 +57,12 @@ void addListCommand(CLI::App& app, CommandContext& ctx) {
   CLI::App* sub =
       app.add_subcommand("list", "Write the program listing as the printer receives it");
   addOutputOption(*sub, request->output, "The listing file");
-  sub->add_flag("--numbered", request->numbered, "Running line numbers before the statements");
-  sub->add_flag("--plain", request->plain, "Lines as they stand, without the column layout");
+  CLI::Option* numbered =
+      sub->add_flag("--numbered", request->numbered, "Running line numbers before the statements");
+  sub->add_flag("--plain", request->plain, "Lines as they stand, without the column layout")
+      ->excludes(numbered);
   addCrlfFlag(*sub, request->crlf);
+  addCharsetOption(*sub, request->charset);
   addClockOption(*sub, request->clock);
   sub->add_option("input", request->input, "A BASIC program, or - for standard input")
       ->required()

@@ -13,6 +13,7 @@ struct ListRequest {
   bool numbered = false;  // running line numbers
   bool plain = false;     // lines as they stand
   bool crlf = false;
+  std::string charset;  // utf-8, pc, or empty: as the terminal takes it
   std::string clock;
 };
 

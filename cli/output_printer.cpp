@@ -3,14 +3,33 @@
 #include <string>
 
 #include "cli/command_output.h"
+#include "common/devices/pc_charset.h"
 
 namespace korva {
+
+void OutputPrinter::emit(std::string_view paper) {
+  if (!form_.utf8) {
+    out_.write(paper);
+    return;
+  }
+  std::string text;
+  text.reserve(paper.size() * 2);
+  for (char c : paper) {
+    auto code = static_cast<uint8_t>(c);
+    if (code < 0x80) {
+      text += c;
+    } else {
+      text += pcCharToUtf8(code);
+    }
+  }
+  out_.write(text);
+}
 
 void OutputPrinter::write(std::string_view bytes) {
   open_ = true;
   std::string paper = rule_.apply(bytes);
-  if (crlf_) {
-    out_.write(paper);
+  if (form_.crlf) {
+    emit(paper);
     return;
   }
   std::string text;
@@ -20,7 +39,7 @@ void OutputPrinter::write(std::string_view bytes) {
     pendingCr_ = c == '\r';
     if (!pendingCr_) text += c;
   }
-  out_.write(text);
+  emit(text);
 }
 
 void OutputPrinter::writeLine(std::string_view text) {
@@ -32,11 +51,11 @@ void OutputPrinter::writeLine(std::string_view text) {
 
 namespace korva {
 
-int printToOutput(const std::string& target, bool crlf, const CommandContext& ctx,
+int printToOutput(const std::string& target, PaperForm form, const CommandContext& ctx,
                   const std::function<void(Printer&)>& render) {
   try {
     std::unique_ptr<ByteOutput> out = openCommandOutput(target, ctx);
-    OutputPrinter printer(*out, crlf);
+    OutputPrinter printer(*out, form);
     render(printer);
     out->finish();
   } catch (const OutputError& e) {

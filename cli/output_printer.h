@@ -1,7 +1,8 @@
 #pragma once
 // A printer whose paper is a command's output: the bytes the printer would
 // receive, with the 80-column rule, and its CR LF line ends written as LF
-// unless the output keeps CR LF (--crlf).
+// unless the output keeps CR LF (--crlf); the PC's characters above 127
+// (box drawing, accents) as they are or as UTF-8 (--charset).
 #include <string_view>
 
 #include "cli/output_target.h"
@@ -10,9 +11,15 @@
 
 namespace korva {
 
+// How the paper is written.
+struct PaperForm {
+  bool crlf = false;  // CR LF line ends kept
+  bool utf8 = false;  // the PC's characters above 127 as UTF-8
+};
+
 class OutputPrinter : public Printer {
  public:
-  OutputPrinter(ByteOutput& out, bool crlf) : out_(out), crlf_(crlf) {}
+  OutputPrinter(ByteOutput& out, PaperForm form) : out_(out), form_(form) {}
   void open() override { open_ = true; }
   void write(std::string_view bytes) override;
   void writeLine(std::string_view text) override;
@@ -21,8 +28,9 @@ class OutputPrinter : public Printer {
   bool isOpen() const override { return open_; }
 
  private:
+  void emit(std::string_view paper);
   ByteOutput& out_;
-  bool crlf_;
+  PaperForm form_;
   bool open_ = false;
   bool pendingCr_ = false;  // a CR whose successor is not yet written
   ColumnRule rule_;
@@ -40,7 +48,7 @@ namespace korva {
 // Renders onto a printer whose paper is `target` (standard output when
 // empty or "-"); returns the exit status. A failed output leaves no file,
 // a closed pipe ends quietly.
-int printToOutput(const std::string& target, bool crlf, const CommandContext& ctx,
+int printToOutput(const std::string& target, PaperForm form, const CommandContext& ctx,
                   const std::function<void(Printer&)>& render);
 
 }  // namespace korva

@@ -27,10 +27,20 @@ TEST(OutputPrinter, LineEndsAsLineFeedsOrKeptWithTheColumnRule) {
   };
   for (const Case& c : cases) {
     CollectedOutput out;
-    OutputPrinter printer(out, c.crlf);
+    OutputPrinter printer(out, {c.crlf, false});
     for (const std::string& w : c.writes) printer.write(w);
     EXPECT_EQ(out.bytes, c.paper);
   }
+}
+
+TEST(OutputPrinter, PcCharactersAsUtf8OrAsTheyAre) {
+  const std::string box = "\xC9\xCD\xBB A\x0C\r\n";
+  CollectedOutput utf8;
+  OutputPrinter(utf8, {false, true}).write(box);
+  EXPECT_EQ(utf8.bytes, "\u2554\u2550\u2557 A\x0C\n");
+  CollectedOutput pc;
+  OutputPrinter(pc, {true, false}).write(box);
+  EXPECT_EQ(pc.bytes, box);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "cli/command_context.h"
+#include "cli/program_kind.h"
 #include "common/devices/basic_error.h"
 #include "common/devices/text_lines.h"
 
@@ -163,7 +164,7 @@ std::unique_ptr<OpenedProgram> openAndPeek(const std::string& path, ProgramInput
   input.name = standardInput ? "<stdin>" : path;
   const int fd =
       standardInput ? STDIN_FILENO : ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
-  if (fd < 0) throw InputError(path + ": cannot open: " + std::strerror(errno));
+  if (fd < 0) throw InputError(cannotOpenMessage(path, errno));
   auto opened = std::make_unique<OpenedProgram>(fd, !standardInput);
   struct stat st {};
   if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {

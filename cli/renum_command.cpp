@@ -14,6 +14,7 @@
 #include "cli/common_options.h"
 #include "cli/output_target.h"
 #include "cli/program_input.h"
+#include "cli/program_kind.h"
 #include "common/devices/basic_error.h"
 #include "common/devices/text_lines.h"
 #include "renum/load_order.h"
@@ -27,7 +28,7 @@ namespace {
 std::string readProgramBytes(const std::string& path) {
   bool standardInput = path == kStandardInput;
   int fd = standardInput ? STDIN_FILENO : ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
-  if (fd < 0) throw InputError(path + ": cannot open: " + std::strerror(errno));
+  if (fd < 0) throw InputError(cannotOpenMessage(path, errno));
   struct stat st {};
   if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
     ::close(fd);

@@ -16,6 +16,7 @@
 #include "cli/process_command.h"
 #include "cli/processing_clock.h"
 #include "cli/program_input.h"
+#include "cli/program_kind.h"
 #include "cli/stderr_observer.h"
 #include "common/devices/basic_error.h"
 #include "common/devices/real_disk.h"
@@ -34,7 +35,7 @@ struct ReportFailure : std::runtime_error {
 
 std::unique_ptr<RecordFile> openXrefFile(const std::string& path) {
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
-  if (fd < 0) throw ReportFailure(path + ": cannot open: " + std::strerror(errno));
+  if (fd < 0) throw ReportFailure(cannotOpenMessage(path, errno));
   struct stat st {};
   if (::fstat(fd, &st) == 0 && !S_ISREG(st.st_mode)) {
     ::close(fd);
@@ -49,7 +50,7 @@ std::unique_ptr<RecordFile> processInMemory(const ReportRequest& request, Comman
       processingOptions(request.level, request.unnumbered, request.clock, ctx);
   options.sourceName = headerSourceName(request.input == kStandardInput ? "" : request.input);
   auto records = std::make_unique<MemoryRecordFile>();
-  StderrObserver observer(in.name, false);
+  StderrObserver observer(in.name, request.quiet);
   try {
     processProgram(*in.reader, *records, options, observer);
   } catch (const FatalStop& stop) {
@@ -110,6 +111,12 @@ int runReport(const ReportRequest& request, CommandContext& ctx) {
     reportError(ctx, *refused);
     return kExitFailure;
   }
+  if (!isXrefName(request.input)) {
+    if (auto refused = notAProgram(request.input)) {
+      reportError(ctx, *refused);
+      return kExitFailure;
+    }
+  }
   std::unique_ptr<RecordFile> file;
   try {
     file = isXrefName(request.input) ? openXrefFile(request.input) : processInMemory(request, ctx);
@@ -133,7 +140,9 @@ int runReport(const ReportRequest& request, CommandContext& ctx) {
   }
   ListerSettings settings = reportSettings(request.omit);
   try {
-    return printToOutput(request.output, request.crlf, ctx, [&](Printer& printer) {
+    PaperForm form{request.crlf,
+                   paperInUtf8(request.charset, request.output, ctx.outputIsUtf8Terminal)};
+    return printToOutput(request.output, form, ctx, [&](Printer& printer) {
       renderReport(*file, request.input, settings, printer);
     });
   } catch (const ReportFailure& e) {
@@ -158,6 +167,8 @@ void addReportCommand(CLI::App& app, CommandContext& ctx) {
                    : "takes the letters S, R, V and I";
       });
   addCrlfFlag(*sub, request->crlf);
+  addCharsetOption(*sub, request->charset);
+  addQuietFlag(*sub, request->quiet);
   addLevelOption(*sub, request->level);
   addUnnumberedFlag(*sub, request->unnumbered);
   addClockOption(*sub, request->clock);

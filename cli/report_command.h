@@ -15,6 +15,8 @@ struct ReportRequest {
   std::string output;
   std::string omit;  // letters of S, R, V, I: the sections left out
   bool crlf = false;
+  std::string charset;  // utf-8, pc, or empty: as the terminal takes it
+  bool quiet = false;
   int level = 2;
   bool unnumbered = false;
   std::string clock;

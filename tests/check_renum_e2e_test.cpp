@@ -103,7 +103,8 @@ TEST(RenumE2eTest, RefusalsWriteNothing) {
   EXPECT_EQ(order.status, 1);
   EXPECT_EQ(order.err,
             "korvatex: ORDER.BAS: not renumbered: line 10 follows line 20; BASIC sorts it before "
-            "that line; run check first\n");
+            "that line; run check first, or give --sort to order the lines as the interpreter's "
+            "LOAD does\n");
   EXPECT_EQ(box.read("ORDER.BAS"), "20 A\r\n10 B\r\n");
   EXPECT_FALSE(box.exists("ORDER.BAS~"));
   struct Saved {

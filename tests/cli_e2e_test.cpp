@@ -342,13 +342,15 @@ TEST(CommandFailures, StatusMessageAndTheTargetKept) {
   }
 }
 
-TEST(CommandFailures, UsageErrorIsOneLineThenTheUsage) {
+TEST(CommandFailures, UsageErrorIsOneLineThenWhereTheHelpIs) {
   Sandbox sb;
   CommandResult r = sb.command({"process", "--jobs", "0", "X.BAS"});
   EXPECT_EQ(r.exitCode, 2);
-  ASSERT_NE(r.err.find('\n'), std::string::npos);
-  EXPECT_EQ(r.err.rfind("korvatex: ", 0), 0u) << r.err;
-  EXPECT_NE(r.err.find("Usage: korvatex process"), std::string::npos) << r.err;
+  EXPECT_EQ(r.err.rfind("korvatex: --jobs", 0), 0u) << r.err;
+  EXPECT_EQ(occurrences(r.err, "\n"), 2) << r.err;
+  EXPECT_NE(r.err.find("\nRun 'korvatex process --help' for the options of process.\n"),
+            std::string::npos)
+      << r.err;
   EXPECT_TRUE(r.out.empty());
 }
 

@@ -1,5 +1,6 @@
 #include "analyser/menu/main_menu.h"
 
+#include "common/devices/versions.h"
 #include "common/xref/handoff_file.h"
 #include "common/xref/xref_constants.h"
 
@@ -128,7 +129,8 @@ void showBanner(AnalyserContext& ctx) {
   Console& console = ctx.console;
   console.clear();
   console.printAt(6, 37, "KORVATEX");
-  console.printAt(8, 21, "PROGRAM SYMBOLS INDEX UTILITY   Version 1.05");
+  console.printAt(8, 21,
+                  std::string("PROGRAM SYMBOLS INDEX UTILITY   Version ") + kAnalysisVersion);
   for (const auto& line : kNotice) printCentred(console, line.row, line.text);
   console.pause(kBannerPause);
 }

@@ -17,9 +17,9 @@ run() { # run EXPECTED-STATUS ARGS...: runs korvatex, output in out, messages in
   [ "$status" = "$expected" ] || fail "korvatex $* ended with $status, not $expected: $(cat err)"
 }
 
-# Standard output and -o give the same bytes, for every format.
+# Standard output (-o -) and -o FILE give the same bytes, for every format.
 for format in json tags etags dot svg html; do
-  run 0 export "$format" FLOW.BAS
+  run 0 export "$format" -o - FLOW.BAS
   cp out stdout.$format
   run 0 export "$format" -o file.$format FLOW.BAS
   cmp -s stdout.$format file.$format || fail "$format: -o differs from standard output"
@@ -35,9 +35,33 @@ run 1 export html -o stopped.html STOPPED.BAS
 grep -q 'processing stopped: DIRECT STATEMENT IN FILE' stopped.html || fail "page shows no stop"
 
 # One unreadable program among others: the rest are exported, status 1.
-run 1 export tags NOSUCH.BAS FLOW.BAS
+run 1 export tags -o - NOSUCH.BAS FLOW.BAS
 grep -q 'NOSUCH.BAS' err || fail "no message for the missing program"
 grep -q "^1000	FLOW.BAS	7;\"" out || fail "FLOW.BAS not exported beside a missing program"
+
+# Without -o: tags and TAGS in the current directory, as ctags writes them;
+# the page or picture of one program beside it; json and dot on standard
+# output. A program from standard input has no place for a page beside it.
+mkdir -p defaults/progs
+cp FLOW.BAS defaults/progs/
+before=$failures
+(
+  cd defaults
+  run 0 export tags progs/FLOW.BAS
+  [ ! -s out ] && grep -q "^1000	progs/FLOW.BAS	7;\"" tags || fail "tags not in ./tags"
+  run 0 export etags progs/FLOW.BAS
+  [ ! -s out ] && grep -q "^progs/FLOW.BAS," TAGS || fail "etags not in ./TAGS"
+  run 0 export html progs/FLOW.BAS
+  [ ! -s out ] && grep -q '<html' progs/FLOW.html || fail "page not beside the program"
+  run 0 export svg progs/FLOW.BAS
+  [ ! -s out ] && grep -q '<svg' progs/FLOW.svg || fail "picture not beside the program"
+  run 0 export json progs/FLOW.BAS
+  [ -s out ] || fail "json not on standard output"
+  run 2 export html - <progs/FLOW.BAS
+  grep -qx "korvatex: a program from standard input has no place beside it for its html output; name one with -o (-o - for standard output)" err ||
+    fail "html of standard input without -o: $(cat err)"
+  exit $((failures - before))
+) || failures=$((failures + $?))
 
 # Several programs: one page beside each; -o names one page only.
 run 0 export html FLOW.BAS ODDNAMES.BAS
@@ -94,7 +118,7 @@ grep -q '<script>' odd.html && fail "a program's text became markup in the page"
 grep -q '&lt;/div&gt;&lt;script&gt;alert(1)&lt;/script&gt;' odd.html || fail "remark not escaped"
 grep -q 'ü' odd.html || fail "PC byte 81h not shown as ü"
 run 0 export dot ODDNAMES.BAS
-run 0 export tags ODDNAMES.BAS
+run 0 export tags -o - ODDNAMES.BAS
 LC_ALL=C grep -q $'[\x01-\x08\x0b\x0c\x0e-\x1f]' out && fail "control character in the tags file"
 
 [ "$failures" -eq 0 ] && echo "export command: all cases pass"
