@@ -3,21 +3,36 @@
 # directory run.sh was started from, so that the programs named there are
 # found. Options after run.sh are passed on (for instance --printer out.prn,
 # or a command: ./run.sh process PROG.BAS).
+#   ./run.sh --install [PREFIX]   installs the programs, their manual pages
+#                                 and the shell completions (default
+#                                 PREFIX: /usr/local)
+# The build is configured once; later calls only bring it up to date (the
+# build itself configures again when a CMakeLists.txt changed).
 set -euo pipefail
 project=$(cd "$(dirname "$0")" && pwd)
 build=$project/build/run
 (cd "$project" && scripts/deps.sh run)
-if [ ! -x "$build/korvatex" ]; then
-  echo "Building korvatex in $build (the first build takes about half a minute) ..." >&2
-fi
 log=$(mktemp "${TMPDIR:-/tmp}/korvatex-build.XXXXXX")
 trap 'rm -f "$log"' EXIT
-if ! { cmake -S "$project" -B "$build" -DCMAKE_BUILD_TYPE=Release -DKORVA_TESTS=OFF \
-         -DKORVA_WERROR=OFF &&
-       cmake --build "$build" -j"$(nproc)" --target korvatex korvatx1; } >"$log" 2>&1; then
+configured=no
+[ -f "$build/CMakeCache.txt" ] && configured=yes
+[ "$configured" = yes ] ||
+  echo "Building korvatex in $build (the first build takes about half a minute) ..." >&2
+configure() {
+  [ "$configured" = yes ] ||
+    cmake -S "$project" -B "$build" -DCMAKE_BUILD_TYPE=Release -DKORVA_TESTS=OFF -DKORVA_WERROR=OFF
+}
+if ! { configure && cmake --build "$build" -j"$(nproc)" --target korvatex korvatx1; } >"$log" 2>&1; then
   grep -E -A5 'error|Error' "$log" >&2 || cat "$log" >&2
   echo "run.sh: the build failed; the messages above are the compiler's" >&2
   exit 1
+fi
+if [ "${1:-}" = --install ]; then
+  prefix=${2:-/usr/local}
+  # Everything the installation takes (the completions are made by the build).
+  cmake --build "$build" -j"$(nproc)" >"$log" 2>&1 || { cat "$log" >&2; exit 1; }
+  cmake --install "$build" --prefix "$prefix"
+  exit 0
 fi
 rm -f "$log"
 trap - EXIT

@@ -2,29 +2,64 @@
 # Builds everything and runs every test (unit and end-to-end) with g++,
 # warnings as errors; then builds the same suite with clang++ under
 # AddressSanitizer and UndefinedBehaviorSanitizer and runs it again; last,
-# the fuzz targets for a short fixed number of runs on their seeds.
+# the fuzz targets for a short fixed number of runs on their seeds. The last
+# line it prints is always the count of those stages, for CI to read:
+# "test.sh: 6 passed, 0 failed" (the two builds with their tests, the fuzz
+# build and each fuzz target's runs).
 set -euo pipefail
 cd "$(dirname "$0")"
+passed=0 failed=0 running=""
+begin() { # begin NAME: a stage starts; it fails unless passed() follows
+  running=$1
+  echo "== $1"
+}
+passed() {
+  passed=$((passed + 1))
+  running=""
+}
+summary() {
+  local status=$?
+  if [ -n "$running" ]; then
+    failed=$((failed + 1))
+    echo "test.sh: failed: $running"
+  elif [ "$status" -ne 0 ]; then
+    failed=$((failed + 1))
+    echo "test.sh: failed outside the stages (status $status)"
+  fi
+  echo "test.sh: $passed passed, $failed failed"
+}
+trap summary EXIT
 scripts/deps.sh test
 jobs=$(nproc)
 
+# npm ci only when the lock file changed since the last install (its hash
+# is kept beside the packages it installed).
 echo "== browser test's packages (puppeteer-core; it drives the installed Chromium)"
-(cd tests/browser && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund --silent)
+lock_hash=$(sha256sum tests/browser/package-lock.json | cut -d' ' -f1)
+installed=tests/browser/node_modules/.korva-lock-sha256
+if [ "$(cat "$installed" 2>/dev/null)" != "$lock_hash" ]; then
+  (cd tests/browser && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund --silent)
+  echo "$lock_hash" >"$installed"
+else
+  echo "up to date with package-lock.json"
+fi
 
-echo "== g++ build, warnings as errors"
+begin "g++ build, warnings as errors"
 cmake -S . -B build/gcc -DCMAKE_CXX_COMPILER=g++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DKORVA_WERROR=ON -DKORVA_BENCH=ON >/dev/null
 cmake --build build/gcc -j"$jobs"
 (cd build/gcc && ctest --output-on-failure -j"$jobs")
+passed
 
-echo "== clang++ build with AddressSanitizer and UndefinedBehaviorSanitizer"
+begin "clang++ build with AddressSanitizer and UndefinedBehaviorSanitizer"
 cmake -S . -B build/asan -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug \
   -DKORVA_WERROR=ON -DKORVA_SANITIZE=ON >/dev/null
 cmake --build build/asan -j"$jobs"
 (cd build/asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --output-on-failure -j"$jobs")
+passed
 
-echo "== clang++ fuzz build: every fuzz target, a short fixed number of runs on its seeds"
+begin "clang++ fuzz build: every fuzz target, a short fixed number of runs on its seeds"
 cmake -S . -B build/fuzz -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DKORVA_WERROR=ON -DKORVA_SANITIZE=ON -DKORVA_FUZZ=ON -DKORVA_TESTS=OFF >/dev/null
 cmake --build build/fuzz -j"$jobs" --target xref_report_fuzz processing_fuzz \
@@ -33,11 +68,13 @@ cmake --build build/fuzz -j"$jobs" --target xref_report_fuzz processing_fuzz \
 # hoard programs, written the same on every run.
 rm -rf build/fuzz/detokenise_seeds.d
 build/fuzz/analyser/tokenised/detokenise_seeds build/fuzz/detokenise_seeds.d >/dev/null
+passed
 for target in lister/xref_report_fuzz:lister/fuzz_seeds \
   analyser/menu/processing_fuzz:analyser/menu/fuzz_seeds \
   analyser/tokenised/detokenise_fuzz:build/fuzz/detokenise_seeds.d; do
   binary=build/fuzz/${target%%:*}
   seeds=${target#*:}
+  begin "fuzz $binary"
   work=$(mktemp -d)
   # A fixed number of runs from a fixed seed: the same inputs every time.
   if ! "$binary" -runs=5000 -seed=1 -timeout=10 -max_len=4096 "$work" "$seeds" >"$work.log" 2>&1; then
@@ -46,4 +83,5 @@ for target in lister/xref_report_fuzz:lister/fuzz_seeds \
   fi
   echo "$binary: $(tail -n 1 "$work.log")"
   rm -rf "$work" "$work.log"
+  passed
 done

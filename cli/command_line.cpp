@@ -16,9 +16,7 @@
 
 namespace korva {
 
-namespace {
-
-void defineApp(CLI::App& app, CommandContext& ctx) {
+void defineCommandLine(CLI::App& app, CommandContext& ctx) {
   app.description(
       "Cross-reference of line-numbered BASIC programs. Without a command, korvatex is the "
       "interactive analyser on the 80x25 screen.");
@@ -31,6 +29,8 @@ void defineApp(CLI::App& app, CommandContext& ctx) {
       "Run 'korvatex COMMAND --help' for the options of a command.");
   addCommands(app, ctx);
 }
+
+namespace {
 
 // The help of the command chosen, else of the program.
 std::string helpFor(CLI::App& app) {
@@ -59,7 +59,7 @@ bool isCommandLine(int argc, char** argv) {
   if (first == "--help" || first == "-h" || first == "--version") return true;
   CommandContext ctx;
   CLI::App app;
-  defineApp(app, ctx);
+  defineCommandLine(app, ctx);
   for (const CLI::App* sub : app.get_subcommands({})) {
     if (sub->get_name() == first) return true;
   }
@@ -68,7 +68,7 @@ bool isCommandLine(int argc, char** argv) {
 
 int runCommandLine(const std::vector<std::string>& args, CommandContext& ctx, std::string& out) {
   CLI::App app{"", kProgramName};
-  defineApp(app, ctx);
+  defineCommandLine(app, ctx);
   std::vector<const char*> argv{kProgramName};
   for (const std::string& a : args) argv.push_back(a.c_str());
   try {

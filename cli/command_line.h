@@ -2,12 +2,16 @@
 // The command line: `korvatex COMMAND [options] FILES`, `korvatex --help`
 // and `korvatex --version`. Without arguments, or with only the options of
 // the interactive programs, korvatex is the interactive analyser instead.
+#include <CLI/CLI.hpp>
 #include <string>
 #include <vector>
 
 #include "cli/command_context.h"
 
 namespace korva {
+
+// The commands, their options and the texts of the help, defined on `app`.
+void defineCommandLine(CLI::App& app, CommandContext& ctx);
 
 // True when the first argument is a command's name, --help or --version.
 bool isCommandLine(int argc, char** argv);

@@ -240,9 +240,12 @@ void addExportCommand(CLI::App& app, CommandContext& ctx) {
   auto request = std::make_shared<ExportRequest>();
   CLI::App* sub = app.add_subcommand(
       "export", "Write the program's facts as JSON, editor tags, a flow graph or a web page");
+  std::string formats;
+  for (const std::string& f : kFormats) formats += (formats.empty() ? "" : "|") + f;
   sub->add_option("format", request->format, "json, tags, etags, dot, svg or html")
       ->required()
-      ->check(CLI::IsMember(kFormats));
+      ->check(CLI::IsMember(kFormats))
+      ->option_text(formats);
   addOutputOption(*sub, request->output, "The output file, - for standard output",
                   "tags and TAGS in the current directory, PROG.html and PROG.svg beside the "
                   "program, else standard output");

@@ -6,7 +6,7 @@ set -euo pipefail
 mode=${1:-test}
 packages=(cmake g++ make libncurses-dev libcli11-dev nlohmann-json3-dev graphviz)
 if [ "$mode" = test ]; then
-  packages+=(clang libclang-rt-14-dev libgtest-dev libgmock-dev tmux universal-ctags vim mandoc dpkg-dev
+  packages+=(clang libclang-rt-14-dev libgtest-dev libgmock-dev tmux universal-ctags vim zsh mandoc dpkg-dev
     python3-jsonschema chromium)
 fi
 missing=()

@@ -8,7 +8,8 @@ build=$1
 stage=$2
 rm -rf "$stage"
 cmake --install "$build" --prefix "$stage" >/dev/null
-for f in bin/korvatex bin/korvatx1 share/man/man1/korvatex.1 share/man/man1/korvatx1.1; do
+for f in bin/korvatex bin/korvatx1 share/man/man1/korvatex.1 share/man/man1/korvatx1.1 \
+  share/bash-completion/completions/korvatex share/zsh/site-functions/_korvatex; do
   [ -e "$stage/$f" ] || { echo "not installed: $f" >&2; exit 1; }
 done
 work=$stage/work
