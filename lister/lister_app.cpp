@@ -30,8 +30,8 @@ void runListing(ListerRun& run) {
                      .disk = run.disk,
                      .printer = run.printer,
                      .errors = run.errors,
-                     .nOption = run.settings.nOption,
-                     .sOption = run.settings.sOption,
+                     .runningNumbers = run.settings.runningNumbers,
+                     .asStored = run.settings.asStored,
                      .sourceName = run.settings.sourceName};
   printProgramListing(listing);
 }

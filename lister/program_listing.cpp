@@ -304,7 +304,7 @@ void ListingRenderer::finish() {
 }
 
 void printProgramListing(ListingRun& run) {
-  const ListingLayout layout{.numbered = run.nOption > 0, .plain = run.sOption != 0};
+  const ListingLayout layout{.numbered = run.runningNumbers > 0, .plain = run.asStored != 0};
   ListingPrinter out{run};
   ListingRenderer renderer(run.sourceName, run.console.clock(), layout,
                            [&](const std::string& text) { out.line(text); });

@@ -27,8 +27,8 @@ struct ListingRun {
   Disk& disk;              // the source program file is opened through it
   Printer& printer;        // the sink applies the 80-column rule
   ErrorHandler& errors;    // the lister's error handler
-  int nOption = 0;         // above 0: running line numbers
-  int sOption = 0;         // not 0: lines printed as they stand
+  int runningNumbers = 0;  // above 0: running line numbers
+  int asStored = 0;        // not 0: lines printed as they stand
   std::string sourceName;  // as in the hand-off file, e.g. "B:PROG.BAS"
 };
 

@@ -305,7 +305,7 @@ INSTANTIATE_TEST_SUITE_P(Lines, StatementNumbers, ::testing::ValuesIn(kNumberCas
 // its line in the file.
 struct StopCase {
   std::string line;
-  bool nOption;
+  bool unnumbered;
   const char* message;
 };
 
@@ -329,7 +329,7 @@ TEST_P(FatalStops, CarryTheMessageAndTheLine) {
   const StopCase& c = GetParam();
   AnalysisBench bench(2);
   try {
-    bench.analyse({"10 A=1", c.line}, c.nOption);
+    bench.analyse({"10 A=1", c.line}, c.unnumbered);
     FAIL() << "no stop";
   } catch (const FatalStop& stop) {
     EXPECT_STREQ(stop.what(), c.message);
@@ -351,7 +351,7 @@ struct Flush {
 };
 
 struct LoopBench {
-  explicit LoopBench(std::vector<std::string> lines, bool nOption = false, long f10AtLook = 0)
+  explicit LoopBench(std::vector<std::string> lines, bool unnumbered = false, long f10AtLook = 0)
       : bench(2, f10AtLook),
         reader(std::move(lines)),
         run{bench.observer,
@@ -359,7 +359,7 @@ struct LoopBench {
             bench.store,
             bench.words,
             bench.types,
-            nOption,
+            unnumbered,
             [this](bool final) {
               flushes.push_back({final, bench.definitions(), bench.names(), statements(),
                                  bench.types.typeDeclarationSeen});
@@ -567,14 +567,14 @@ struct CorpusOutcome {
   int flushes = 0;
 };
 
-CorpusOutcome analyseCorpusFile(const std::string& bytes, bool nOption) {
+CorpusOutcome analyseCorpusFile(const std::string& bytes, bool unnumbered) {
   MemoryDisk disk;
   disk.setFile("PROG.BAS", bytes);
   auto reader = disk.openText("PROG.BAS");
   AnalysisBench bench(2);
   CorpusOutcome outcome;
   AnalysisRun run{
-      bench.observer, *reader, bench.store, bench.words, bench.types, nOption, [&](bool final) {
+      bench.observer, *reader, bench.store, bench.words, bench.types, unnumbered, [&](bool final) {
         ++outcome.flushes;
         if (final) outcome.completed = true;
         bench.store.clear();

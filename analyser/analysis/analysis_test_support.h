@@ -36,12 +36,12 @@ struct AnalysisBench {
   }
 
   // Analyses lines one after another in the same batch, as the loop does.
-  void analyse(const std::vector<std::string>& lines, bool nOption = false) {
+  void analyse(const std::vector<std::string>& lines, bool unnumbered = false) {
     for (const auto& l : lines) {
       state.line = l;
       ++state.fileLine;
       observer.lineStarted(state.line, state.fileLine);
-      analyseLine(ctx, nOption);
+      analyseLine(ctx, unnumbered);
     }
   }
 
