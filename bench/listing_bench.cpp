@@ -52,7 +52,7 @@ double listOnce(korva::MemoryDisk& disk, const std::string& printerPath, int run
     printer = korva::makePrinter(printerPath);
   }
   RethrowingHandler handler;
-  korva::ListingRun run{console, disk, *printer, handler, runningNumbers, asStored, "PROG.BAS"};
+  korva::ListingJob run{console, disk, *printer, handler, runningNumbers, asStored, "PROG.BAS"};
   const auto start = std::chrono::steady_clock::now();
   korva::printProgramListing(run);
   printer->close();

@@ -26,7 +26,7 @@ void setUpScreen(Console& console, Terminal& terminal) {
 
 void runListing(ListerRun& run) {
   if (run.paperPromptFlag) paperPrompt(run);
-  ListingRun listing{.console = run.console,
+  ListingJob listing{.console = run.console,
                      .disk = run.disk,
                      .printer = run.printer,
                      .errors = run.errors,

@@ -383,7 +383,7 @@ class ListingFixture : public testing::Test {
   ListingFixture() : console(terminal) {}
 
   std::string list(int runningNumbers = 0, int asStored = 0) {
-    ListingRun run{console, disk, printer, handler, runningNumbers, asStored, "B:PROG.BAS"};
+    ListingJob run{console, disk, printer, handler, runningNumbers, asStored, "B:PROG.BAS"};
     printProgramListing(run);
     return printer.paper.output();
   }

@@ -27,9 +27,9 @@ class LineReader : public TextReader {
   size_t next_ = 0;
 };
 
-struct AnalysisBench {
+struct AnalysisFixture {
   // f10AtLook: the checkpoint at which F10 is pressed (0: never).
-  explicit AnalysisBench(int level = 2, long f10AtLook = 0)
+  explicit AnalysisFixture(int level = 2, long f10AtLook = 0)
       : observer(f10AtLook), diagnostics{observer, state.fileLine}, ctx{state, store,       words,
                                                                         types, diagnostics, {}} {
     words.loadReservedWords(level);

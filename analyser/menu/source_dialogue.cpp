@@ -1,6 +1,6 @@
 #include "analyser/menu/source_dialogue.h"
 
-#include "analyser/menu/hand_off.h"
+#include "analyser/menu/handoff.h"
 #include "analyser/menu/name_rules.h"
 #include "analyser/menu/processing.h"
 #include "analyser/menu/xref_dialogue.h"
