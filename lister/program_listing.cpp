@@ -6,6 +6,7 @@
 #include "common/devices/column_rule.h"
 #include "common/devices/dos_name.h"
 #include "common/devices/number_field.h"
+#include "common/xref/xref_layout.h"
 
 namespace korva {
 
@@ -185,8 +186,8 @@ std::string listingHeadingName(const std::string& sourceName) {
 std::vector<std::string> startListingPage(ListingPage& page, ListingLayout layout) {
   ++page.pageNumber;
   std::vector<std::string> heading;
-  heading.push_back(kHeadingStart + textField(page.headingName, 14) + "     " + page.date + "  " +
-                    page.time + "     PAGE " + numberField(page.pageNumber, 3));
+  heading.push_back(kHeadingStart + textField(page.headingName, kSourceNameLength) + "     " +
+                    page.date + "  " + page.time + "     PAGE " + numberField(page.pageNumber, 3));
   heading.emplace_back();
   page.usedLines = 1;
   if (layout.plain) return heading;

@@ -42,8 +42,6 @@ void printProgramListing(ListingJob& run);
 
 // --- The pieces, for tests and for the benchmark ---
 
-constexpr int kListingPageLength = 58;  // with its heading at most 60 lines carry text
-constexpr int kListingPaperLines = 66;
 // The longest line the interpreter's own editor takes.
 constexpr std::size_t kListingLineLimit = 255;
 
@@ -54,7 +52,7 @@ struct ListingLayout {
 
 struct ListingPage {
   int pageNumber = 0;  // raised by 1 for each heading
-  int pageLength = kListingPageLength;
+  int pageLength = kPrinterPageLength;
   int usedLines = 0;  // lines used on the current page, less one
   std::string headingName;
   std::string date;  // "MM-DD-YYYY"
