@@ -21,17 +21,6 @@ namespace {
   throw OutputError("cannot write " + path + ": " + std::strerror(e));
 }
 
-// The mode, owner and group of the program given to its new file (the
-// owner and group when the user may set them; set-id bits only with them).
-void keepOwnerAndMode(int fd, const struct stat& original) {
-  bool owner = ::fchown(fd, original.st_uid, original.st_gid) == 0;
-  bool group = owner || ::fchown(fd, static_cast<uid_t>(-1), original.st_gid) == 0;
-  mode_t mode = original.st_mode & 07777;
-  if (!owner) mode &= ~static_cast<mode_t>(S_ISUID);
-  if (!group) mode &= ~static_cast<mode_t>(S_ISGID);
-  (void)::fchmod(fd, mode);
-}
-
 void syncDirectoryOf(const std::string& path) {
   int fd = ::open(directoryOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return;
@@ -121,7 +110,7 @@ std::string copyAsBackup(const std::string& program, std::string_view old,
                          TemporaryFiles* temporaries) {
   ReplacementFile copy(simpleBackupName(program), temporaries);
   if (!writeAll(copy.descriptor(), old)) fail(copy.target(), errno);
-  keepOwnerAndMode(copy.descriptor(), original);
+  keepModeAndOwner(copy.descriptor(), original);
   const struct timespec times[2] = {original.st_atim, original.st_mtim};
   (void)::futimens(copy.descriptor(), times);
   if (::fsync(copy.descriptor()) != 0 && errno != EINVAL) fail(copy.target(), errno);
@@ -169,16 +158,7 @@ std::string numberedBackupName(const std::string& program, unsigned n) {
 }
 
 std::string programBehindLinks(const std::string& given) {
-  namespace fs = std::filesystem;
-  constexpr int kMostLinks = 40;  // as the system's own lookup allows
-  fs::path path = given;
-  std::error_code error;
-  for (int hop = 0; hop < kMostLinks && fs::is_symlink(path, error); ++hop) {
-    fs::path next = fs::read_symlink(path, error);
-    if (error) break;
-    path = next.is_absolute() ? next : path.parent_path() / next;
-  }
-  return path.lexically_normal().string();
+  return std::filesystem::path(followLinks(given)).lexically_normal().string();
 }
 
 InPlaceDone replaceInPlace(const std::string& given, std::string_view old, std::string_view bytes,
@@ -202,7 +182,7 @@ InPlaceDone replaceInPlace(const std::string& given, std::string_view old, std::
   syncDirectoryOf(done.backup);
   try {
     if (!writeAll(replacement.descriptor(), bytes)) fail(done.program, errno);
-    keepOwnerAndMode(replacement.descriptor(), original);
+    keepModeAndOwner(replacement.descriptor(), original);
     replacement.commit();
   } catch (const OutputError&) {
     // The program is as it was: a backup made now would only stand in the

@@ -40,7 +40,7 @@ std::string simpleBackupName(const std::string& program);
 std::string numberedBackupName(const std::string& program, unsigned n);
 
 // The file a program's name leads to: the name itself, or the end of its
-// chain of symbolic links, relative names read from the link's directory.
+// chain of symbolic links (followLinks), without "./" and "dir/..".
 std::string programBehindLinks(const std::string& given);
 
 // Replaces the program named `given` (whose bytes are `old`) by `bytes`.

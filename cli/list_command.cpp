@@ -57,10 +57,8 @@ void addListCommand(CLI::App& app, CommandContext& ctx) {
   CLI::App* sub =
       app.add_subcommand("list", "Write the program listing as the printer receives it");
   addOutputOption(*sub, request->output, "The listing file");
-  CLI::Option* numbered =
-      sub->add_flag("--numbered", request->numbered, "Running line numbers before the statements");
-  sub->add_flag("--plain", request->plain, "Lines as they stand, without the column layout")
-      ->excludes(numbered);
+  sub->add_flag("--numbered", request->numbered, "Running line numbers before the statements");
+  sub->add_flag("--plain", request->plain, "Lines as they stand, without the column layout");
   addCrlfFlag(*sub, request->crlf);
   addCharsetOption(*sub, request->charset);
   addClockOption(*sub, request->clock);

@@ -51,10 +51,10 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, ConventionTest,
     testing::Values(
         ConventionCase{"ConflictingOptionsNamedBoth",
-                       {"list", "--numbered", "--plain", "KING.BAS"},
+                       {"renum", "--check", "--in-place", "KING.BAS"},
                        2,
-                       "korvatex: --numbered excludes --plain\n"
-                       "Run 'korvatex list --help' for the options of list.\n",
+                       "korvatex: --in-place excludes --check\n"
+                       "Run 'korvatex renum --help' for the options of renum.\n",
                        "",
                        ""},
         ConventionCase{"UnknownOptionInOneLine",
