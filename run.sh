@@ -7,10 +7,22 @@
 #                                 and the shell completions (default
 #                                 PREFIX: /usr/local)
 # The build is configured once; later calls only bring it up to date (the
-# build itself configures again when a CMakeLists.txt changed).
+# build itself configures again when a CMakeLists.txt changed), and when no
+# source is newer than the last build they start the program at once.
 set -euo pipefail
 project=$(cd "$(dirname "$0")" && pwd)
 build=$project/build/run
+stamp=$build/.run-built
+# No source, CMake file or script newer than the last build.
+up_to_date() {
+  [ -f "$stamp" ] && [ -x "$build/korvatex" ] && [ -x "$build/korvatx1" ] &&
+    [ -z "$(find "$project" -path "$project/build" -prune -o -path "$project/.git" -prune -o \
+      -newer "$stamp" -type f \( -name '*.cpp' -o -name '*.h' -o -name '*.in' -o \
+      -name 'CMakeLists.txt' -o -name '*.cmake' \) -print -quit)" ]
+}
+if [ "${1:-}" != --install ] && up_to_date; then
+  exec "$build/korvatex" "$@"
+fi
 (cd "$project" && scripts/deps.sh run)
 log=$(mktemp "${TMPDIR:-/tmp}/korvatex-build.XXXXXX")
 trap 'rm -f "$log"' EXIT
@@ -27,6 +39,7 @@ if ! { configure && cmake --build "$build" -j"$(nproc)" --target korvatex korvat
   echo "run.sh: the build failed; the messages above are the compiler's" >&2
   exit 1
 fi
+touch "$stamp"
 if [ "${1:-}" = --install ]; then
   prefix=${2:-/usr/local}
   # Everything the installation takes (the completions are made by the build).
