@@ -1,7 +1,8 @@
 #!/bin/sh
 # Installs the build into a staging prefix and runs the installed programs
 # from a directory of their own: the version, a process, and the analyser's
-# start of the lister beside itself (F3 through the headless terminal).
+# start of the lister beside itself (F3 through the headless terminal); the
+# shell completions are installed, and the Debian package's dependencies.
 # Usage: staged_install_test.sh BUILD_DIR STAGE_DIR
 set -eu
 build=$1
@@ -26,4 +27,11 @@ echo "$out" | grep -q 'Statement    Reference' || {
   echo "$out" | tail -30 >&2
   exit 1
 }
+# The Debian package recommends Graphviz, which export svg and the page's
+# graph run.
+if command -v dpkg-deb >/dev/null; then
+  (cd "$build" && cpack -G DEB -B "$stage/deb" >/dev/null)
+  recommends=$(dpkg-deb -f "$stage"/deb/*.deb Recommends)
+  [ "$recommends" = graphviz ] || { echo "the package recommends '$recommends'" >&2; exit 1; }
+fi
 rm -rf "$stage"
