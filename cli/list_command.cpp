@@ -8,7 +8,7 @@
 #include "cli/program_input.h"
 #include "cli/program_kind.h"
 #include "common/devices/basic_error.h"
-#include "lister/program_listing.h"
+#include "report/program_listing.h"
 
 namespace korva {
 
