@@ -16,6 +16,11 @@ std::string diagnosticLine(const std::string& name, long fileLine, std::string_v
   return line;
 }
 
+std::string diagnosticLine(const std::string& name, long fileLine, long column,
+                           std::string_view severity, std::string_view message) {
+  return diagnosticLine(name + ":" + std::to_string(fileLine), column, severity, message);
+}
+
 void StderrObserver::diagnostic(const Diagnostic& d) {
   if (!quiet_) add(d.fileLine, "warning", d.text);
 }

@@ -33,5 +33,8 @@ class StderrObserver : public ProcessingObserver {
 // the PC characters of the message shown as Unicode.
 std::string diagnosticLine(const std::string& name, long fileLine, std::string_view severity,
                            std::string_view message);
+// The same with the column: "name:line:column: severity: message".
+std::string diagnosticLine(const std::string& name, long fileLine, long column,
+                           std::string_view severity, std::string_view message);
 
 }  // namespace korva

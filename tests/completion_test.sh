@@ -51,7 +51,7 @@ if command -v zsh >/dev/null; then
     compadd() { print -r -- compadd "$@" }
     words=(korvatex export "") CURRENT=3
     source "$1"' zsh "$completions/_korvatex" 2>&1) || fail "zsh: the completion failed: $out"
-  for part in "1:argument:(json tags etags dot svg html)" '--level=[' "(-o --output)-o["; do
+  for part in "1:argument:(json tags etags dot svg html)" '(-o --output)--output=[' "(-o --output)-o["; do
     [[ $out == *"$part"* ]] || fail "zsh: export's specification lacks '$part': $out"
   done
 else
