@@ -230,7 +230,8 @@ void addNumberOptions(CLI::App& sub, const std::shared_ptr<RenumCommandRequest>&
   sub.add_option_function<std::string>(
          "--new", [request](const std::string& text) { request->newStart = std::stol(text); },
          "The first new number (default 10)")
-      ->check(lineNumberText(0));
+      ->check(lineNumberText(0))
+      ->option_text("N");
   sub.add_option_function<std::string>(
          "--old",
          [request](const std::string& text) {
@@ -238,11 +239,13 @@ void addNumberOptions(CLI::App& sub, const std::shared_ptr<RenumCommandRequest>&
            request->oldStart = numberOf(text);
          },
          "The first line renumbered (default: the first)")
-      ->check(digitsText());
+      ->check(digitsText())
+      ->option_text("N");
   sub.add_option_function<std::string>(
          "--step", [request](const std::string& text) { request->step = std::stol(text); },
          "The step between new numbers (default 10)")
-      ->check(lineNumberText(1));
+      ->check(lineNumberText(1))
+      ->option_text("N");
 }
 
 void addInPlaceOptions(CLI::App& sub, const std::shared_ptr<RenumCommandRequest>& request,
