@@ -2,6 +2,7 @@
 // stores and the same tokens as typed pieces with their places in the line.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -41,6 +42,10 @@ struct LineReading {
   std::string stored;  // the token bytes of the text after the number (no link, no number, no 00)
   std::vector<Piece> pieces;  // in text order; blanks are not pieces
 };
+
+// The longest line, in characters without its line end, that the
+// interpreter's LOAD reads ("Line buffer overflow" past it).
+constexpr std::size_t kMostLineCharacters = 255;
 
 // One line as read from the file, without its line end.
 LineReading readLine(std::string_view line);
