@@ -47,6 +47,7 @@ double bestSeconds(int rounds, Work work) {
 
 // `korvatex process` of the program in `dir`, output and messages discarded.
 double processSeconds(const fs::path& dir) {
+  std::fflush(stdout);  // the child must not write the parent's buffered lines
   const auto start = std::chrono::steady_clock::now();
   const pid_t pid = fork();
   if (pid == 0) {

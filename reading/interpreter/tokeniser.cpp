@@ -425,6 +425,7 @@ LineReading readLine(std::string_view line) {
   LineReading reading;
   const size_t start = ownNumber(line, reading);
   reading.stored.reserve(line.size() + 8);
+  reading.pieces.reserve(line.size() / 3 + 8);  // about one piece for every three bytes
   Cruncher(line, start, reading).run();
   return reading;
 }
