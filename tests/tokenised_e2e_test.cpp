@@ -287,6 +287,16 @@ TEST(TokeniseEndToEnd, GivesBackTheInterpretersOwnSaves) {
   }
 }
 
+TEST(TokeniseEndToEnd, StoresATextAsTheInterpreterSavedIt) {
+  const std::string dir = modelsDir() + "/renum";
+  if (!fs::exists(dir)) GTEST_SKIP() << "no model files at " << dir;
+  Sandbox sb;
+  sb.write("ERL.TXT", fixture::readFile(dir + "/tokens_ERL_expression.BAS"));
+  const Command run = korvatex(sb, {"tokenise", "ERL.TXT", "-o", "ERL.BIN"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_TRUE(sb.read("ERL.BIN") == fixture::readFile(dir + "/tokens_ERL_expression.BIN"));
+}
+
 TEST(TokeniseEndToEnd, CountsTheLinksFromTheStartGiven) {
   Sandbox sb;
   sb.write("PROG.TXT", "10 PRINT\r\n20 END\r\n\x1A");

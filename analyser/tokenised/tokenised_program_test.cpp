@@ -71,6 +71,17 @@ TEST(TokeniseProgram, WritesTheProtectedFormWithItsLast1AhPlain) {
             plain.substr(0, plain.size() - 1));
 }
 
+// The interpreter's own tokenised save of a text it loaded: every number
+// after ERL and an operator a line number, even the /2.
+TEST(TokeniseProgram, StoresATextAsTheInterpreterSavedIt) {
+  const std::string dir = fixture::modelsDir() + "/renum";
+  if (!fs::exists(dir)) GTEST_SKIP() << "no model files at " << dir;
+  std::string text = fixture::readFile(dir + "/tokens_ERL_expression.BAS");
+  text.erase(text.find('\x1A'));
+  EXPECT_EQ(tokeniseProgram(listedLines(text)),
+            fixture::readFile(dir + "/tokens_ERL_expression.BIN"));
+}
+
 // Programs whose text does not read back into the same bytes, and why.
 const char* const kKeywordsInWords =
     "saved by an interpreter that also took keywords inside words (PRINTTAB(, PRINTK): "

@@ -60,6 +60,8 @@ const StoredCase kStored[] = {
     {"10 A$=INPUT$(1)", "41 24 E7 85 24 28 12 29"},
     {"10 RETURN 100", "8E 20 0E 64 00"},
     {"10 X=A 1", "58 E7 41 20 31"},
+    // The blank after the number 0 is kept (LIST drops it again).
+    {"0 ' x", "20 3A 8F D9 20 78"},
 };
 
 TEST(Tokeniser, StoresEachLineAsTheInterpreter) {
