@@ -9,6 +9,7 @@
 #include "analyser/tokenised/detokeniser.h"
 #include "analyser/tokenised/protected_program.h"
 #include "analyser/tokenised/tokenised_fixture.h"
+#include "reading/interpreter/tokeniser.h"
 
 namespace korva {
 namespace {
@@ -24,6 +25,16 @@ std::vector<std::string> listedLines(const std::string& text) {
     pos = end + 2;
   }
   return lines;
+}
+
+std::string hex(std::string_view bytes) {
+  std::string out;
+  char two[4];
+  for (const char c : bytes) {
+    std::snprintf(two, sizeof two, "%02X ", static_cast<unsigned char>(c));
+    out += two;
+  }
+  return out;
 }
 
 TEST(TokenisedProgram, LinksTheLinesFromTheStartAddress) {
@@ -82,6 +93,39 @@ TEST(TokeniseProgram, StoresATextAsTheInterpreterSavedIt) {
             fixture::readFile(dir + "/tokens_ERL_expression.BIN"));
 }
 
+// Every line of the sample programs, tokenised, listed and tokenised again,
+// gives the same bytes: what the tokeniser stores, the listing writes so
+// that it reads back, and the pieces of each line lie in order inside it.
+TEST(TokeniseProgram, ListsEverySampleLineSoThatItReadsBack) {
+  const fs::path dir = KORVA_CORPUS_DIR;
+  if (!fs::exists(dir)) GTEST_SKIP() << "no sample programs at " << dir;
+  int lines = 0;
+  for (const auto& entry : fs::directory_iterator(dir)) {
+    std::string text = fixture::readFile(entry.path().string());
+    if (const size_t end = text.find('\x1A'); end != std::string::npos) text.erase(end);
+    for (const std::string& line : listedLines(text)) {
+      const LineReading first = readLine(line);
+      if (!first.numbered || first.number > 65529 || first.stored.empty()) continue;
+      ++lines;
+      std::uint32_t after = 0;
+      for (const Piece& piece : first.pieces) {
+        EXPECT_GE(piece.column, after + 1) << entry.path().filename() << ": " << line;
+        after = piece.column + piece.length - 1;
+      }
+      EXPECT_LE(after, line.size()) << line;
+      const auto number = static_cast<unsigned>(first.number);
+      const std::string listed = detokenise(fixture::program({{number, first.stored}}));
+      const LineReading again = readLine(listed.substr(0, listed.size() - 2));
+      // Line 0 keeps the blank its listing sets after the number, as the
+      // interpreter's LOAD does.
+      const bool gainsBlank = number == 0 && first.stored[0] != ' ';
+      EXPECT_EQ(hex(again.stored), hex((gainsBlank ? " " : "") + first.stored))
+          << entry.path().filename() << ": " << line;
+    }
+  }
+  EXPECT_GT(lines, 1000);
+}
+
 // Programs whose text does not read back into the same bytes, and why.
 const char* const kKeywordsInWords =
     "saved by an interpreter that also took keywords inside words (PRINTTAB(, PRINTK): "
@@ -114,16 +158,6 @@ const std::map<std::string, std::string> kNotRoundTripped = {
     {"TVDOG_SPELLER",
      "saved by an interpreter without the keyword VIEW, which it stored as a name"},
 };
-
-std::string hex(std::string_view bytes) {
-  std::string out;
-  char two[4];
-  for (const char c : bytes) {
-    std::snprintf(two, sizeof two, "%02X ", static_cast<unsigned char>(c));
-    out += two;
-  }
-  return out;
-}
 
 // The first line where two tokenised programs differ, for the message.
 std::string firstDifference(const std::string& want, const std::string& got) {
