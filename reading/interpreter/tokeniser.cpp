@@ -398,11 +398,11 @@ class Cruncher {
   bool inData_ = false;
 };
 
-// The line's own number: digits after leading blanks; the text starts
+// The line's own number: digits after leading blanks (tabs too); the text starts
 // after the last digit and one blank after it.
 size_t ownNumber(std::string_view line, LineReading& reading) {
   size_t at = 0;
-  while (at < line.size() && line[at] == ' ') ++at;
+  while (at < line.size() && isBlank(line[at])) ++at;
   if (at >= line.size() || !isDigit(line[at])) return 0;
   reading.numbered = true;
   reading.numberColumn = static_cast<std::uint32_t>(at + 1);

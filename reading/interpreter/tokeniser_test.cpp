@@ -79,6 +79,10 @@ TEST(Tokeniser, ReadsTheLinesOwnNumberAndPlace) {
   EXPECT_EQ(r.numberColumn, 3u);
   EXPECT_EQ(r.numberLength, 5u);
   EXPECT_EQ(hex(r.stored), "81");
+  const LineReading tabbed = readLine("\t20\tEND");
+  EXPECT_EQ(tabbed.number, 20);
+  EXPECT_EQ(tabbed.numberColumn, 2u);
+  EXPECT_EQ(hex(tabbed.stored), "09 81");
   const LineReading direct = readLine("PRINT 1");
   EXPECT_FALSE(direct.numbered);
   EXPECT_EQ(hex(direct.stored), "91 20 12");
