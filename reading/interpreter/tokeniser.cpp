@@ -422,6 +422,8 @@ size_t ownNumber(std::string_view line, LineReading& reading) {
 }  // namespace
 
 LineReading readLine(std::string_view line) {
+  // A 00 byte ends the line for the tokeniser, as it ends a stored one.
+  line = line.substr(0, line.find('\0'));
   LineReading reading;
   const size_t start = ownNumber(line, reading);
   reading.stored.reserve(line.size() + 8);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <random>
 
 namespace korva {
 namespace {
@@ -109,6 +110,41 @@ TEST(Tokeniser, GivesEachPieceItsKindAndPlace) {
   EXPECT_EQ(r.pieces[1].sign, '%');
   EXPECT_EQ(r.pieces[6].value, 200u);
   EXPECT_EQ(r.pieces[8].token, 0xD9);
+}
+
+// The bytes after a constant's lead byte in a stored line.
+size_t constantTail(unsigned char lead) {
+  if (lead == 0x0F) return 1;
+  if (lead == 0x1D) return 4;
+  if (lead == 0x1F) return 8;
+  return (lead >= 0x0B && lead <= 0x0E) || lead == 0x1C ? 2 : 0;
+}
+
+// Lines of characters that matter to the tokeniser, in any order: the
+// pieces lie in order inside the line, and the stored bytes, read as the
+// interpreter links its lines (passing over the bytes of constants), hold
+// no 00 that would end the line early.
+TEST(Tokeniser, ReadsAnyLineIntoOrderedPieces) {
+  const std::string alphabet = "10 GOTO9ELSE\"':?.&H%$!#E+-,;()\t\n\x01\xB3RWHILEDATAFN";
+  std::mt19937 random(19);
+  for (int round = 0; round < 3000; ++round) {
+    std::string line;
+    const size_t length = random() % 40;
+    for (size_t i = 0; i < length; ++i) line += alphabet[random() % alphabet.size()];
+    if (round % 7 == 0) line += std::string(1, '\0') + "PRINT";
+    const LineReading r = readLine(line);
+    size_t at = 0;
+    while (at < r.stored.size() && r.stored[at] != '\0')
+      at += 1 + constantTail(static_cast<unsigned char>(r.stored[at]));
+    EXPECT_EQ(at, r.stored.size()) << line;
+    std::uint32_t after = 0;
+    for (const Piece& piece : r.pieces) {
+      EXPECT_GT(piece.column, after) << line;
+      EXPECT_GT(piece.length, 0u) << line;
+      after = piece.column + piece.length - 1;
+    }
+    EXPECT_LE(after, line.size()) << line;
+  }
 }
 
 }  // namespace
