@@ -68,29 +68,37 @@ int constantSize(unsigned char lead) {
 // control characters that stand for themselves.
 constexpr unsigned char kFirstPrintable = 0x20;
 
-// The offset of the first quote or byte below 20h from pos on, or the size
-// when there is none. Strings are the longest runs of a program's code, so
-// they are scanned eight bytes at a time where the byte order allows.
-size_t quoteOrControl(std::string_view bytes, size_t pos) {
+// The offset of the first byte below 20h (and, with StopAtQuote, of the
+// first quote) from pos on, or the size when there is none. Strings and
+// remarks are the longest runs of a program's code, so they are scanned
+// eight bytes at a time where the byte order allows.
+template <bool StopAtQuote>
+size_t nextStop(std::string_view bytes, size_t pos) {
   if constexpr (std::endian::native == std::endian::little) {
     constexpr uint64_t kOnes = 0x0101010101010101u;
     constexpr uint64_t kHighs = 0x8080808080808080u;
     for (; pos + 8 <= bytes.size(); pos += 8) {
       uint64_t word;
       std::memcpy(&word, bytes.data() + pos, 8);
-      const uint64_t quotes = word ^ (kOnes * kQuote);
       // The lowest high bit set marks the first byte below 20h (or a
       // quote, in `quotes`); bits above it may be false marks.
-      const uint64_t found = ((word - kOnes * kFirstPrintable) & ~word & kHighs) |
-                             ((quotes - kOnes) & ~quotes & kHighs);
+      uint64_t found = (word - kOnes * kFirstPrintable) & ~word & kHighs;
+      if constexpr (StopAtQuote) {
+        const uint64_t quotes = word ^ (kOnes * kQuote);
+        found |= (quotes - kOnes) & ~quotes & kHighs;
+      }
       if (found != 0) return pos + static_cast<size_t>(std::countr_zero(found) / 8);
     }
   }
   for (; pos < bytes.size(); ++pos) {
     const unsigned char c = byteAt(bytes, pos);
-    if (c == kQuote || c < kFirstPrintable) return pos;
+    if ((StopAtQuote && c == kQuote) || c < kFirstPrintable) return pos;
   }
   return pos;
+}
+
+size_t quoteOrControl(std::string_view bytes, size_t pos) {
+  return nextStop<true>(bytes, pos);
 }
 
 // Bytes that stand for themselves outside strings: not the line end, a
@@ -481,13 +489,7 @@ class BodyLister {
     appendKeyword(word, 0);
     bool quoted = false;
     for (++pos;;) {
-      size_t i = pos;
-      for (; i < bytes_.size(); ++i) {
-        const unsigned char c = byteAt(bytes_, i);
-        if (c < kFirstPrintable && constantSize(c) >= 0) break;
-        if (c == kLineEnd || (data && c == kColon && !quoted)) break;
-        if (c == kQuote) quoted = !quoted;
-      }
+      const size_t i = data ? dataStop(pos, quoted) : remarkStop(pos);
       if (i == bytes_.size()) endsInsideLine(bytes_);
       if (i > pos && written_ == kWord && isNameByte(byteAt(bytes_, pos))) out_.push(' ');
       copy(pos, i);
@@ -499,6 +501,27 @@ class BodyLister {
       }
       pos = constant(i, c);
     }
+  }
+
+  // The line end or a constant's lead byte in a remark.
+  size_t remarkStop(size_t pos) const {
+    for (;; ++pos) {
+      pos = nextStop<false>(bytes_, pos);
+      if (pos == bytes_.size()) return pos;
+      const unsigned char c = byteAt(bytes_, pos);
+      if (c == kLineEnd || constantSize(c) >= 0) return pos;
+    }
+  }
+
+  // The line end, a constant's lead byte or a colon outside quotes in DATA.
+  size_t dataStop(size_t pos, bool& quoted) const {
+    for (; pos < bytes_.size(); ++pos) {
+      const unsigned char c = byteAt(bytes_, pos);
+      if (c < kFirstPrintable && (c == kLineEnd || constantSize(c) >= 0)) return pos;
+      if (c == kColon && !quoted) return pos;
+      if (c == kQuote) quoted = !quoted;
+    }
+    return pos;
   }
 
   // A keyword of letters is set apart from a name, a number or a keyword
