@@ -137,6 +137,11 @@ const char* const kHomeSound =
     "the home computers' sound keyword NOISE (FE A4), which the desktop interpreter reads "
     "as a name";
 const std::map<std::string, std::string> kNotRoundTripped = {
+    {"tokens",
+     "made by hand: one line for each token, undefined ones too, and no text lists "
+     "them (the reader refuses the first)"},
+    {"truncated_code_NUM", "cut off inside its last line: the reader refuses it"},
+    {"truncated_code_REM", "cut off inside its last line: the reader refuses it"},
     {"detokenise_ELSE", "made by hand: an ELSE stored without its colon"},
     {"detokenise_FN_USR_followed_by_token", "made by hand: two PRINT tokens stored together"},
     {"line_number_out_of_order", "damaged in transfer: its lines are out of order"},
@@ -182,18 +187,19 @@ TEST(TokeniseProgram, GivesBackEveryTokenisedProgramOfTheInterpreter) {
       const std::string file = fixture::readFile(entry.path().string());
       const bool isProtected = programForm(file) == ProgramForm::Protected;
       const std::string plain = isProtected ? unprotect(file) : file;
+      const auto exception = kNotRoundTripped.find(name);
       std::string text;
       try {
         text = detokenise(file);
-      } catch (const TokenisedError&) {
-        continue;  // damaged: the reader's own tests cover these
+      } catch (const TokenisedError& e) {
+        EXPECT_NE(exception, kNotRoundTripped.end()) << name << " is not read: " << e.what();
+        continue;
       }
       const auto start = programStart(plain);
-      if (!start) continue;
+      ASSERT_TRUE(start) << name;
       std::string ours = tokeniseProgram(listedLines(text), {*start, false});
       ours.pop_back();  // the 1Ah after the end marker
       const bool same = plain.compare(0, ours.size(), ours) == 0;
-      const auto exception = kNotRoundTripped.find(name);
       if (exception != kNotRoundTripped.end()) {
         EXPECT_FALSE(same) << name << " now round-trips: drop it from the list";
         continue;
