@@ -123,8 +123,13 @@ std::optional<Renumbered> renumbered(const RenumCommandRequest& request, const s
     for (const auto& u : done.outcome.undefined) told += name + ": " + u + "\n";
     if (!told.empty()) ctx.writeError(told);
   }
-  if (done.unchanged())
+  if (done.unchanged()) {
     tell(request, ctx, name + ": nothing renumbered: " + nothingRenumbered(request, done));
+  } else if (request.oldStart && done.outcome.numbers.front().first != *request.oldStart) {
+    tell(request, ctx,
+         name + ": no line is numbered " + request.oldText + "; renumbered from line " +
+             std::to_string(done.outcome.numbers.front().first) + ", the next");
+  }
   done.bytes = std::move(done.outcome.bytes);
   return done;
 }
