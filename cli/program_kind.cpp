@@ -24,13 +24,6 @@ constexpr unsigned char kMemoryImageByte = 0xFD;
 // The bytes looked at for binary data.
 constexpr size_t kLookedAt = 64 * 1024;
 
-bool isCrossReferenceFile(const std::string& path) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
-  if (fd < 0) return false;
-  std::unique_ptr<RecordFile> file = makeDescriptorRecordFile(fd, true);
-  return validateXrefFile(*file).valid;
-}
-
 // The file's first bytes; empty when it is not a regular file or cannot be read.
 std::string firstBytes(const std::string& path) {
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
@@ -52,6 +45,14 @@ std::string lowered(std::string text) {
 }
 
 }  // namespace
+
+bool isCrossReferenceFile(const std::string& path) {
+  if (path == kStandardInput) return false;
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) return false;
+  std::unique_ptr<RecordFile> file = makeDescriptorRecordFile(fd, true);
+  return validateXrefFile(*file).valid;
+}
 
 std::optional<std::string> notAProgram(const std::string& path) {
   if (path == kStandardInput) return std::nullopt;

@@ -15,6 +15,9 @@ namespace korva {
 // that cannot be read (the reading tells why).
 std::optional<std::string> notAProgram(const std::string& path);
 
+// The file is a whole and sound cross-reference file, whatever its name.
+bool isCrossReferenceFile(const std::string& path);
+
 // For a name that does not exist: "; did you mean KING.BAS?" when its
 // directory holds exactly one name equal to it without regard to case;
 // empty otherwise.

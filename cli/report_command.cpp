@@ -110,7 +110,9 @@ int runReport(const ReportRequest& request, CommandContext& ctx) {
     reportError(ctx, *refused);
     return kExitFailure;
   }
-  if (!isXrefName(request.input)) {
+  // A cross-reference file under another name is reported as one.
+  bool xref = isXrefName(request.input) || isCrossReferenceFile(request.input);
+  if (!xref) {
     if (auto refused = notAProgram(request.input)) {
       reportError(ctx, *refused);
       return kExitFailure;
@@ -118,7 +120,7 @@ int runReport(const ReportRequest& request, CommandContext& ctx) {
   }
   std::unique_ptr<RecordFile> file;
   try {
-    file = isXrefName(request.input) ? openXrefFile(request.input) : processInMemory(request, ctx);
+    file = xref ? openXrefFile(request.input) : processInMemory(request, ctx);
     // Validated before the output is opened: a damaged file leaves no output.
     XrefValidation validation = validateXrefFile(*file);
     if (!validation.valid) {

@@ -31,6 +31,7 @@ TEST_P(ConventionTest, StatusAndMessages) {
   Sandbox box;
   box.write("KING.BAS", kKing);
   ASSERT_EQ(box.command({"process", "-q", "KING.BAS"}).exitCode, 0);
+  box.write("KING.XRF", box.read("KING.REF"));
   box.write("IMG.BAS", std::string("\xFD\x00\xB8\x00\x00", 5));
   box.write("BIN.BAS", std::string("10 A\x00\r\n", 7));
   box.write("WARN.BAS", "10 COMMON A, PRINT\r\n20 END\r\n");
@@ -77,6 +78,12 @@ INSTANTIATE_TEST_SUITE_P(
                        "korvatex: IMG.BAS is not a BASIC program (it is a memory image saved "
                        "with BSAVE)\n",
                        "",
+                       ""},
+        ConventionCase{"ReportOfACrossReferenceFileUnderAnotherName",
+                       {"report", "--omit", "RVI", "KING.XRF"},
+                       0,
+                       "",
+                       "Statement    Reference",
                        ""},
         ConventionCase{"ReportOfBinaryData",
                        {"report", "BIN.BAS"},
