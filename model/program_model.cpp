@@ -1,0 +1,41 @@
+#include "model/program_model.h"
+
+namespace korva {
+
+const ModelCodeLine& codeLineOf(const ProgramModel& model, std::uint32_t s) {
+  return model.code[lineOfStatement(model.flow, s)];
+}
+
+const Statement& statementAt(const ProgramModel& model, std::uint32_t s) {
+  const std::uint32_t line = lineOfStatement(model.flow, s);
+  return model.code[line].code.statements[s - model.flow.lineStart[line]];
+}
+
+std::string_view keywordOfStatement(const ProgramModel& model, std::uint32_t s) {
+  return tokenText(statementAt(model, s).keyword);
+}
+
+std::string_view pieceText(const ProgramModel& model, const ModelCodeLine& line, const Piece& p) {
+  if (line.fileLine < 1 || static_cast<size_t>(line.fileLine) > model.lines.size()) return {};
+  std::string_view text = model.lines[static_cast<size_t>(line.fileLine - 1)];
+  if (p.column < 1 || p.column - 1 > text.size()) return {};
+  return text.substr(p.column - 1, p.length);
+}
+
+std::string_view loadNoteKindName(LoadNoteKind kind) {
+  switch (kind) {
+    case LoadNoteKind::BlankLine:
+      return "blank-line";
+    case LoadNoteKind::ByteOrderMark:
+      return "byte-order-mark";
+    case LoadNoteKind::LongLine:
+      return "long-line";
+  }
+  return "blank-line";
+}
+
+std::string_view noteSeverityName(NoteSeverity severity) {
+  return severity == NoteSeverity::Warning ? "warning" : "note";
+}
+
+}  // namespace korva
