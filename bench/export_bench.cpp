@@ -61,7 +61,7 @@ int main() {
         return static_cast<size_t>(xref->size()) * 128;
       },
       bytes);
-  korva::ProgramModel model;
+  korva::EngineModel model;
   double build = bestSeconds(
       [&] {
         auto reader = disk.openText("PROG.BAS");
@@ -74,7 +74,7 @@ int main() {
   std::printf("%-26s %9.1f ms\n", "process (peer)", process * 1e3);
   std::printf("%-26s %9.1f ms  %5.2f x process\n", "model built", build * 1e3, build / process);
 
-  std::vector<korva::ProgramModel> models{model};
+  std::vector<korva::EngineModel> models{model};
   korva::DotOptions calls;
   calls.calls = true;
   calls.links = true;

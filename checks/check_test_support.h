@@ -12,7 +12,7 @@
 
 namespace korva::testing {
 
-inline ProgramModel modelOf(const std::vector<std::string>& lines) {
+inline EngineModel modelOf(const std::vector<std::string>& lines) {
   std::string bytes;
   for (const auto& line : lines) bytes += line + "\r\n";
   auto reader = makeLineReader(std::make_unique<StringByteSource>(bytes));

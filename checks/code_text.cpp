@@ -99,7 +99,7 @@ std::vector<std::string> codeStatements(std::string_view text) {
   return out;
 }
 
-std::string_view textAfterNumber(const ProgramModel& model, const ModelStatement& statement) {
+std::string_view textAfterNumber(const EngineModel& model, const EngineStatement& statement) {
   if (statement.fileLine < 1 || statement.fileLine > static_cast<long>(model.lines.size())) {
     return {};
   }
@@ -109,7 +109,7 @@ std::string_view textAfterNumber(const ProgramModel& model, const ModelStatement
   return end <= line.size() ? line.substr(end) : std::string_view();
 }
 
-bool inCode(const ProgramModel& model, const SourcePlace& place) {
+bool inCode(const EngineModel& model, const SourcePlace& place) {
   if (place.fileLine < 1 || place.fileLine > static_cast<long>(model.lines.size())) return false;
   const std::string& line = model.lines[static_cast<size_t>(place.fileLine - 1)];
   size_t at = static_cast<size_t>(place.column - 1);

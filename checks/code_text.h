@@ -25,11 +25,11 @@ std::vector<TextPart> textParts(std::string_view text);
 std::vector<std::string> codeStatements(std::string_view text);
 
 // The text of the model's line after the statement's number.
-std::string_view textAfterNumber(const ProgramModel& model, const ModelStatement& statement);
+std::string_view textAfterNumber(const EngineModel& model, const EngineStatement& statement);
 
 // True when the reference's digits stand in code, not in a string, a
 // remark or DATA items.
-bool inCode(const ProgramModel& model, const SourcePlace& place);
+bool inCode(const EngineModel& model, const SourcePlace& place);
 
 // True when `statement` begins with the reserved word `word` (given in
 // capitals); blanks are allowed after GO of GOTO and GOSUB as BASIC allows.

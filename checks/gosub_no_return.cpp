@@ -31,7 +31,7 @@ bool reachesReturn(const ProgramFlow& flow, size_t start) {
 
 }  // namespace
 
-std::vector<Finding> checkGosubNoReturn(const ProgramModel& model) {
+std::vector<Finding> checkGosubNoReturn(const EngineModel& model) {
   ProgramFlow flow = buildFlow(model);
   std::vector<Finding> out;
   std::set<long> done;

@@ -6,7 +6,7 @@
 
 namespace korva {
 
-std::vector<Finding> checkInvalidLine(const ProgramModel& model) {
+std::vector<Finding> checkInvalidLine(const EngineModel& model) {
   std::vector<Finding> out;
   for (const auto& r : model.references) {
     if (!r.invalid || !inCode(model, r.place)) continue;

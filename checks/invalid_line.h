@@ -7,6 +7,6 @@
 namespace korva {
 
 // A reference to a number above 65529, which no line can have.
-std::vector<Finding> checkInvalidLine(const ProgramModel& model);
+std::vector<Finding> checkInvalidLine(const EngineModel& model);
 
 }  // namespace korva

@@ -122,7 +122,7 @@ bool zeroMeansNone(ReferenceKind kind) {
          kind == ReferenceKind::OnEventGosub;
 }
 
-ProgramFlow buildFlow(const ProgramModel& model) {
+ProgramFlow buildFlow(const EngineModel& model) {
   ProgramFlow flow;
   // Unnumbered lines belong to the numbered line before them.
   std::map<long, std::vector<size_t>> groups;

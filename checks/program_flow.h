@@ -29,7 +29,7 @@ struct ProgramFlow {
   std::map<long, size_t> index;  // statement number -> position in lines
 };
 
-ProgramFlow buildFlow(const ProgramModel& model);
+ProgramFlow buildFlow(const EngineModel& model);
 
 // The kinds that pass control to their target.
 bool isJumpKind(ReferenceKind kind);

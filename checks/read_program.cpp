@@ -39,9 +39,9 @@ class CapitalsReader : public TextReader {
 
 }  // namespace
 
-ProgramModel readProgramModel(TextReader& source, const std::string& programName) {
+EngineModel readProgramModel(TextReader& source, const std::string& programName) {
   CapitalsReader capitals(source);
-  ProgramModel model = buildProgramModel(capitals, ProcessingOptions{}, programName);
+  EngineModel model = buildProgramModel(capitals, ProcessingOptions{}, programName);
   capitals.restore(model.lines);
   return model;
 }

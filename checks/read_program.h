@@ -12,6 +12,6 @@
 namespace korva {
 
 // Throws BasicError as buildProgramModel does.
-ProgramModel readProgramModel(TextReader& source, const std::string& programName);
+EngineModel readProgramModel(TextReader& source, const std::string& programName);
 
 }  // namespace korva

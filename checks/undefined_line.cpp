@@ -5,7 +5,7 @@
 
 namespace korva {
 
-std::vector<Finding> checkUndefinedLine(const ProgramModel& model) {
+std::vector<Finding> checkUndefinedLine(const EngineModel& model) {
   std::vector<Finding> out;
   for (const auto& r : model.references) {
     if (!r.missing || r.invalid || !inCode(model, r.place)) continue;

@@ -27,7 +27,7 @@ std::vector<bool> reachedLines(const ProgramFlow& flow) {
   return reached;
 }
 
-Finding deadRun(const ProgramModel& model, const FlowLine& first, const FlowLine& last) {
+Finding deadRun(const EngineModel& model, const FlowLine& first, const FlowLine& last) {
   const auto& place = model.statements[first.statement].place;
   std::string text = last.number == first.number ? "line " + std::to_string(first.number) + " is"
                                                  : "lines " + std::to_string(first.number) + "-" +
@@ -39,7 +39,7 @@ Finding deadRun(const ProgramModel& model, const FlowLine& first, const FlowLine
 
 }  // namespace
 
-std::vector<Finding> checkUnreachable(const ProgramModel& model) {
+std::vector<Finding> checkUnreachable(const EngineModel& model) {
   ProgramFlow flow = buildFlow(model);
   std::vector<Finding> out;
   if (flow.lines.empty()) return out;

@@ -12,6 +12,6 @@ namespace korva {
 // or RESUME outside an IF. Each run of lines never reached is reported
 // once, at its first line; remarks and DATA alone are not reported, as
 // nothing in them would run.
-std::vector<Finding> checkUnreachable(const ProgramModel& model);
+std::vector<Finding> checkUnreachable(const EngineModel& model);
 
 }  // namespace korva

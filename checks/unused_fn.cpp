@@ -45,8 +45,8 @@ std::vector<FnUse> fnUses(const std::string& statement) {
 
 }  // namespace
 
-std::vector<Finding> checkUnusedFn(const ProgramModel& model) {
-  std::map<std::string, const ModelStatement*> defined;
+std::vector<Finding> checkUnusedFn(const EngineModel& model) {
+  std::map<std::string, const EngineStatement*> defined;
   std::set<std::string> called;
   for (const auto& s : model.statements) {
     for (const auto& statement : codeStatements(textAfterNumber(model, s))) {

@@ -49,8 +49,8 @@ void addUncertain(std::string_view name, const std::vector<std::string_view>& wo
 // True when the name stands in one statement of code only: not in DATA
 // items or remarks, and not as the parameter of a DEF FN, which is used
 // in that statement alone by nature.
-bool usedOnce(const ProgramModel& model, const ModelName& name) {
-  if (name.category != NameCategory::Variable || name.statements.empty()) return false;
+bool usedOnce(const EngineModel& model, const EngineName& name) {
+  if (name.category != EngineNameCategory::Variable || name.statements.empty()) return false;
   long statement = name.statements.front();
   for (long s : name.statements) {
     if (s != statement) return false;
@@ -67,7 +67,7 @@ bool usedOnce(const ProgramModel& model, const ModelName& name) {
 
 }  // namespace
 
-std::vector<Finding> checkUsedOnce(const ProgramModel& model) {
+std::vector<Finding> checkUsedOnce(const EngineModel& model) {
   std::vector<Finding> out;
   auto words = plainReservedWords();
   std::set<std::string, std::less<>> uncertain;

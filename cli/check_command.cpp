@@ -13,7 +13,7 @@ namespace {
 // the program could not be checked.
 bool checkOne(const std::string& input, const std::vector<const CheckInfo*>& checks,
               CommandContext& ctx) {
-  ProgramModel model;
+  EngineModel model;
   std::string name = input;
   try {
     ProgramInput in = openProgram(input);

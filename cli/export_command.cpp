@@ -30,13 +30,13 @@ bool onePerProgram(const std::string& format) {
 
 // The models of the programs that could be read; messages for the others.
 struct Models {
-  std::vector<ProgramModel> models;
+  std::vector<EngineModel> models;
   bool failed = false;
 };
 
-void reportDiagnostics(CommandContext& ctx, const ProgramModel& m) {
+void reportDiagnostics(CommandContext& ctx, const EngineModel& m) {
   std::string text;
-  for (const ModelDiagnostic& d : m.diagnostics)
+  for (const EngineDiagnostic& d : m.diagnostics)
     text += diagnosticLine(m.programName, d.fileLine, "warning", d.text);
   if (m.stop) text += diagnosticLine(m.programName, m.stop->fileLine, "error", m.stop->message);
   if (!text.empty()) ctx.writeError(text);
@@ -51,7 +51,7 @@ Models buildModels(const ExportRequest& request, CommandContext& ctx) {
     try {
       ProgramInput in = openProgram(input);
       options.sourceName = input.substr(input.rfind('/') + 1);
-      ProgramModel m = buildProgramModel(*in.reader, options, in.name);
+      EngineModel m = buildProgramModel(*in.reader, options, in.name);
       reportDiagnostics(ctx, m);
       out.failed = out.failed || m.stop.has_value();
       out.models.push_back(std::move(m));
@@ -66,7 +66,7 @@ Models buildModels(const ExportRequest& request, CommandContext& ctx) {
   return out;
 }
 
-HtmlGraph pagePicture(const ProgramModel& m) {
+HtmlGraph pagePicture(const EngineModel& m) {
   PageGraph graph = pageGraph(m);
   if (!graph.drawable()) {
     std::string calls = (graph.cut ? "more than " : "") + std::to_string(graph.edges - graph.cut);
@@ -83,15 +83,15 @@ HtmlGraph pagePicture(const ProgramModel& m) {
 
 // Editors read the file names of a tags file relative to the directory the
 // tags file is in; the names as given are relative to the current one.
-std::vector<ProgramModel> namedFromOutput(const std::vector<ProgramModel>& models,
-                                          const std::string& output) {
+std::vector<EngineModel> namedFromOutput(const std::vector<EngineModel>& models,
+                                         const std::string& output) {
   namespace fs = std::filesystem;
-  std::vector<ProgramModel> renamed = models;
+  std::vector<EngineModel> renamed = models;
   if (output.empty() || output == "-") return renamed;
   std::error_code error;
   fs::path base = fs::absolute(fs::path(output), error).parent_path();
   if (error || base == fs::current_path(error)) return renamed;
-  for (ProgramModel& m : renamed) {
+  for (EngineModel& m : renamed) {
     if (m.programName == kStandardInput || fs::path(m.programName).is_absolute()) continue;
     fs::path relative = fs::absolute(m.programName, error).lexically_proximate(base);
     if (!error && !relative.empty()) m.programName = relative.string();
@@ -100,7 +100,7 @@ std::vector<ProgramModel> namedFromOutput(const std::vector<ProgramModel>& model
 }
 
 // The whole text of a format that puts every program in one output.
-std::string combined(const ExportRequest& request, const std::vector<ProgramModel>& models) {
+std::string combined(const ExportRequest& request, const std::vector<EngineModel>& models) {
   if (request.format == "json") return jsonExport(models);
   if (request.format == "tags") return tagsExport(namedFromOutput(models, request.output));
   if (request.format == "etags") return etagsExport(namedFromOutput(models, request.output));
@@ -109,7 +109,7 @@ std::string combined(const ExportRequest& request, const std::vector<ProgramMode
   return dotExport(models, options);
 }
 
-std::string single(const ExportRequest& request, const ProgramModel& m) {
+std::string single(const ExportRequest& request, const EngineModel& m) {
   if (request.format == "html") return htmlPage(m, pagePicture(m));
   DotOptions options;
   options.calls = request.calls;
@@ -139,7 +139,7 @@ int exportToOne(const ExportRequest& request, CommandContext& ctx) {
 int exportBeside(const ExportRequest& request, CommandContext& ctx) {
   Models built = buildModels(request, ctx);
   bool failed = built.failed;
-  for (const ProgramModel& m : built.models) {
+  for (const EngineModel& m : built.models) {
     try {
       std::string text = single(request, m);
       std::unique_ptr<ByteOutput> out =

@@ -51,7 +51,7 @@ std::string readProgramBytes(const std::string& path) {
   return bytes;
 }
 
-ProgramModel modelOf(const std::string& bytes, const std::string& name) {
+EngineModel modelOf(const std::string& bytes, const std::string& name) {
   auto reader = makeLineReader(std::make_unique<StringByteSource>(bytes));
   return readProgramModel(*reader, name);
 }
@@ -70,7 +70,7 @@ std::optional<Renumbered> renumbered(const RenumCommandRequest& request, const s
     reportError(ctx, notSavedAsTextMessage(name, form, "renum"));
     return std::nullopt;
   }
-  ProgramModel model = modelOf(bytes, name);
+  EngineModel model = modelOf(bytes, name);
   RenumOutcome outcome = renumber(bytes, model, {request.newStart, request.oldStart, request.step});
   if (!outcome.ok()) {
     reportError(ctx, name + ": not renumbered: " + outcome.refusal);

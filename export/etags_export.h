@@ -11,6 +11,6 @@ namespace korva {
 
 // Throws std::invalid_argument for a program name that a section header
 // cannot hold (a line end or a form feed in it).
-std::string etagsExport(const std::vector<ProgramModel>& models);
+std::string etagsExport(const std::vector<EngineModel>& models);
 
 }  // namespace korva

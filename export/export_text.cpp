@@ -6,13 +6,13 @@
 
 namespace korva {
 
-std::string_view nameCategoryName(NameCategory category) {
+std::string_view nameCategoryName(EngineNameCategory category) {
   switch (category) {
-    case NameCategory::ReservedWord:
+    case EngineNameCategory::ReservedWord:
       return "reserved-word";
-    case NameCategory::Variable:
+    case EngineNameCategory::Variable:
       return "variable";
-    case NameCategory::IoItem:
+    case EngineNameCategory::IoItem:
       return "io-item";
   }
   return "variable";

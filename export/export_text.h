@@ -10,7 +10,7 @@
 namespace korva {
 
 // "reserved-word", "variable", "io-item".
-std::string_view nameCategoryName(NameCategory category);
+std::string_view nameCategoryName(EngineNameCategory category);
 // "integer", "single", "double", "string", "reserved-word", "io-item";
 // "unknown" for a code outside 1 to 6.
 std::string_view typeCodeName(int typeCode);

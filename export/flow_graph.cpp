@@ -31,27 +31,27 @@ EdgeClass edgeClassOf(ReferenceKind kind) {
 
 namespace {
 
-std::string_view lineText(const ProgramModel& model, long fileLine) {
+std::string_view lineText(const EngineModel& model, long fileLine) {
   if (fileLine < 1 || static_cast<size_t>(fileLine) > model.lines.size()) return {};
   return model.lines[static_cast<size_t>(fileLine - 1)];
 }
 
 // The last line of the file that belongs to the program: the line before
 // the stop when processing stopped.
-long lastProgramLine(const ProgramModel& model) {
+long lastProgramLine(const EngineModel& model) {
   long last = static_cast<long>(model.lines.size());
   if (model.stop && model.stop->fileLine > 0) last = std::min(last, model.stop->fileLine - 1);
   return last;
 }
 
-std::vector<FlowBlock> makeBlocks(const ProgramModel& model) {
+std::vector<FlowBlock> makeBlocks(const EngineModel& model) {
   std::unordered_set<long> targeted;
-  for (const ModelReference& r : model.references) {
+  for (const EngineReference& r : model.references) {
     if (!r.missing && !r.invalid) targeted.insert(r.target);
   }
   std::vector<FlowBlock> blocks;
   std::unordered_set<long> seen;
-  for (const ModelStatement& s : model.statements) {
+  for (const EngineStatement& s : model.statements) {
     bool firstTime = seen.insert(s.number).second;
     if (blocks.empty() || (firstTime && targeted.count(s.number) != 0)) {
       blocks.push_back({s.number, s.number, s.fileLine, s.fileLine});
@@ -86,7 +86,7 @@ std::vector<size_t> blockOfEachLine(const std::vector<FlowBlock>& blocks, long l
   return of;
 }
 
-bool isConditional(const ProgramModel& model, const ModelReference& r) {
+bool isConditional(const EngineModel& model, const EngineReference& r) {
   switch (r.kind) {
     case ReferenceKind::Then:
     case ReferenceKind::Else:
@@ -101,7 +101,7 @@ bool isConditional(const ProgramModel& model, const ModelReference& r) {
 
 // Whether the block goes on to the next: decided by its last line that
 // holds code, since blank and remark lines after a RETURN change nothing.
-bool fallsThrough(const ProgramModel& model, const FlowBlock& block) {
+bool fallsThrough(const EngineModel& model, const FlowBlock& block) {
   for (long l = block.lastFileLine; l >= block.firstFileLine; --l) {
     std::string_view text = lineText(model, l);
     if (!holdsCode(text)) continue;
@@ -112,7 +112,7 @@ bool fallsThrough(const ProgramModel& model, const FlowBlock& block) {
 
 }  // namespace
 
-FlowGraph buildFlowGraph(const ProgramModel& model) {
+FlowGraph buildFlowGraph(const EngineModel& model) {
   FlowGraph graph;
   graph.blocks = makeBlocks(model);
   if (graph.blocks.empty()) return graph;
@@ -122,7 +122,7 @@ FlowGraph buildFlowGraph(const ProgramModel& model) {
   std::vector<size_t> lineBlock = blockOfEachLine(graph.blocks, lineCount);
 
   std::set<std::tuple<size_t, long, int, bool>> seen;
-  for (const ModelReference& r : model.references) {
+  for (const EngineReference& r : model.references) {
     long l = r.place.fileLine;
     size_t from = l >= 1 && l <= lineCount && lineBlock[static_cast<size_t>(l)] != kNoBlock
                       ? lineBlock[static_cast<size_t>(l)]

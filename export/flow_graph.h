@@ -44,7 +44,7 @@ struct FlowGraph {
   std::vector<FlowEdge> edges;    // one for each distinct source, target, kind and condition
 };
 
-FlowGraph buildFlowGraph(const ProgramModel& model);
+FlowGraph buildFlowGraph(const EngineModel& model);
 
 EdgeClass edgeClassOf(ReferenceKind kind);
 

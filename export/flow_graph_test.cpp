@@ -30,8 +30,8 @@ std::string describe(const FlowGraph& g) {
   return out;
 }
 
-ProgramModel sample() {
-  ProgramModel m = modelOf({
+EngineModel sample() {
+  EngineModel m = modelOf({
       "10 GOSUB 100",
       "20 IF A THEN 50 ELSE 60",
       "30 GOTO 10",
@@ -101,7 +101,7 @@ TEST(FlowGraph, AnEdgeLimitStopsTheSubroutineGraphEarly) {
 
 TEST(FlowGraph, ARoutineReachedByAJumpCallsFromItsCaller) {
   // 100 jumps into 300, whose GOSUB 500 is therefore one of 100's calls.
-  ProgramModel m = modelOf({
+  EngineModel m = modelOf({
       "10 GOSUB 100:END",
       "100 GOTO 300",
       "200 GOSUB 500",
@@ -126,7 +126,7 @@ TEST(FlowGraph, ARoutineReachedByAJumpCallsFromItsCaller) {
 TEST(FlowGraph, RoutinesThatShareCodeEachCallWhatItCalls) {
   // 100 and 200 both jump into 300, which calls 500 before 400: each of
   // them calls both, listed in node order.
-  ProgramModel m = modelOf({
+  EngineModel m = modelOf({
       "10 GOSUB 100:GOSUB 200:END",
       "100 GOTO 300",
       "200 GOTO 300",
@@ -154,7 +154,7 @@ TEST(FlowGraph, CallsBeyondALoopReachEveryRoutineThatEntersIt) {
   // 300, 350 and 400 jump round in a loop; 400 leaves it for 500. 100
   // enters the loop at 300, 200 at 400: both call 600 (in the loop) and
   // 700 (after it).
-  ProgramModel m = modelOf({
+  EngineModel m = modelOf({
       "10 GOSUB 100:GOSUB 200:END",
       "100 GOTO 300",
       "200 GOTO 400",
@@ -186,7 +186,7 @@ TEST(FlowGraph, CallsBeyondALoopReachEveryRoutineThatEntersIt) {
 }
 
 TEST(FlowGraph, GotoAfterIfIsConditionalAndKeepsTheFallThrough) {
-  ProgramModel m = modelOf({"10 IF A THEN GOTO 30", "20 PRINT", "30 GOTO 10", "40 GOTO 65535"});
+  EngineModel m = modelOf({"10 IF A THEN GOTO 30", "20 PRINT", "30 GOTO 10", "40 GOTO 65535"});
   addRef(m, 1, K::Goto, "30");
   addRef(m, 3, K::Goto, "10");
   addRef(m, 4, K::Goto, "65535");
@@ -200,7 +200,7 @@ TEST(FlowGraph, GotoAfterIfIsConditionalAndKeepsTheFallThrough) {
 }
 
 TEST(FlowGraph, UnnumberedLinesBelongToTheBlockBefore) {
-  ProgramModel m = modelOf({"10 PRINT", "GOTO 10", "20 PRINT"});
+  EngineModel m = modelOf({"10 PRINT", "GOTO 10", "20 PRINT"});
   addRef(m, 2, K::Goto, "10");
   EXPECT_EQ(describe(buildFlowGraph(m)),
             "[10-20 lines 1-3]\n"
@@ -208,9 +208,9 @@ TEST(FlowGraph, UnnumberedLinesBelongToTheBlockBefore) {
 }
 
 TEST(FlowGraph, AStoppedProgramEndsItsLastBlockBeforeTheStop) {
-  ProgramModel m = modelOf({"10 GOTO 20", "20 PRINT"});
+  EngineModel m = modelOf({"10 GOTO 20", "20 PRINT"});
   m.lines.push_back("PRINT \"DIRECT\"");
-  m.stop = ModelStop{"DIRECT STATEMENT IN FILE", m.lines.back(), 3};
+  m.stop = EngineStop{"DIRECT STATEMENT IN FILE", m.lines.back(), 3};
   addRef(m, 1, K::Goto, "20");
   EXPECT_EQ(describe(buildFlowGraph(m)),
             "[10-10 lines 1-1]\n"
@@ -219,7 +219,7 @@ TEST(FlowGraph, AStoppedProgramEndsItsLastBlockBeforeTheStop) {
 }
 
 TEST(FlowGraph, RemarksAfterAReturnDoNotFallIntoTheNextRoutine) {
-  ProgramModel m =
+  EngineModel m =
       modelOf({"10 GOSUB 100:GOSUB 200:END", "100 PRINT 1", "110 RETURN",
                "120 ' THE SECOND ROUTINE", "", "130 REM FOLLOWS", "200 PRINT 2", "210 RETURN"});
   addRef(m, 1, K::Gosub, "100");
@@ -233,7 +233,7 @@ TEST(FlowGraph, RemarksAfterAReturnDoNotFallIntoTheNextRoutine) {
 }
 
 TEST(FlowGraph, AnEmptyProgramHasNoBlocks) {
-  ProgramModel m;
+  EngineModel m;
   EXPECT_TRUE(buildFlowGraph(m).blocks.empty());
   EXPECT_TRUE(buildCallGraph(buildFlowGraph(m)).nodes.empty());
 }

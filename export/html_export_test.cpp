@@ -15,13 +15,13 @@ bool has(const std::string& page, const std::string& part) {
   return page.find(part) != std::string::npos;
 }
 
-ProgramModel sample() {
-  ProgramModel m = modelOf({"10 GOSUB 100:GOTO 9000", "20 GOTO 70000", "100 X=1:RETURN"});
+EngineModel sample() {
+  EngineModel m = modelOf({"10 GOSUB 100:GOTO 9000", "20 GOTO 70000", "100 X=1:RETURN"});
   addRef(m, 1, ReferenceKind::Gosub, "100");
   addRef(m, 1, ReferenceKind::Goto, "9000");
   addRef(m, 2, ReferenceKind::Goto, "70000");
-  addName(m, "GOSUB", NameCategory::ReservedWord, 5, "GOSUB", {1});
-  addName(m, "X", NameCategory::Variable, 2, "X", {3});
+  addName(m, "GOSUB", EngineNameCategory::ReservedWord, 5, "GOSUB", {1});
+  addName(m, "X", EngineNameCategory::Variable, 2, "X", {3});
   m.diagnostics.push_back({DiagnosticKind::SyntaxError, "SYNTAX ERROR IN STATEMENT  20 ", 20, 2});
   return m;
 }
@@ -59,10 +59,10 @@ TEST(HtmlExport, TablesLinkBackToTheLines) {
 
 TEST(HtmlExport, EveryTextIsEscapedAndPcBytesShownAsUnicode) {
   std::string line = "10 OPEN \"<&>\x81\x01'\" FOR INPUT AS 1";
-  ProgramModel m = modelOf({line}, "<A&B>.BAS");
-  ModelName item;
+  EngineModel m = modelOf({line}, "<A&B>.BAS");
+  EngineName item;
   item.text = "  <&>\x81\x01'\"";
-  item.category = NameCategory::IoItem;
+  item.category = EngineNameCategory::IoItem;
   item.typeCode = 6;
   item.places.push_back({1, 10, 6});
   item.statements.push_back(10);
@@ -76,9 +76,9 @@ TEST(HtmlExport, EveryTextIsEscapedAndPcBytesShownAsUnicode) {
 }
 
 TEST(HtmlExport, AStopIsShownAndLinkedToItsLine) {
-  ProgramModel m = modelOf({"10 PRINT"});
+  EngineModel m = modelOf({"10 PRINT"});
   m.lines.push_back("PRINT 2");
-  m.stop = ModelStop{"DIRECT STATEMENT IN FILE", "PRINT 2", 2};
+  m.stop = EngineStop{"DIRECT STATEMENT IN FILE", "PRINT 2", 2};
   std::string page = htmlPage(m, {});
   EXPECT_TRUE(has(page, "<div class=\"line\" id=\"F2\">"));
   EXPECT_TRUE(has(

@@ -15,11 +15,11 @@ using testing::addRef;
 using testing::modelOf;
 
 TEST(JsonExport, DocumentHoldsEveryFactWithItsPlace) {
-  ProgramModel m = modelOf({"10 DIM A(5):GOTO 30", "20 GOTO 70000"});
+  EngineModel m = modelOf({"10 DIM A(5):GOTO 30", "20 GOTO 70000"});
   addRef(m, 1, ReferenceKind::Goto, "30");
   addRef(m, 2, ReferenceKind::Goto, "70000");
-  addName(m, "DIM", NameCategory::ReservedWord, 5, "DIM", {1});
-  addName(m, "A()", NameCategory::Variable, 2, "A", {1}).dimensions = "5";
+  addName(m, "DIM", EngineNameCategory::ReservedWord, 5, "DIM", {1});
+  addName(m, "A()", EngineNameCategory::Variable, 2, "A", {1}).dimensions = "5";
   m.diagnostics.push_back({DiagnosticKind::SyntaxError, "SYNTAX ERROR IN STATEMENT  20 ", 20, 2});
   json doc = json::parse(jsonExport({m}));
 
@@ -55,9 +55,9 @@ TEST(JsonExport, DocumentHoldsEveryFactWithItsPlace) {
 }
 
 TEST(JsonExport, AStopIsTheLastDiagnosticAndMarksTheProgramIncomplete) {
-  ProgramModel m = modelOf({"10 PRINT"});
+  EngineModel m = modelOf({"10 PRINT"});
   m.lines.push_back("PRINT 1");
-  m.stop = ModelStop{"DIRECT STATEMENT IN FILE", "PRINT 1", 2};
+  m.stop = EngineStop{"DIRECT STATEMENT IN FILE", "PRINT 1", 2};
   json doc = json::parse(jsonExport({m}));
   EXPECT_EQ(doc["program"]["complete"], false);
   EXPECT_EQ(doc["diagnostics"].back(), json({{"kind", "stop"},
@@ -67,10 +67,10 @@ TEST(JsonExport, AStopIsTheLastDiagnosticAndMarksTheProgramIncomplete) {
 }
 
 TEST(JsonExport, PcBytesBecomeUnicodeAndControlsAreEscaped) {
-  ProgramModel m = modelOf({"10 OPEN \"\x81<&\x01\".TXT\""}, "M\x81.BAS");
-  ModelName item;
+  EngineModel m = modelOf({"10 OPEN \"\x81<&\x01\".TXT\""}, "M\x81.BAS");
+  EngineName item;
   item.text = std::string("  \x81<&\"\x01\x7F", 8);
-  item.category = NameCategory::IoItem;
+  item.category = EngineNameCategory::IoItem;
   item.typeCode = 6;
   m.names.push_back(item);
   std::string text = jsonExport({m});
@@ -92,16 +92,16 @@ TEST(JsonExport, SeveralProgramsMakeAnArrayOfDocuments) {
 // form nlohmann gives the same document, with no stray or missing comma
 // around empty arrays, nested arrays, a stop or between programs.
 TEST(JsonExport, OutputIsTheCompactFormOfItsDocument) {
-  ProgramModel full = modelOf({"10 DIM A(5):GOSUB 20", "20 PRINT \"\x81\":RETURN"});
+  EngineModel full = modelOf({"10 DIM A(5):GOSUB 20", "20 PRINT \"\x81\":RETURN"});
   addRef(full, 1, ReferenceKind::Gosub, "20");
-  addName(full, "A()", NameCategory::Variable, 2, "A", {1}).dimensions = "5";
-  addName(full, "PRINT", NameCategory::ReservedWord, 5, "PRINT", {2});
-  full.names.push_back(ModelName{});  // a name with no statements and no places
+  addName(full, "A()", EngineNameCategory::Variable, 2, "A", {1}).dimensions = "5";
+  addName(full, "PRINT", EngineNameCategory::ReservedWord, 5, "PRINT", {2});
+  full.names.push_back(EngineName{});  // a name with no statements and no places
   full.diagnostics.push_back({DiagnosticKind::CommandCaution, "CAUTION", 20, 2});
-  ProgramModel stopped = modelOf({"10 END"});
-  stopped.stop = ModelStop{"DIRECT STATEMENT IN FILE", "PRINT", 2};
-  ProgramModel empty;
-  const std::vector<std::vector<ProgramModel>> cases = {
+  EngineModel stopped = modelOf({"10 END"});
+  stopped.stop = EngineStop{"DIRECT STATEMENT IN FILE", "PRINT", 2};
+  EngineModel empty;
+  const std::vector<std::vector<EngineModel>> cases = {
       {full}, {stopped}, {empty}, {full, stopped, empty}, {}};
   for (const auto& models : cases) {
     std::string text = jsonExport(models);

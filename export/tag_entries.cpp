@@ -10,7 +10,7 @@ namespace korva {
 
 namespace {
 
-std::string_view lineAt(const ProgramModel& model, long fileLine) {
+std::string_view lineAt(const EngineModel& model, long fileLine) {
   if (fileLine < 1 || static_cast<size_t>(fileLine) > model.lines.size()) return {};
   return model.lines[static_cast<size_t>(fileLine - 1)];
 }
@@ -20,8 +20,8 @@ bool isFunctionName(std::string_view text) {
          (text[1] == 'N' || text[1] == 'n');
 }
 
-void addNameTags(const ProgramModel& model, const ModelName& name, std::vector<TagEntry>& out) {
-  if (name.category != NameCategory::Variable) return;
+void addNameTags(const EngineModel& model, const EngineName& name, std::vector<TagEntry>& out) {
+  if (name.category != EngineNameCategory::Variable) return;
   std::string_view text = trimmedName(name.text);
   char kind = 0;
   if (name.array) {
@@ -44,16 +44,16 @@ void addNameTags(const ProgramModel& model, const ModelName& name, std::vector<T
 
 }  // namespace
 
-std::vector<TagEntry> tagEntries(const ProgramModel& model) {
+std::vector<TagEntry> tagEntries(const EngineModel& model) {
   std::vector<TagEntry> out;
   std::unordered_set<long> tagged;
-  for (const ModelStatement& s : model.statements) {
+  for (const EngineStatement& s : model.statements) {
     if (s.place.length == 0 || !tagged.insert(s.number).second) continue;
     SourcePlace place = s.place;
     place.fileLine = s.fileLine;
     out.push_back({std::to_string(s.number), 'l', place});
   }
-  for (const ModelName& name : model.names) addNameTags(model, name, out);
+  for (const EngineName& name : model.names) addNameTags(model, name, out);
   std::stable_sort(out.begin(), out.end(), [](const TagEntry& a, const TagEntry& b) {
     return a.place.fileLine < b.place.fileLine;
   });

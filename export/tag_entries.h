@@ -16,6 +16,6 @@ struct TagEntry {
 };
 
 // In file order; a statement number defined twice is tagged at its first line.
-std::vector<TagEntry> tagEntries(const ProgramModel& model);
+std::vector<TagEntry> tagEntries(const EngineModel& model);
 
 }  // namespace korva

@@ -11,7 +11,7 @@ namespace korva {
 
 // Throws std::invalid_argument for a program name that a tags line cannot
 // hold (a tab or a line end in it).
-std::string tagsExport(const std::vector<ProgramModel>& models);
+std::string tagsExport(const std::vector<EngineModel>& models);
 
 // A tag name as a tags line holds it: backslash doubled, tab and the other
 // control characters as \t or \xHH.

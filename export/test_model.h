@@ -1,5 +1,5 @@
 #pragma once
-// Test helper: a ProgramModel built by hand from source lines, with the
+// Test helper: a EngineModel built by hand from source lines, with the
 // places of references and names found in the text.
 #include <cctype>
 #include <initializer_list>
@@ -12,9 +12,9 @@ namespace korva::testing {
 
 // Statements from the leading numbers of the lines (a line without one
 // belongs to the statement before, as with the unnumbered option).
-inline ProgramModel modelOf(std::initializer_list<std::string> lines,
-                            std::string name = "PROG.BAS") {
-  ProgramModel m;
+inline EngineModel modelOf(std::initializer_list<std::string> lines,
+                           std::string name = "PROG.BAS") {
+  EngineModel m;
   m.programName = std::move(name);
   m.lines.assign(lines.begin(), lines.end());
   long current = 0;
@@ -29,12 +29,12 @@ inline ProgramModel modelOf(std::initializer_list<std::string> lines,
   return m;
 }
 
-inline long statementOfLine(const ProgramModel& m, long fileLine) {
+inline long statementOfLine(const EngineModel& m, long fileLine) {
   return m.statements[static_cast<size_t>(fileLine - 1)].number;
 }
 
-inline bool defined(const ProgramModel& m, long number) {
-  for (const ModelStatement& s : m.statements) {
+inline bool defined(const EngineModel& m, long number) {
+  for (const EngineStatement& s : m.statements) {
     if (s.number == number && s.place.length > 0) return true;
   }
   return false;
@@ -42,7 +42,7 @@ inline bool defined(const ProgramModel& m, long number) {
 
 // A reference written as `written` on the line, after the statement number;
 // `occurrence` picks a later one when the text stands there more than once.
-inline void addRef(ProgramModel& m, long fileLine, ReferenceKind kind, const std::string& written,
+inline void addRef(EngineModel& m, long fileLine, ReferenceKind kind, const std::string& written,
                    int occurrence = 1) {
   const std::string& line = m.lines[static_cast<size_t>(fileLine - 1)];
   size_t from = static_cast<size_t>(m.statements[static_cast<size_t>(fileLine - 1)].place.length);
@@ -51,7 +51,7 @@ inline void addRef(ProgramModel& m, long fileLine, ReferenceKind kind, const std
     at = line.find(written, from);
     from = at + written.size();
   }
-  ModelReference r;
+  EngineReference r;
   r.source = statementOfLine(m, fileLine);
   long value = std::stol(written);
   r.target = value > 65530 ? 65530 : value;
@@ -63,10 +63,10 @@ inline void addRef(ProgramModel& m, long fileLine, ReferenceKind kind, const std
 }
 
 // A name at each place where `written` stands in the given lines.
-inline ModelName& addName(ProgramModel& m, const std::string& text, NameCategory category,
-                          int typeCode, const std::string& written,
-                          std::initializer_list<long> fileLines) {
-  ModelName n;
+inline EngineName& addName(EngineModel& m, const std::string& text, EngineNameCategory category,
+                           int typeCode, const std::string& written,
+                           std::initializer_list<long> fileLines) {
+  EngineName n;
   n.text = text;
   n.category = category;
   n.typeCode = typeCode;
@@ -84,15 +84,15 @@ inline ModelName& addName(ProgramModel& m, const std::string& text, NameCategory
 }
 
 // Arrays at their DIM, a DEF FN, and names that are neither.
-inline ProgramModel withDefinitions(std::string name) {
-  ProgramModel m =
+inline EngineModel withDefinitions(std::string name) {
+  EngineModel m =
       modelOf({"10 DIM B(5), A(3)", "20 DEF FNA(X)=X*2", "30 A(1)=FNA(B(2))", "PRINT", "40 DIM Q"},
               std::move(name));
-  addName(m, "A()", NameCategory::Variable, 2, "A", {1, 3});
-  addName(m, "B(5)", NameCategory::Variable, 2, "B", {3, 1});
-  addName(m, "FNA", NameCategory::Variable, 2, "FNA", {3, 2});
-  addName(m, "X", NameCategory::Variable, 2, "X", {2});
-  addName(m, "DIM", NameCategory::ReservedWord, 5, "DIM", {1, 5});
+  addName(m, "A()", EngineNameCategory::Variable, 2, "A", {1, 3});
+  addName(m, "B(5)", EngineNameCategory::Variable, 2, "B", {3, 1});
+  addName(m, "FNA", EngineNameCategory::Variable, 2, "FNA", {3, 2});
+  addName(m, "X", EngineNameCategory::Variable, 2, "X", {2});
+  addName(m, "DIM", EngineNameCategory::ReservedWord, 5, "DIM", {1, 5});
   return m;
 }
 

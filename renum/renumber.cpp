@@ -27,7 +27,7 @@ const long* newNumber(const NumberMap& numbers, long old) {
 // references of that line (they come in file order).
 class CodeReader {
  public:
-  explicit CodeReader(const ProgramModel& model) : model_(model) {}
+  explicit CodeReader(const EngineModel& model) : model_(model) {}
   bool inCode(const SourcePlace& p) {
     if (p.fileLine < 1 || p.fileLine > static_cast<long>(model_.lines.size())) return false;
     if (p.fileLine != line_) {
@@ -39,7 +39,7 @@ class CodeReader {
   }
 
  private:
-  const ProgramModel& model_;
+  const EngineModel& model_;
   long line_ = 0;
   std::vector<TextPart> parts_;
 };
@@ -57,7 +57,7 @@ RenumOutcome refuse(std::string message) {
 }
 
 // Why the program as it stands cannot be renumbered; empty when it can.
-std::string programFault(std::string_view bytes, const ProgramModel& model) {
+std::string programFault(std::string_view bytes, const EngineModel& model) {
   if (programForm(bytes) != ProgramForm::Text) {
     return "the program is not saved as text; renumbering writes only programs saved as text";
   }
@@ -82,7 +82,7 @@ std::string programFault(std::string_view bytes, const ProgramModel& model) {
 }
 
 // The new number of each line from `old` on, or why there can be none.
-std::string newNumbers(const ProgramModel& model, const RenumRequest& r, NumberMap& numbers) {
+std::string newNumbers(const EngineModel& model, const RenumRequest& r, NumberMap& numbers) {
   if (r.newStart < 0 || r.newStart > kHighestLineNumber) {
     return "the new first number " + std::to_string(r.newStart) + " is not a line number";
   }
@@ -92,7 +92,7 @@ std::string newNumbers(const ProgramModel& model, const RenumRequest& r, NumberM
   if (model.statements.empty()) return {};
   long old = r.oldStart.value_or(model.statements.front().number);
   long next = r.newStart;
-  const ModelStatement* below = nullptr;
+  const EngineStatement* below = nullptr;
   for (const auto& s : model.statements) {
     if (s.number < old) {
       below = &s;
@@ -113,14 +113,14 @@ std::string newNumbers(const ProgramModel& model, const RenumRequest& r, NumberM
   return {};
 }
 
-std::string writtenDigits(const ProgramModel& model, const SourcePlace& p) {
+std::string writtenDigits(const EngineModel& model, const SourcePlace& p) {
   const auto& line = model.lines[static_cast<size_t>(p.fileLine - 1)];
   return line.substr(static_cast<size_t>(p.column - 1), static_cast<size_t>(p.length));
 }
 
 // The edit that writes `number` over the digits at `p`; false when the
 // place holds no digits of the file.
-bool digitsEdit(const ProgramModel& model, const std::vector<size_t>& offsets, const SourcePlace& p,
+bool digitsEdit(const EngineModel& model, const std::vector<size_t>& offsets, const SourcePlace& p,
                 long number, std::vector<Edit>& edits) {
   if (p.fileLine < 1 || p.fileLine > static_cast<long>(model.lines.size()) || p.column < 1 ||
       p.length < 1) {
@@ -149,7 +149,7 @@ bool byOffset(const Edit& a, const Edit& b) {
 
 // The edits of the references to renumbered lines; a reference to no
 // line is told as the interpreter tells it. Returns a fault, or empty.
-std::string referenceEdits(const ProgramModel& model, const NumberMap& numbers,
+std::string referenceEdits(const EngineModel& model, const NumberMap& numbers,
                            const std::vector<size_t>& offsets, std::vector<Edit>& edits,
                            std::vector<std::string>& undefined) {
   CodeReader code(model);
@@ -184,7 +184,7 @@ std::string applyEdits(std::string_view bytes, const std::vector<Edit>& edits) {
 
 }  // namespace
 
-RenumOutcome renumber(std::string_view bytes, const ProgramModel& model,
+RenumOutcome renumber(std::string_view bytes, const EngineModel& model,
                       const RenumRequest& request) {
   if (auto fault = programFault(bytes, model); !fault.empty()) return refuse(fault);
   NumberMap numbers;

@@ -37,7 +37,7 @@ struct RenumOutcome {
 // stopped, lines without numbers, duplicate or out-of-order lines, new
 // numbers above 65529, and new numbers that would overlap or pass lines
 // below `old`.
-RenumOutcome renumber(std::string_view bytes, const ProgramModel& model,
+RenumOutcome renumber(std::string_view bytes, const EngineModel& model,
                       const RenumRequest& request);
 
 }  // namespace korva

@@ -30,7 +30,7 @@ std::string readFile(const fs::path& path) {
   return s.str();
 }
 
-ProgramModel modelOf(const std::string& bytes) {
+EngineModel modelOf(const std::string& bytes) {
   auto reader = makeLineReader(std::make_unique<StringByteSource>(bytes));
   return readProgramModel(*reader, "PROG.BAS");
 }
@@ -48,7 +48,7 @@ std::vector<std::string> runs(const std::string& line) {
   return out;
 }
 
-std::map<long, long> numberMap(const ProgramModel& before, const ProgramModel& after) {
+std::map<long, long> numberMap(const EngineModel& before, const EngineModel& after) {
   std::map<long, long> m;
   for (size_t i = 0; i < before.statements.size(); ++i) {
     m[before.statements[i].number] = after.statements[i].number;
@@ -58,7 +58,7 @@ std::map<long, long> numberMap(const ProgramModel& before, const ProgramModel& a
 
 // Differences outside digit runs, and changed digit runs that are no
 // statement number or reference of the program before.
-void expectOnlyNumbersChanged(const ProgramModel& before, const ProgramModel& after,
+void expectOnlyNumbersChanged(const EngineModel& before, const EngineModel& after,
                               const std::string& name) {
   std::map<long, std::vector<long>> places;  // file line -> columns of numbers
   for (const auto& s : before.statements) places[s.fileLine].push_back(s.place.column);
@@ -82,7 +82,7 @@ void expectOnlyNumbersChanged(const ProgramModel& before, const ProgramModel& af
   }
 }
 
-void expectReferencesMapped(const ProgramModel& before, const ProgramModel& after,
+void expectReferencesMapped(const EngineModel& before, const EngineModel& after,
                             const std::string& name) {
   auto map = numberMap(before, after);
   ASSERT_EQ(before.references.size(), after.references.size()) << name;
@@ -115,7 +115,7 @@ TEST(RenumberCorpusTest, CrossReferenceMappedAndOnlyDigitsChanged) {
     if (entry.path().extension() != ".BAS") continue;
     std::string name = entry.path().filename().string();
     std::string bytes = readFile(entry.path());
-    ProgramModel before = modelOf(bytes);
+    EngineModel before = modelOf(bytes);
     RenumOutcome out = renumber(bytes, before, {});
     if (!out.ok()) {
       // Only the programs BASIC itself would not renumber as they stand.
@@ -124,7 +124,7 @@ TEST(RenumberCorpusTest, CrossReferenceMappedAndOnlyDigitsChanged) {
           << name << ": " << out.refusal;
       continue;
     }
-    ProgramModel after = modelOf(out.bytes);
+    EngineModel after = modelOf(out.bytes);
     ASSERT_FALSE(after.stop) << name;
     ASSERT_EQ(before.statements.size(), after.statements.size()) << name;
     expectReferencesMapped(before, after, name);

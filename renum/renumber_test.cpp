@@ -11,8 +11,8 @@ namespace {
 
 // A program whose references are marked in brackets, "10 GOTO [30]", each
 // of the kind given; the model holds the lines without the brackets.
-ProgramModel markedModel(const std::vector<std::string>& marked, ReferenceKind kind) {
-  ProgramModel m;
+EngineModel markedModel(const std::vector<std::string>& marked, ReferenceKind kind) {
+  EngineModel m;
   std::vector<std::pair<long, SourcePlace>> places;
   for (size_t n = 0; n < marked.size(); ++n) {
     std::string line;
@@ -29,7 +29,7 @@ ProgramModel markedModel(const std::vector<std::string>& marked, ReferenceKind k
     }
     size_t digits = 0;
     while (digits < line.size() && std::isdigit(static_cast<unsigned char>(line[digits]))) ++digits;
-    ModelStatement s;
+    EngineStatement s;
     s.fileLine = fileLine;
     s.number = digits > 0 ? std::stol(line.substr(0, digits)) : 0;
     s.place = {fileLine, 1, static_cast<int>(digits)};
@@ -38,7 +38,7 @@ ProgramModel markedModel(const std::vector<std::string>& marked, ReferenceKind k
   }
   for (const auto& [fileLine, place] : places) {
     const auto& text = m.lines[static_cast<size_t>(fileLine - 1)];
-    ModelReference r;
+    EngineReference r;
     r.source = m.statements[static_cast<size_t>(fileLine - 1)].number;
     r.target = std::min(std::stol(text.substr(static_cast<size_t>(place.column - 1),
                                               static_cast<size_t>(place.length))),
@@ -191,7 +191,7 @@ INSTANTIATE_TEST_SUITE_P(Requests, RenumberTest,
 TEST(RenumberBytesTest, EverythingButTheDigitsStays) {
   std::string bytes =
       "10 goTo 30 ' GOTO 20\r\n20 PRINT \"GOTO 30\";\xB3\xDB\r\n30 rem 10 20 30\r\n\x1a";
-  ProgramModel model = markedModel(
+  EngineModel model = markedModel(
       {"10 goTo [30] ' GOTO 20", "20 PRINT \"GOTO 30\";\xB3\xDB", "30 rem 10 20 30"}, K::Goto);
   auto out = renumber(bytes, model, {1000, {}, 1000});
   ASSERT_TRUE(out.ok()) << out.refusal;
@@ -202,7 +202,7 @@ TEST(RenumberBytesTest, EverythingButTheDigitsStays) {
 
 TEST(RenumberBytesTest, NumbersInDataAndRemarksStay) {
   // The engine records the number after ERL even in DATA items; it is data.
-  ProgramModel model =
+  EngineModel model =
       markedModel({"10 DATA ERL [20]:RESTORE [10]", "20 REM GOTO 10", "30 END"}, K::Erl);
   auto out = renumber(joined(model.lines, "\n"), model, {100, {}, 100});
   ASSERT_TRUE(out.ok()) << out.refusal;
@@ -211,7 +211,7 @@ TEST(RenumberBytesTest, NumbersInDataAndRemarksStay) {
 
 TEST(RenumberBytesTest, LoneLineEndsInsideAPcLineStay) {
   std::string bytes = "10 PRINT 1\n:GOTO 20\r\n20 END\r\n";
-  ProgramModel model = markedModel({"10 PRINT 1\n:GOTO [20]", "20 END"}, K::Goto);
+  EngineModel model = markedModel({"10 PRINT 1\n:GOTO [20]", "20 END"}, K::Goto);
   auto out = renumber(bytes, model, {});
   ASSERT_TRUE(out.ok()) << out.refusal;
   EXPECT_EQ(out.bytes, "10 PRINT 1\n:GOTO 20\r\n20 END\r\n");
@@ -288,8 +288,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(RenumberRefusalTest, StoppedProcessing) {
-  ProgramModel model = markedModel({"10 A"}, K::Goto);
-  model.stop = ModelStop{"DIRECT STATEMENT IN FILE", "PRINT", 2};
+  EngineModel model = markedModel({"10 A"}, K::Goto);
+  model.stop = EngineStop{"DIRECT STATEMENT IN FILE", "PRINT", 2};
   EXPECT_EQ(renumber("10 A\nPRINT\n", model, {}).refusal, "line 2: DIRECT STATEMENT IN FILE");
 }
 
