@@ -67,7 +67,7 @@ CheckChoice chooseChecks(const std::vector<std::string>& disable,
   return choice;
 }
 
-std::vector<ReportedFinding> runChecks(const EngineModel& model,
+std::vector<ReportedFinding> runChecks(const ProgramModel& model,
                                        const std::vector<const CheckInfo*>& checks) {
   std::vector<ReportedFinding> out;
   for (const auto* c : checks) {

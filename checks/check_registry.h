@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "analyser/model/program_model.h"
 #include "checks/finding.h"
+#include "model/program_model.h"
 
 namespace korva {
 
@@ -17,7 +17,7 @@ enum class Severity { Error, Warning, Note };
 
 std::string_view severityName(Severity severity);  // "error", "warning", "note"
 
-using CheckFunction = std::vector<Finding> (*)(const EngineModel&);
+using CheckFunction = std::vector<Finding> (*)(const ProgramModel&);
 
 struct CheckInfo {
   std::string_view name;  // "undefined-line"
@@ -48,7 +48,7 @@ struct ReportedFinding {
 
 // The findings of the chosen checks, sorted by line and column (findings
 // at one place keep the order of the checks).
-std::vector<ReportedFinding> runChecks(const EngineModel& model,
+std::vector<ReportedFinding> runChecks(const ProgramModel& model,
                                        const std::vector<const CheckInfo*>& checks);
 
 std::string formatFinding(std::string_view program, const ReportedFinding& f);

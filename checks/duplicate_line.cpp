@@ -4,9 +4,9 @@
 
 namespace korva {
 
-std::vector<Finding> checkDuplicateLine(const EngineModel& model) {
+std::vector<Finding> checkDuplicateLine(const ProgramModel& model) {
   std::vector<Finding> out;
-  std::map<long, const EngineStatement*> first;
+  std::map<long, const ModelStatement*> first;
   for (const auto& s : model.statements) {
     if (s.place.length == 0) continue;
     auto [it, added] = first.emplace(s.number, &s);

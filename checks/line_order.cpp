@@ -2,9 +2,9 @@
 
 namespace korva {
 
-std::vector<Finding> checkLineOrder(const EngineModel& model) {
+std::vector<Finding> checkLineOrder(const ProgramModel& model) {
   std::vector<Finding> out;
-  const EngineStatement* before = nullptr;
+  const ModelStatement* before = nullptr;
   for (const auto& s : model.statements) {
     if (s.place.length == 0) continue;
     if (before && s.number < before->number) {

@@ -1,8 +1,8 @@
 #pragma once
 #include <vector>
 
-#include "analyser/model/program_model.h"
 #include "checks/finding.h"
+#include "model/program_model.h"
 
 namespace korva {
 
@@ -10,6 +10,6 @@ namespace korva {
 // means "none" (ON ERROR GOTO 0, RESUME 0, an event trap's GOSUB 0) and
 // the numbers of commands that name ranges or new numbers (LIST, DELETE,
 // AUTO, RENUM, ...) are passed over.
-std::vector<Finding> checkUndefinedLine(const EngineModel& model);
+std::vector<Finding> checkUndefinedLine(const ProgramModel& model);
 
 }  // namespace korva

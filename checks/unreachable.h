@@ -1,8 +1,8 @@
 #pragma once
 #include <vector>
 
-#include "analyser/model/program_model.h"
 #include "checks/finding.h"
+#include "model/program_model.h"
 
 namespace korva {
 
@@ -12,6 +12,6 @@ namespace korva {
 // or RESUME outside an IF. Each run of lines never reached is reported
 // once, at its first line; remarks and DATA alone are not reported, as
 // nothing in them would run.
-std::vector<Finding> checkUnreachable(const EngineModel& model);
+std::vector<Finding> checkUnreachable(const ProgramModel& model);
 
 }  // namespace korva

@@ -146,10 +146,28 @@ class ModelBuilder {
           r.off = op.off;
           r.stored = op.stored;
           r.statement = model_.flow.lineStart[i] + j;
+          r.split = digitFollows(line, op) ||
+                    (!model_.references.empty() && adjacent(model_.references.back(), r));
+          if (r.split && !model_.references.empty() && adjacent(model_.references.back(), r)) {
+            model_.references.back().split = true;
+          }
           model_.references.push_back(r);
         }
       }
     }
+  }
+
+  // Whether a digit follows the operand's digits (blanks skipped).
+  bool digitFollows(const ModelCodeLine& line, const LineOperand& op) const {
+    std::string_view text = model_.lines[static_cast<size_t>(line.fileLine - 1)];
+    size_t i = op.column - 1 + op.length;
+    while (i < text.size() && text[i] == ' ') ++i;
+    return i < text.size() && text[i] >= '0' && text[i] <= '9';
+  }
+
+  static bool adjacent(const ModelReference& a, const ModelReference& b) {
+    return a.place.fileLine == b.place.fileLine &&
+           a.place.column + a.place.length == b.place.column;
   }
 
   ProgramModel& model_;

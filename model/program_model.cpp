@@ -1,5 +1,7 @@
 #include "model/program_model.h"
 
+#include <algorithm>
+
 namespace korva {
 
 const ModelCodeLine& codeLineOf(const ProgramModel& model, std::uint32_t s) {
@@ -9,6 +11,27 @@ const ModelCodeLine& codeLineOf(const ProgramModel& model, std::uint32_t s) {
 const Statement& statementAt(const ProgramModel& model, std::uint32_t s) {
   const std::uint32_t line = lineOfStatement(model.flow, s);
   return model.code[line].code.statements[s - model.flow.lineStart[line]];
+}
+
+std::uint32_t keptLineOf(const ProgramModel& model, long number) {
+  const auto& order = model.flow.runOrder;
+  auto at = std::lower_bound(order.begin(), order.end(), number, [&](std::uint32_t line, long n) {
+    return model.code[line].number < n;
+  });
+  for (; at != order.end() && model.code[*at].number == number; ++at) {
+    if (model.code[*at].numbered) return *at;
+  }
+  return kNoLine;
+}
+
+const FlowRoutine* routineOfLine(const ProgramModel& model, long number) {
+  const std::uint32_t line = keptLineOf(model, number);
+  if (line == kNoLine) return nullptr;
+  const std::uint32_t start = model.flow.lineStart[line];
+  const auto& routines = model.flow.routines;
+  auto at = std::lower_bound(routines.begin(), routines.end(), start,
+                             [](const FlowRoutine& r, std::uint32_t s) { return r.start < s; });
+  return at != routines.end() && at->start == start ? &*at : nullptr;
 }
 
 std::string_view keywordOfStatement(const ProgramModel& model, std::uint32_t s) {

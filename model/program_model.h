@@ -57,6 +57,9 @@ struct ModelReference {
   bool missing = false;  // not invalid, and no line defines the target
   bool off = false;      // a 0 that means "none" (ON ERROR GOTO 0, RESUME 0, GOSUB 0 of a trap)
   bool stored = true;    // a line-number token, which the interpreter's RENUM rewrites
+  // Part of a number written above 65529, which the interpreter reads as
+  // two ("70000" is 7000 and 0).
+  bool split = false;
   std::uint32_t statement = 0;  // the statement that holds it, over the program
 };
 
@@ -135,6 +138,16 @@ struct ProgramModel {
 // The statement `s` (numbered over the program) and the code line it is in.
 const Statement& statementAt(const ProgramModel& model, std::uint32_t s);
 const ModelCodeLine& codeLineOf(const ProgramModel& model, std::uint32_t s);
+
+inline constexpr std::uint32_t kNoLine = 0xFFFFFFFFu;
+
+// The line the program keeps for `number` (an index into code and
+// statements), kNoLine when no line has it.
+std::uint32_t keptLineOf(const ProgramModel& model, long number);
+
+// The routine that starts at the line of `number`, none when no GOSUB or
+// trap enters it.
+const FlowRoutine* routineOfLine(const ProgramModel& model, long number);
 
 // The keyword text of statement `s` ("PRINT"; empty for an assignment or
 // an empty statement).

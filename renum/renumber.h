@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "analyser/model/program_model.h"
+#include "model/program_model.h"
 
 namespace korva {
 
@@ -19,9 +19,6 @@ struct RenumRequest {
   std::optional<long> oldStart;  // the first line when not given
   long step = 10;
 };
-
-// The highest statement number a line can have.
-constexpr long kHighestLineNumber = 65529;
 
 struct RenumOutcome {
   std::string refusal;  // empty when renumbered
@@ -37,7 +34,7 @@ struct RenumOutcome {
 // stopped, lines without numbers, duplicate or out-of-order lines, new
 // numbers above 65529, and new numbers that would overlap or pass lines
 // below `old`.
-RenumOutcome renumber(std::string_view bytes, const EngineModel& model,
+RenumOutcome renumber(std::string_view bytes, const ProgramModel& model,
                       const RenumRequest& request);
 
 }  // namespace korva

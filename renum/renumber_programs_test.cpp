@@ -12,10 +12,8 @@
 #include <sstream>
 
 #include "analyser/tokenised/detokeniser.h"
-#include "checks/code_text.h"
-#include "checks/program_flow.h"
-#include "checks/read_program.h"
 #include "common/devices/text_lines.h"
+#include "model/load_program.h"
 #include "renum/renumber.h"
 
 namespace korva {
@@ -30,9 +28,8 @@ std::string readFile(const fs::path& path) {
   return s.str();
 }
 
-EngineModel modelOf(const std::string& bytes) {
-  auto reader = makeLineReader(std::make_unique<StringByteSource>(bytes));
-  return readProgramModel(*reader, "PROG.BAS");
+ProgramModel modelOf(const std::string& bytes) {
+  return loadProgramBytes(bytes, "PROG.BAS");
 }
 
 // The line split into runs of digits and runs of other bytes.
@@ -48,7 +45,7 @@ std::vector<std::string> runs(const std::string& line) {
   return out;
 }
 
-std::map<long, long> numberMap(const EngineModel& before, const EngineModel& after) {
+std::map<long, long> numberMap(const ProgramModel& before, const ProgramModel& after) {
   std::map<long, long> m;
   for (size_t i = 0; i < before.statements.size(); ++i) {
     m[before.statements[i].number] = after.statements[i].number;
@@ -58,7 +55,7 @@ std::map<long, long> numberMap(const EngineModel& before, const EngineModel& aft
 
 // Differences outside digit runs, and changed digit runs that are no
 // statement number or reference of the program before.
-void expectOnlyNumbersChanged(const EngineModel& before, const EngineModel& after,
+void expectOnlyNumbersChanged(const ProgramModel& before, const ProgramModel& after,
                               const std::string& name) {
   std::map<long, std::vector<long>> places;  // file line -> columns of numbers
   for (const auto& s : before.statements) places[s.fileLine].push_back(s.place.column);
@@ -82,7 +79,7 @@ void expectOnlyNumbersChanged(const EngineModel& before, const EngineModel& afte
   }
 }
 
-void expectReferencesMapped(const EngineModel& before, const EngineModel& after,
+void expectReferencesMapped(const ProgramModel& before, const ProgramModel& after,
                             const std::string& name) {
   auto map = numberMap(before, after);
   ASSERT_EQ(before.references.size(), after.references.size()) << name;
@@ -92,9 +89,10 @@ void expectReferencesMapped(const EngineModel& before, const EngineModel& after,
     EXPECT_EQ(n.kind, r.kind) << name;
     EXPECT_EQ(n.place.fileLine, r.place.fileLine) << name;
     EXPECT_EQ(n.source, map.at(r.source)) << name;
-    // A number in DATA items or a remark is no reference and stays.
-    bool mapped = !r.missing && !r.invalid && inCode(before, r.place) &&
-                  !(r.target == 0 && zeroMeansNone(r.kind));
+    // CHAIN's line, ON ERROR GOTO 0 and RESUME 0 stay as written.
+    bool mapped =
+        !r.missing && !r.invalid && r.stored &&
+        !(r.target == 0 && (r.kind == LineRefKind::OnErrorGoto || r.kind == LineRefKind::Resume));
     EXPECT_EQ(n.target, mapped ? map.at(r.target) : r.target)
         << name << " line " << r.place.fileLine << ": " << r.target << " -> " << n.target;
   }
@@ -115,16 +113,16 @@ TEST(RenumberCorpusTest, CrossReferenceMappedAndOnlyDigitsChanged) {
     if (entry.path().extension() != ".BAS") continue;
     std::string name = entry.path().filename().string();
     std::string bytes = readFile(entry.path());
-    EngineModel before = modelOf(bytes);
+    ProgramModel before = modelOf(bytes);
     RenumOutcome out = renumber(bytes, before, {});
     if (!out.ok()) {
       // Only the programs BASIC itself would not renumber as they stand.
       EXPECT_TRUE(before.stop || out.refusal.find("run check first") != std::string::npos ||
-                  out.refusal.find("no statement number") != std::string::npos)
+                  out.refusal.find("no line number") != std::string::npos)
           << name << ": " << out.refusal;
       continue;
     }
-    EngineModel after = modelOf(out.bytes);
+    ProgramModel after = modelOf(out.bytes);
     ASSERT_FALSE(after.stop) << name;
     ASSERT_EQ(before.statements.size(), after.statements.size()) << name;
     expectReferencesMapped(before, after, name);
@@ -186,7 +184,7 @@ INSTANTIATE_TEST_SUITE_P(Models, RenumberLikeTheInterpreterTest,
                              {"RENUM_error_handler", {}},
                              {"RENUM_event_handler", {}},
                              {"RENUM_with_GOTO_0", {}},
-                             {"tokens_ERL_expression", {6, 9, 11}},
+                             {"tokens_ERL_expression", {11}},
                              {"tokens_with_number", {}},
                          }),
                          [](const auto& info) { return std::string(info.param.name); });

@@ -21,9 +21,15 @@ std::uint16_t tokenOfWord(std::string_view word) {
   return 0;
 }
 
-bool isLetter(char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0; }
-bool isDigit(char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; }
-bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n'; }
+bool isLetter(char c) {
+  return std::isalpha(static_cast<unsigned char>(c)) != 0;
+}
+bool isDigit(char c) {
+  return std::isdigit(static_cast<unsigned char>(c)) != 0;
+}
+bool isBlank(char c) {
+  return c == ' ' || c == '\t' || c == '\n';
+}
 
 bool takesLineNumbers(std::string_view w) {
   for (auto k : {"GOTO", "GOSUB", "THEN", "ELSE", "RESTORE", "RESUME", "RETURN", "RUN", "LIST",
@@ -49,6 +55,7 @@ LineReading readLine(std::string_view line) {
     i = 0;
   }
   bool lineNumbers = false;
+  bool afterErl = false;
   bool data = false;
   auto add = [&](PieceKind kind, size_t start, size_t end, std::uint16_t token = 0) {
     Piece p;
@@ -91,21 +98,32 @@ LineReading readLine(std::string_view line) {
       size_t end = i;
       while (i < line.size() && (isDigit(line[i]) || line[i] == ' ')) {
         if (isDigit(line[i])) {
-          value = value * 10 + static_cast<std::uint32_t>(line[i] - '0');
+          const auto next = value * 10 + static_cast<std::uint32_t>(line[i] - '0');
+          if (next > 65529) break;
+          value = next;
           end = i + 1;
         }
         ++i;
       }
       i = end;
       add(PieceKind::LineNumber, s, end)->value = value;
-    } else if (isDigit(c) || c == '.' || c == '&') {
+    } else if (c == '&') {
       ++i;
-      while (i < line.size() && (std::isalnum(static_cast<unsigned char>(line[i])) || line[i] == '.'))
-        ++i;
+      while (i < line.size() && std::isalnum(static_cast<unsigned char>(line[i]))) ++i;
+      add(PieceKind::Number, s, i);
+    } else if (isDigit(c) || c == '.') {
+      ++i;
+      while (i < line.size() && (isDigit(line[i]) || line[i] == '.')) ++i;
+      if (i + 1 < line.size() && (line[i] == 'E' || line[i] == 'D' || line[i] == 'e') &&
+          (isDigit(line[i + 1]) || line[i + 1] == '-' || line[i + 1] == '+')) {
+        i += 2;
+        while (i < line.size() && isDigit(line[i])) ++i;
+      }
       if (i < line.size() && (line[i] == '!' || line[i] == '#' || line[i] == '%')) ++i;
       add(PieceKind::Number, s, i);
     } else if (isLetter(c)) {
-      while (i < line.size() && (std::isalnum(static_cast<unsigned char>(line[i])) || line[i] == '.'))
+      while (i < line.size() &&
+             (std::isalnum(static_cast<unsigned char>(line[i])) || line[i] == '.'))
         ++i;
       std::string word(line.substr(s, i - s));
       for (auto& ch : word) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
@@ -123,8 +141,10 @@ LineReading readLine(std::string_view line) {
         while (j < line.size() && line[j] == ' ') ++j;
         for (std::string_view rest : {"TO", "SUB"}) {
           std::string next(line.substr(j, rest.size()));
-          for (auto& ch : next) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-          if (next == rest && (j + rest.size() >= line.size() || !isLetter(line[j + rest.size()]))) {
+          for (auto& ch : next)
+            ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+          if (next == rest &&
+              (j + rest.size() >= line.size() || !isLetter(line[j + rest.size()]))) {
             word = rest == "TO" ? "GOTO" : "GOSUB";
             i = j + rest.size();
             sign = 0;
@@ -143,6 +163,7 @@ LineReading readLine(std::string_view line) {
       if (token) {
         add(PieceKind::Keyword, s, i, token);
         lineNumbers = takesLineNumbers(word) || (lineNumbers && word == "GOSUB");
+        afterErl = word == "ERL";
         if (word == "REM") {
           add(PieceKind::Remark, i, line.size());
           i = line.size();
@@ -158,7 +179,7 @@ LineReading readLine(std::string_view line) {
       std::string op(1, c);
       std::uint16_t token = tokenOfWord(op);
       add(token ? PieceKind::Keyword : PieceKind::Punctuation, s, i, token);
-      if (c != ',' && c != '-') lineNumbers = lineNumbers && false;
+      if (c != ',' && c != '-' && c != ';' && !(afterErl && token)) lineNumbers = false;
     }
   }
   return r;
