@@ -9,7 +9,6 @@
 #include <string>
 
 #include "analyser/analysis/process_program.h"
-#include "analyser/model/program_model.h"
 #include "bench/generated_program.h"
 #include "common/testing/memory_disk.h"
 #include "export/dot_export.h"
@@ -18,6 +17,7 @@
 #include "export/json_export.h"
 #include "export/svg_render.h"
 #include "export/tags_export.h"
+#include "model/load_program.h"
 
 namespace {
 
@@ -61,11 +61,11 @@ int main() {
         return static_cast<size_t>(xref->size()) * 128;
       },
       bytes);
-  korva::EngineModel model;
+  korva::ProgramModel model;
+  const std::string text = programText();
   double build = bestSeconds(
       [&] {
-        auto reader = disk.openText("PROG.BAS");
-        model = korva::buildProgramModel(*reader, options, "PROG.BAS");
+        model = korva::loadProgramBytes(text, "PROG.BAS");
         return model.lines.size();
       },
       bytes);
@@ -74,7 +74,7 @@ int main() {
   std::printf("%-26s %9.1f ms\n", "process (peer)", process * 1e3);
   std::printf("%-26s %9.1f ms  %5.2f x process\n", "model built", build * 1e3, build / process);
 
-  std::vector<korva::EngineModel> models{model};
+  std::vector<korva::ProgramModel> models{model};
   korva::DotOptions calls;
   calls.calls = true;
   calls.links = true;

@@ -3,7 +3,6 @@
 #include <filesystem>
 #include <memory>
 
-#include "analyser/model/program_model.h"
 #include "cli/command_output.h"
 #include "cli/common_options.h"
 #include "cli/output_target.h"
@@ -17,6 +16,7 @@
 #include "export/json_export.h"
 #include "export/svg_render.h"
 #include "export/tags_export.h"
+#include "model/load_program.h"
 
 namespace korva {
 
@@ -30,43 +30,35 @@ bool onePerProgram(const std::string& format) {
 
 // The models of the programs that could be read; messages for the others.
 struct Models {
-  std::vector<EngineModel> models;
+  std::vector<ProgramModel> models;
   bool failed = false;
 };
 
-void reportDiagnostics(CommandContext& ctx, const EngineModel& m) {
+void reportDiagnostics(CommandContext& ctx, const ProgramModel& m) {
   std::string text;
-  for (const EngineDiagnostic& d : m.diagnostics)
-    text += diagnosticLine(m.programName, d.fileLine, "warning", d.text);
+  for (const ModelDiagnostic& d : m.diagnostics)
+    text += diagnosticLine(m.programName, d.fileLine, noteSeverityName(d.severity), d.text);
   if (m.stop) text += diagnosticLine(m.programName, m.stop->fileLine, "error", m.stop->message);
   if (!text.empty()) ctx.writeError(text);
 }
 
 Models buildModels(const ExportRequest& request, CommandContext& ctx) {
   Models out;
-  ProcessingOptions options;
-  options.level = request.level;
-  options.unnumbered = request.unnumbered;
   for (const std::string& input : request.inputs) {
     try {
-      ProgramInput in = openProgram(input);
-      options.sourceName = input.substr(input.rfind('/') + 1);
-      EngineModel m = buildProgramModel(*in.reader, options, in.name);
+      ProgramModel m = loadProgram(input, {.unnumbered = request.unnumbered});
       reportDiagnostics(ctx, m);
       out.failed = out.failed || m.stop.has_value();
       out.models.push_back(std::move(m));
-    } catch (const InputError& e) {
+    } catch (const LoadError& e) {
       reportError(ctx, e.what());
-      out.failed = true;
-    } catch (const BasicError& e) {
-      reportError(ctx, input + ": " + e.what());
       out.failed = true;
     }
   }
   return out;
 }
 
-HtmlGraph pagePicture(const EngineModel& m) {
+HtmlGraph pagePicture(const ProgramModel& m) {
   PageGraph graph = pageGraph(m);
   if (!graph.drawable()) {
     std::string calls = (graph.cut ? "more than " : "") + std::to_string(graph.edges - graph.cut);
@@ -83,15 +75,15 @@ HtmlGraph pagePicture(const EngineModel& m) {
 
 // Editors read the file names of a tags file relative to the directory the
 // tags file is in; the names as given are relative to the current one.
-std::vector<EngineModel> namedFromOutput(const std::vector<EngineModel>& models,
-                                         const std::string& output) {
+std::vector<ProgramModel> namedFromOutput(const std::vector<ProgramModel>& models,
+                                          const std::string& output) {
   namespace fs = std::filesystem;
-  std::vector<EngineModel> renamed = models;
+  std::vector<ProgramModel> renamed = models;
   if (output.empty() || output == "-") return renamed;
   std::error_code error;
   fs::path base = fs::absolute(fs::path(output), error).parent_path();
   if (error || base == fs::current_path(error)) return renamed;
-  for (EngineModel& m : renamed) {
+  for (ProgramModel& m : renamed) {
     if (m.programName == kStandardInput || fs::path(m.programName).is_absolute()) continue;
     fs::path relative = fs::absolute(m.programName, error).lexically_proximate(base);
     if (!error && !relative.empty()) m.programName = relative.string();
@@ -100,7 +92,7 @@ std::vector<EngineModel> namedFromOutput(const std::vector<EngineModel>& models,
 }
 
 // The whole text of a format that puts every program in one output.
-std::string combined(const ExportRequest& request, const std::vector<EngineModel>& models) {
+std::string combined(const ExportRequest& request, const std::vector<ProgramModel>& models) {
   if (request.format == "json") return jsonExport(models);
   if (request.format == "tags") return tagsExport(namedFromOutput(models, request.output));
   if (request.format == "etags") return etagsExport(namedFromOutput(models, request.output));
@@ -109,7 +101,7 @@ std::string combined(const ExportRequest& request, const std::vector<EngineModel
   return dotExport(models, options);
 }
 
-std::string single(const ExportRequest& request, const EngineModel& m) {
+std::string single(const ExportRequest& request, const ProgramModel& m) {
   if (request.format == "html") return htmlPage(m, pagePicture(m));
   DotOptions options;
   options.calls = request.calls;
@@ -139,7 +131,7 @@ int exportToOne(const ExportRequest& request, CommandContext& ctx) {
 int exportBeside(const ExportRequest& request, CommandContext& ctx) {
   Models built = buildModels(request, ctx);
   bool failed = built.failed;
-  for (const EngineModel& m : built.models) {
+  for (const ProgramModel& m : built.models) {
     try {
       std::string text = single(request, m);
       std::unique_ptr<ByteOutput> out =
@@ -226,7 +218,6 @@ void addExportCommand(CLI::App& app, CommandContext& ctx) {
       ->required()
       ->check(CLI::IsMember(kFormats));
   addOutputOption(*sub, request->output, "The output file");
-  addLevelOption(*sub, request->level);
   addUnnumberedFlag(*sub, request->unnumbered);
   sub->add_flag("--calls", request->calls, "dot and svg: only the subroutine graph");
   sub->add_option("programs", request->inputs,

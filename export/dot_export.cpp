@@ -68,7 +68,7 @@ std::string edgeAttributes(const FlowEdge& e) {
     case EdgeClass::Other:
       break;
   }
-  return "color=grey, fontcolor=grey, label=\"" + std::string(referenceKindName(e.kind)) + "\"";
+  return "color=grey, fontcolor=grey, label=\"" + std::string(lineRefKindName(e.kind)) + "\"";
 }
 
 std::string flowBody(const FlowGraph& flow, const DotOptions& options) {
@@ -144,7 +144,7 @@ void appendCallBody(std::string& out, const CallGraph& calls, const DotOptions& 
 
 }  // namespace
 
-std::string dotGraph(const EngineModel& model, const DotOptions& options) {
+std::string dotGraph(const ProgramModel& model, const DotOptions& options) {
   FlowGraph flow = buildFlowGraph(model);
   std::string out = "digraph " + dotQuoted(fileNameText(model.programName)) + " {\n";
   out += kGraphStyle;
@@ -157,7 +157,7 @@ std::string dotGraph(const EngineModel& model, const DotOptions& options) {
   return out;
 }
 
-PageGraph pageGraph(const EngineModel& model) {
+PageGraph pageGraph(const ProgramModel& model) {
   DotOptions options;
   options.calls = true;
   options.links = true;
@@ -171,10 +171,10 @@ PageGraph pageGraph(const EngineModel& model) {
   return page;
 }
 
-std::string dotExport(const std::vector<EngineModel>& models, const DotOptions& options) {
+std::string dotExport(const std::vector<ProgramModel>& models, const DotOptions& options) {
   if (models.size() == 1) return dotGraph(models.front(), options);
   std::string out;
-  for (const EngineModel& m : models) out += dotGraph(m, options);
+  for (const ProgramModel& m : models) out += dotGraph(m, options);
   return out;
 }
 

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "analyser/model/program_model.h"
+#include "model/program_model.h"
 
 namespace korva {
 
@@ -17,8 +17,8 @@ struct DotOptions {
 };
 
 // One digraph per program.
-std::string dotExport(const std::vector<EngineModel>& models, const DotOptions& options);
-std::string dotGraph(const EngineModel& model, const DotOptions& options);
+std::string dotExport(const std::vector<ProgramModel>& models, const DotOptions& options);
+std::string dotGraph(const ProgramModel& model, const DotOptions& options);
 
 // The subroutine graph for the page, with links, and its size. dot needs
 // minutes and gigabytes for a graph of thousands of routines, so the page
@@ -34,7 +34,7 @@ struct PageGraph {
   bool drawable() const { return nodes <= kPageGraphMaxNodes && edges <= kPageGraphMaxEdges; }
 };
 
-PageGraph pageGraph(const EngineModel& model);
+PageGraph pageGraph(const ProgramModel& model);
 
 // Text as a quoted DOT string holds it, quotes included.
 std::string dotQuoted(std::string_view utf8);

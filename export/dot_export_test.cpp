@@ -9,10 +9,10 @@ namespace {
 
 using testing::addRef;
 using testing::modelOf;
-using K = ReferenceKind;
+using K = LineRefKind;
 
-EngineModel small() {
-  EngineModel m =
+ProgramModel small() {
+  ProgramModel m =
       modelOf({"10 GOSUB 100", "20 IF A THEN 10", "30 GOTO 9000", "100 RESTORE 10:RETURN"});
   addRef(m, 1, K::Gosub, "100");
   addRef(m, 2, K::Then, "10");
@@ -37,7 +37,7 @@ TEST(DotExport, BlocksAndEdgesWithTheirStyles) {
 }
 
 TEST(DotExport, FallThroughIsDotted) {
-  EngineModel m = modelOf({"10 GOTO 30", "20 PRINT", "30 GOTO 20"});
+  ProgramModel m = modelOf({"10 GOTO 30", "20 PRINT", "30 GOTO 20"});
   addRef(m, 1, K::Goto, "30");
   addRef(m, 3, K::Goto, "20");
   std::string dot = dotGraph(m, {});
@@ -76,7 +76,7 @@ TEST(DotExport, QuotedTextEscapesWhatDotWouldRead) {
   EXPECT_EQ(dotQuoted("A\"B\\C"), "\"A\\\"B\\\\C\"");
   EXPECT_EQ(dotQuoted(std::string("X\nY\x01", 4)), "\"X\\\\x0AY\\\\x01\"");
   EXPECT_EQ(dotQuoted("<&>ü"), "\"<&>ü\"");
-  EngineModel m = modelOf({"10 END"}, "A\"B.BAS");
+  ProgramModel m = modelOf({"10 END"}, "A\"B.BAS");
   EXPECT_EQ(dotGraph(m, {}).substr(0, 20), "digraph \"A\\\"B.BAS\" {");
 }
 

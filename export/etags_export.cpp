@@ -16,7 +16,7 @@ constexpr char kLineStart = '\x01';
 
 // The text Emacs searches for: the line up to the end of the tag, cut
 // before any byte the format uses as a separator.
-std::string definitionText(const EngineModel& model, const TagEntry& e) {
+std::string definitionText(const ProgramModel& model, const TagEntry& e) {
   std::string_view line;
   if (e.place.fileLine >= 1 && static_cast<size_t>(e.place.fileLine) <= model.lines.size()) {
     line = model.lines[static_cast<size_t>(e.place.fileLine - 1)];
@@ -41,9 +41,9 @@ std::string cleanName(std::string_view name) {
 
 }  // namespace
 
-std::string etagsExport(const std::vector<EngineModel>& models) {
+std::string etagsExport(const std::vector<ProgramModel>& models) {
   std::string out;
-  for (const EngineModel& model : models) {
+  for (const ProgramModel& model : models) {
     if (model.programName.find_first_of("\r\n\x0C") != std::string::npos) {
       throw std::invalid_argument("a TAGS file cannot name the program '" + model.programName +
                                   "': its name holds a line end");

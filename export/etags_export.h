@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "analyser/model/program_model.h"
+#include "model/program_model.h"
 
 namespace korva {
 
 // Throws std::invalid_argument for a program name that a section header
 // cannot hold (a line end or a form feed in it).
-std::string etagsExport(const std::vector<EngineModel>& models);
+std::string etagsExport(const std::vector<ProgramModel>& models);
 
 }  // namespace korva

@@ -43,8 +43,8 @@ TEST(EtagsExport, SectionPerProgramWithTheTextBeforeEachTag) {
 }
 
 TEST(EtagsExport, SeparatorBytesInALineCutItsSearchText) {
-  EngineModel m = modelOf({std::string("10 DIM \x7F\x01Z(1)", 13)});
-  addName(m, "Z()", EngineNameCategory::Variable, 2, "Z", {1});
+  ProgramModel m = modelOf({std::string("10 DIM \x7F\x01Z(1)", 13)});
+  addName(m, "Z()", NameCategory::Variable, 2, "Z", {1});
   std::string out = etagsExport({m});
   EXPECT_NE(out.find("\n10 DIM \x7F"
                      "Z\x01"

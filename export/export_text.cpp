@@ -6,13 +6,13 @@
 
 namespace korva {
 
-std::string_view nameCategoryName(EngineNameCategory category) {
+std::string_view nameCategoryName(NameCategory category) {
   switch (category) {
-    case EngineNameCategory::ReservedWord:
+    case NameCategory::ReservedWord:
       return "reserved-word";
-    case EngineNameCategory::Variable:
+    case NameCategory::Variable:
       return "variable";
-    case EngineNameCategory::IoItem:
+    case NameCategory::IoItem:
       return "io-item";
   }
   return "variable";
@@ -23,22 +23,6 @@ std::string_view typeCodeName(int typeCode) {
                                                 "string",  "reserved-word", "io-item"};
   if (typeCode < 1 || typeCode > 6) return "unknown";
   return kNames[typeCode - 1];
-}
-
-std::string_view diagnosticKindName(DiagnosticKind kind) {
-  switch (kind) {
-    case DiagnosticKind::SyntaxError:
-      return "syntax-error";
-    case DiagnosticKind::MissingParameter:
-      return "missing-parameter";
-    case DiagnosticKind::InvalidParameter:
-      return "invalid-parameter";
-    case DiagnosticKind::CommandCaution:
-      return "command-caution";
-    case DiagnosticKind::IncompleteString:
-      return "incomplete-string";
-  }
-  return "syntax-error";
 }
 
 std::string pcHighToUnicode(std::string_view text) {

@@ -9,7 +9,7 @@ namespace {
 
 using testing::addRef;
 using testing::modelOf;
-using K = ReferenceKind;
+using K = LineRefKind;
 
 std::string describe(const FlowGraph& g) {
   std::string out;
@@ -23,15 +23,15 @@ std::string describe(const FlowGraph& g) {
                          : "b" + std::to_string(e.to);
     const char* cls[] = {"call", "jump", "other", "fall"};
     out += "b" + std::to_string(e.from) + "->" + to + " " + cls[static_cast<int>(e.edgeClass)];
-    if (e.edgeClass != EdgeClass::FallThrough) out += " " + std::string(referenceKindName(e.kind));
+    if (e.edgeClass != EdgeClass::FallThrough) out += " " + std::string(lineRefKindName(e.kind));
     if (e.conditional) out += " conditional";
     out += "\n";
   }
   return out;
 }
 
-EngineModel sample() {
-  EngineModel m = modelOf({
+ProgramModel sample() {
+  ProgramModel m = modelOf({
       "10 GOSUB 100",
       "20 IF A THEN 50 ELSE 60",
       "30 GOTO 10",
@@ -101,7 +101,7 @@ TEST(FlowGraph, AnEdgeLimitStopsTheSubroutineGraphEarly) {
 
 TEST(FlowGraph, ARoutineReachedByAJumpCallsFromItsCaller) {
   // 100 jumps into 300, whose GOSUB 500 is therefore one of 100's calls.
-  EngineModel m = modelOf({
+  ProgramModel m = modelOf({
       "10 GOSUB 100:END",
       "100 GOTO 300",
       "200 GOSUB 500",
@@ -126,7 +126,7 @@ TEST(FlowGraph, ARoutineReachedByAJumpCallsFromItsCaller) {
 TEST(FlowGraph, RoutinesThatShareCodeEachCallWhatItCalls) {
   // 100 and 200 both jump into 300, which calls 500 before 400: each of
   // them calls both, listed in node order.
-  EngineModel m = modelOf({
+  ProgramModel m = modelOf({
       "10 GOSUB 100:GOSUB 200:END",
       "100 GOTO 300",
       "200 GOTO 300",
@@ -154,7 +154,7 @@ TEST(FlowGraph, CallsBeyondALoopReachEveryRoutineThatEntersIt) {
   // 300, 350 and 400 jump round in a loop; 400 leaves it for 500. 100
   // enters the loop at 300, 200 at 400: both call 600 (in the loop) and
   // 700 (after it).
-  EngineModel m = modelOf({
+  ProgramModel m = modelOf({
       "10 GOSUB 100:GOSUB 200:END",
       "100 GOTO 300",
       "200 GOTO 400",
@@ -186,21 +186,22 @@ TEST(FlowGraph, CallsBeyondALoopReachEveryRoutineThatEntersIt) {
 }
 
 TEST(FlowGraph, GotoAfterIfIsConditionalAndKeepsTheFallThrough) {
-  EngineModel m = modelOf({"10 IF A THEN GOTO 30", "20 PRINT", "30 GOTO 10", "40 GOTO 65535"});
+  // 65535 is read as line 6553 and a 5 after it, as the interpreter reads it.
+  ProgramModel m = modelOf({"10 IF A THEN GOTO 30", "20 PRINT", "30 GOTO 10", "40 GOTO 65535"});
   addRef(m, 1, K::Goto, "30");
   addRef(m, 3, K::Goto, "10");
-  addRef(m, 4, K::Goto, "65535");
   EXPECT_EQ(describe(buildFlowGraph(m)),
             "[10-20 lines 1-2]\n"
             "[30-40 lines 3-4]\n"
             "b0->b1 jump goto conditional\n"
             "b0->b1 fall\n"
             "b1->b0 jump goto\n"
-            "b1->invalid 65530 jump goto\n");
+            "b1->missing 6553 jump goto\n"
+            "b1->missing 5 jump goto\n");
 }
 
 TEST(FlowGraph, UnnumberedLinesBelongToTheBlockBefore) {
-  EngineModel m = modelOf({"10 PRINT", "GOTO 10", "20 PRINT"});
+  ProgramModel m = modelOf({"10 PRINT", "GOTO 10", "20 PRINT"});
   addRef(m, 2, K::Goto, "10");
   EXPECT_EQ(describe(buildFlowGraph(m)),
             "[10-20 lines 1-3]\n"
@@ -208,9 +209,9 @@ TEST(FlowGraph, UnnumberedLinesBelongToTheBlockBefore) {
 }
 
 TEST(FlowGraph, AStoppedProgramEndsItsLastBlockBeforeTheStop) {
-  EngineModel m = modelOf({"10 GOTO 20", "20 PRINT"});
+  ProgramModel m = modelOf({"10 GOTO 20", "20 PRINT"});
   m.lines.push_back("PRINT \"DIRECT\"");
-  m.stop = EngineStop{"DIRECT STATEMENT IN FILE", m.lines.back(), 3};
+  m.stop = ModelStop{"DIRECT STATEMENT IN FILE", m.lines.back(), 3};
   addRef(m, 1, K::Goto, "20");
   EXPECT_EQ(describe(buildFlowGraph(m)),
             "[10-10 lines 1-1]\n"
@@ -219,7 +220,7 @@ TEST(FlowGraph, AStoppedProgramEndsItsLastBlockBeforeTheStop) {
 }
 
 TEST(FlowGraph, RemarksAfterAReturnDoNotFallIntoTheNextRoutine) {
-  EngineModel m =
+  ProgramModel m =
       modelOf({"10 GOSUB 100:GOSUB 200:END", "100 PRINT 1", "110 RETURN",
                "120 ' THE SECOND ROUTINE", "", "130 REM FOLLOWS", "200 PRINT 2", "210 RETURN"});
   addRef(m, 1, K::Gosub, "100");
@@ -233,7 +234,7 @@ TEST(FlowGraph, RemarksAfterAReturnDoNotFallIntoTheNextRoutine) {
 }
 
 TEST(FlowGraph, AnEmptyProgramHasNoBlocks) {
-  EngineModel m;
+  ProgramModel m;
   EXPECT_TRUE(buildFlowGraph(m).blocks.empty());
   EXPECT_TRUE(buildCallGraph(buildFlowGraph(m)).nodes.empty());
 }

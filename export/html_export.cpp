@@ -81,11 +81,11 @@ struct Anchors {
   std::vector<std::string> fileLine;                // index fileLine - 1 -> id
 };
 
-Anchors makeAnchors(const EngineModel& model) {
+Anchors makeAnchors(const ProgramModel& model) {
   Anchors a;
   a.fileLine.resize(model.lines.size());
   for (size_t i = 0; i < a.fileLine.size(); ++i) a.fileLine[i] = "F" + std::to_string(i + 1);
-  for (const EngineStatement& s : model.statements) {
+  for (const ModelStatement& s : model.statements) {
     if (s.fileLine < 1 || static_cast<size_t>(s.fileLine) > a.fileLine.size()) continue;
     std::string id = "L" + std::to_string(s.number);
     if (s.place.length > 0 && a.statement.emplace(s.number, id).second) {
@@ -134,13 +134,13 @@ void appendTargetId(std::string& out, bool invalid, long target) {
   appendNumber(out, target);
 }
 
-const char* nameClass(EngineNameCategory c) {
+const char* nameClass(NameCategory c) {
   switch (c) {
-    case EngineNameCategory::ReservedWord:
+    case NameCategory::ReservedWord:
       return "kw";
-    case EngineNameCategory::Variable:
+    case NameCategory::Variable:
       return "var";
-    case EngineNameCategory::IoItem:
+    case NameCategory::IoItem:
       return "io";
   }
   return "var";
@@ -159,7 +159,7 @@ struct Span {
   size_t index;  // in model.statements, model.references or model.names
 };
 
-void appendOpenTag(std::string& out, const EngineModel& model, const Anchors& a, const Span& s) {
+void appendOpenTag(std::string& out, const ProgramModel& model, const Anchors& a, const Span& s) {
   switch (s.kind) {
     case SpanKind::Statement:
       out += "<a class=\"def\" href=\"#S";
@@ -167,12 +167,12 @@ void appendOpenTag(std::string& out, const EngineModel& model, const Anchors& a,
       out += "\" title=\"who refers here\">";
       return;
     case SpanKind::Reference: {
-      const EngineReference& r = model.references[s.index];
+      const ModelReference& r = model.references[s.index];
       if (r.missing || r.invalid) {
         out += "<a class=\"bad\" href=\"#";
         appendTargetId(out, r.invalid, r.target);
         out += "\" title=\"";
-        out += referenceKindName(r.kind);
+        out += lineRefKindName(r.kind);
         out += r.invalid ? ": invalid statement number\">" : ": no such statement\">";
         return;
       }
@@ -184,7 +184,7 @@ void appendOpenTag(std::string& out, const EngineModel& model, const Anchors& a,
         out += it->second;
       }
       out += "\" title=\"";
-      out += referenceKindName(r.kind);
+      out += lineRefKindName(r.kind);
       out += "\">";
       return;
     }
@@ -209,7 +209,7 @@ struct ListingSpans {
   }
 };
 
-std::vector<Span> unorderedSpans(const EngineModel& model) {
+std::vector<Span> unorderedSpans(const ProgramModel& model) {
   std::vector<Span> spans;
   auto add = [&](const SourcePlace& p, SpanKind kind, size_t index) {
     if (p.fileLine < 1 || static_cast<size_t>(p.fileLine) > model.lines.size() || p.length <= 0)
@@ -231,7 +231,7 @@ std::vector<Span> unorderedSpans(const EngineModel& model) {
 
 // Groups the spans by line keeping their order (a counting sort), then
 // orders each line's few spans by column.
-ListingSpans listingSpans(const EngineModel& model) {
+ListingSpans listingSpans(const ProgramModel& model) {
   std::vector<Span> unordered = unorderedSpans(model);
   ListingSpans out;
   out.lineStart.assign(model.lines.size() + 1, 0);
@@ -248,8 +248,8 @@ ListingSpans listingSpans(const EngineModel& model) {
   return out;
 }
 
-void appendLine(std::string& out, const EngineModel& model, const Anchors& a, std::string_view text,
-                std::span<const Span> spans) {
+void appendLine(std::string& out, const ProgramModel& model, const Anchors& a,
+                std::string_view text, std::span<const Span> spans) {
   size_t at = 0;
   for (const Span& s : spans) {
     if (s.column < 1) continue;
@@ -265,7 +265,7 @@ void appendLine(std::string& out, const EngineModel& model, const Anchors& a, st
   appendHtmlText(out, text.substr(std::min(at, text.size())));
 }
 
-void appendListing(std::string& out, const EngineModel& model, const Anchors& a) {
+void appendListing(std::string& out, const ProgramModel& model, const Anchors& a) {
   ListingSpans spans = listingSpans(model);
   out += "<section><h2 id=\"listing\">Listing</h2>\n<div class=\"listing\">\n";
   for (size_t i = 0; i < model.lines.size(); ++i) {
@@ -280,13 +280,13 @@ void appendListing(std::string& out, const EngineModel& model, const Anchors& a)
   out += "</div></section>\n";
 }
 
-void appendDiagnostics(std::string& out, const EngineModel& model, const Anchors& a) {
+void appendDiagnostics(std::string& out, const ProgramModel& model, const Anchors& a) {
   out += "<section><h2 id=\"diagnostics\">Diagnostics</h2>\n";
   if (model.diagnostics.empty() && !model.stop) out += "<p>None.</p>\n";
   out += "<ul>\n";
-  for (const EngineDiagnostic& d : model.diagnostics) {
+  for (const ModelDiagnostic& d : model.diagnostics) {
     out += "<li><a href=\"#" + anchorOfLine(a, d.fileLine) + "\">line " +
-           std::to_string(d.fileLine) + "</a> (" + std::string(diagnosticKindName(d.kind)) + "): ";
+           std::to_string(d.fileLine) + "</a> (" + std::string(loadNoteKindName(d.kind)) + "): ";
     appendHtmlText(out, d.text);
     out += "</li>\n";
   }
@@ -310,48 +310,48 @@ void appendDiagnostics(std::string& out, const EngineModel& model, const Anchors
 // statement of the listing by target number, the rest (missing, invalid)
 // by invalid-or-not and target; each group in file order.
 struct ReferenceGroups {
-  std::vector<const EngineReference*> good;  // ordered by target
-  std::vector<const EngineReference*> bad;   // ordered by (invalid, target)
+  std::vector<const ModelReference*> good;  // ordered by target
+  std::vector<const ModelReference*> bad;   // ordered by (invalid, target)
 };
 
-ReferenceGroups referenceGroups(const EngineModel& model, const Anchors& a) {
+ReferenceGroups referenceGroups(const ProgramModel& model, const Anchors& a) {
   ReferenceGroups g;
-  for (const EngineReference& r : model.references) {
+  for (const ModelReference& r : model.references) {
     bool bad = r.missing || r.invalid || a.statement.count(r.target) == 0;
     (bad ? g.bad : g.good).push_back(&r);
   }
   std::stable_sort(
       g.good.begin(), g.good.end(),
-      [](const EngineReference* x, const EngineReference* y) { return x->target < y->target; });
+      [](const ModelReference* x, const ModelReference* y) { return x->target < y->target; });
   std::stable_sort(g.bad.begin(), g.bad.end(),
-                   [](const EngineReference* x, const EngineReference* y) {
+                   [](const ModelReference* x, const ModelReference* y) {
                      return std::pair(x->invalid, x->target) < std::pair(y->invalid, y->target);
                    });
   return g;
 }
 
-using ReferenceRun = std::span<const EngineReference* const>;
+using ReferenceRun = std::span<const ModelReference* const>;
 
 // Orders references and target numbers by target, for searching `good`.
 struct ByTarget {
-  bool operator()(const EngineReference* r, long target) const { return r->target < target; }
-  bool operator()(long target, const EngineReference* r) const { return target < r->target; }
+  bool operator()(const ModelReference* r, long target) const { return r->target < target; }
+  bool operator()(long target, const ModelReference* r) const { return target < r->target; }
 };
 
 void appendReferrers(std::string& out, const Anchors& a, ReferenceRun refs) {
   out += "<td class=\"refs\">";
-  for (const EngineReference* r : refs)
-    appendStatementLink(out, a, r->source, referenceKindName(r->kind));
+  for (const ModelReference* r : refs)
+    appendStatementLink(out, a, r->source, lineRefKindName(r->kind));
   out += "</td>";
 }
 
 void appendBadTargets(std::string& out, const Anchors& a,
-                      const std::vector<const EngineReference*>& bad) {
+                      const std::vector<const ModelReference*>& bad) {
   out +=
       "<h3 id=\"missing\">Missing and invalid targets</h3>\n<table>\n"
       "<tr><th>Target</th><th>Why</th><th>Referred to by</th></tr>\n";
   for (size_t first = 0; first < bad.size();) {
-    const EngineReference& r = *bad[first];
+    const ModelReference& r = *bad[first];
     size_t last = first + 1;
     while (last < bad.size() && bad[last]->invalid == r.invalid && bad[last]->target == r.target)
       ++last;
@@ -370,14 +370,14 @@ void appendBadTargets(std::string& out, const Anchors& a,
   out += "</table>\n";
 }
 
-void appendStatements(std::string& out, const EngineModel& model, const Anchors& a) {
+void appendStatements(std::string& out, const ProgramModel& model, const Anchors& a) {
   ReferenceGroups groups = referenceGroups(model, a);
   out +=
       "<section><h2 id=\"statements\">Statements</h2>\n<table>\n"
       "<tr><th>Statement</th><th>Line</th><th>Referred to by</th></tr>\n";
   std::unordered_set<long> listed;
   listed.reserve(model.statements.size());
-  for (const EngineStatement& s : model.statements) {
+  for (const ModelStatement& s : model.statements) {
     if (s.place.length == 0 || !listed.insert(s.number).second) continue;
     out += "<tr id=\"S";
     appendNumber(out, s.number);
@@ -399,15 +399,15 @@ void appendStatements(std::string& out, const EngineModel& model, const Anchors&
   out += "</section>\n";
 }
 
-void appendNameTable(std::string& out, const EngineModel& model, const Anchors& a,
-                     EngineNameCategory category, const char* id, const char* title) {
-  bool variables = category == EngineNameCategory::Variable;
+void appendNameTable(std::string& out, const ProgramModel& model, const Anchors& a,
+                     NameCategory category, const char* id, const char* title) {
+  bool variables = category == NameCategory::Variable;
   out +=
       std::string("<section><h2 id=\"") + id + "\">" + title + "</h2>\n<table>\n<tr><th>Name</th>";
   if (variables) out += "<th>Type</th><th>Dimensions</th>";
   out += "<th>Statements</th></tr>\n";
   for (size_t n = 0; n < model.names.size(); ++n) {
-    const EngineName& name = model.names[n];
+    const ModelName& name = model.names[n];
     if (name.category != category) continue;
     out += "<tr id=\"N";
     appendNumber(out, static_cast<long>(n));
@@ -449,7 +449,7 @@ void appendGraph(std::string& out, const HtmlGraph& graph) {
   out += "</section>\n";
 }
 
-void appendHead(std::string& out, const EngineModel& model) {
+void appendHead(std::string& out, const ProgramModel& model) {
   std::string name = fileNameText(model.programName);
   std::string escapedName;
   for (char c : name) {
@@ -478,7 +478,7 @@ void appendHead(std::string& out, const EngineModel& model) {
 
 }  // namespace
 
-std::string htmlPage(const EngineModel& model, const HtmlGraph& graph) {
+std::string htmlPage(const ProgramModel& model, const HtmlGraph& graph) {
   Anchors anchors = makeAnchors(model);
   std::string out;
   out.reserve(model.lines.size() * 200 + 4096);
@@ -486,10 +486,9 @@ std::string htmlPage(const EngineModel& model, const HtmlGraph& graph) {
   appendDiagnostics(out, model, anchors);
   appendListing(out, model, anchors);
   appendStatements(out, model, anchors);
-  appendNameTable(out, model, anchors, EngineNameCategory::ReservedWord, "reserved",
-                  "Reserved words");
-  appendNameTable(out, model, anchors, EngineNameCategory::Variable, "variables", "Variables");
-  appendNameTable(out, model, anchors, EngineNameCategory::IoItem, "io", "Input/output items");
+  appendNameTable(out, model, anchors, NameCategory::ReservedWord, "reserved", "Reserved words");
+  appendNameTable(out, model, anchors, NameCategory::Variable, "variables", "Variables");
+  appendNameTable(out, model, anchors, NameCategory::IoItem, "io", "Input/output items");
   appendGraph(out, graph);
   out += "</body>\n</html>\n";
   return out;

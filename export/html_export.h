@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "analyser/model/program_model.h"
+#include "model/program_model.h"
 
 namespace korva {
 
@@ -15,7 +15,7 @@ struct HtmlGraph {
   std::string note;  // shown instead when there is no picture
 };
 
-std::string htmlPage(const EngineModel& model, const HtmlGraph& graph);
+std::string htmlPage(const ProgramModel& model, const HtmlGraph& graph);
 
 // PC text as HTML text: every byte as the PC character set shows it (a tab
 // stays a tab), with &, <, >, " and ' escaped.

@@ -69,7 +69,7 @@ void writeArray(JsonWriter& w, std::string_view key, const std::vector<T>& items
   w.close(']');
 }
 
-void writeProgramFacts(JsonWriter& w, const EngineModel& model) {
+void writeProgramFacts(JsonWriter& w, const ProgramModel& model) {
   w.key("program");
   w.open('{');
   w.member("name", fileNameText(model.programName));
@@ -78,7 +78,7 @@ void writeProgramFacts(JsonWriter& w, const EngineModel& model) {
   w.close('}');
 }
 
-void writeStatement(JsonWriter& w, const EngineStatement& s) {
+void writeStatement(JsonWriter& w, const ModelStatement& s) {
   w.open('{');
   w.member("number", s.number);
   w.member("line", s.fileLine);
@@ -88,11 +88,11 @@ void writeStatement(JsonWriter& w, const EngineStatement& s) {
   w.close('}');
 }
 
-void writeReference(JsonWriter& w, const EngineReference& r) {
+void writeReference(JsonWriter& w, const ModelReference& r) {
   w.open('{');
   w.member("source", r.source);
   w.member("target", r.target);
-  w.member("kind", referenceKindName(r.kind));
+  w.member("kind", lineRefKindName(r.kind));
   w.member("line", r.place.fileLine);
   w.member("column", r.place.column);
   w.member("length", r.place.length);
@@ -111,7 +111,7 @@ void writePlace(JsonWriter& w, const SourcePlace& place) {
   w.close(']');
 }
 
-void writeName(JsonWriter& w, const EngineName& n) {
+void writeName(JsonWriter& w, const ModelName& n) {
   w.open('{');
   w.member("text", pcHighToUnicode(n.text));
   w.member("category", nameCategoryName(n.category));
@@ -124,16 +124,17 @@ void writeName(JsonWriter& w, const EngineName& n) {
   w.close('}');
 }
 
-void writeDiagnostic(JsonWriter& w, const EngineDiagnostic& d) {
+void writeDiagnostic(JsonWriter& w, const ModelDiagnostic& d) {
   w.open('{');
-  w.member("kind", diagnosticKindName(d.kind));
+  w.member("kind", loadNoteKindName(d.kind));
+  w.member("severity", noteSeverityName(d.severity));
   w.member("text", pcHighToUnicode(d.text));
   w.member("statement", d.statement);
   w.member("line", d.fileLine);
   w.close('}');
 }
 
-void writeStop(JsonWriter& w, const EngineStop& stop) {
+void writeStop(JsonWriter& w, const ModelStop& stop) {
   w.open('{');
   w.member("kind", "stop");
   w.member("text", pcHighToUnicode(stop.message));
@@ -142,7 +143,7 @@ void writeStop(JsonWriter& w, const EngineStop& stop) {
   w.close('}');
 }
 
-void writeProgram(JsonWriter& w, const EngineModel& model) {
+void writeProgram(JsonWriter& w, const ProgramModel& model) {
   w.open('{');
   w.member("format", kJsonFormatName);
   w.member("version", kJsonFormatVersion);
@@ -152,7 +153,7 @@ void writeProgram(JsonWriter& w, const EngineModel& model) {
   writeArray(w, "names", model.names, writeName);
   w.key("diagnostics");
   w.open('[');
-  for (const EngineDiagnostic& d : model.diagnostics) writeDiagnostic(w, d);
+  for (const ModelDiagnostic& d : model.diagnostics) writeDiagnostic(w, d);
   if (model.stop) writeStop(w, *model.stop);
   w.close(']');
   w.close('}');
@@ -160,14 +161,14 @@ void writeProgram(JsonWriter& w, const EngineModel& model) {
 
 }  // namespace
 
-std::string jsonExport(const std::vector<EngineModel>& models) {
+std::string jsonExport(const std::vector<ProgramModel>& models) {
   std::string out;
   JsonWriter writer(out);
   if (models.size() == 1) {
     writeProgram(writer, models.front());
   } else {
     writer.open('[');
-    for (const EngineModel& m : models) writeProgram(writer, m);
+    for (const ProgramModel& m : models) writeProgram(writer, m);
     writer.close(']');
   }
   out += '\n';

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "analyser/model/program_model.h"
+#include "model/program_model.h"
 
 namespace korva {
 
@@ -15,6 +15,6 @@ inline constexpr int kJsonFormatVersion = 1;
 // One program: its document. Several: an array of their documents. Text of
 // the program is Unicode (bytes above 127 as the PC character set shows
 // them); control characters are escaped. Ends with a line end.
-std::string jsonExport(const std::vector<EngineModel>& models);
+std::string jsonExport(const std::vector<ProgramModel>& models);
 
 }  // namespace korva

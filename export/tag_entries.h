@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "analyser/model/program_model.h"
+#include "model/program_model.h"
 
 namespace korva {
 
@@ -16,6 +16,6 @@ struct TagEntry {
 };
 
 // In file order; a statement number defined twice is tagged at its first line.
-std::vector<TagEntry> tagEntries(const EngineModel& model);
+std::vector<TagEntry> tagEntries(const ProgramModel& model);
 
 }  // namespace korva

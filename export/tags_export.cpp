@@ -55,9 +55,9 @@ std::string tagsEscapedName(std::string_view name) {
   return out;
 }
 
-std::string tagsExport(const std::vector<EngineModel>& models) {
+std::string tagsExport(const std::vector<ProgramModel>& models) {
   std::vector<TagLine> lines;
-  for (const EngineModel& model : models) {
+  for (const ProgramModel& model : models) {
     checkFileName(model.programName);
     for (const TagEntry& e : tagEntries(model)) {
       lines.push_back({tagsEscapedName(e.name), model.programName, e.place.fileLine, e.kind});

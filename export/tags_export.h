@@ -5,13 +5,13 @@
 #include <string>
 #include <vector>
 
-#include "analyser/model/program_model.h"
+#include "model/program_model.h"
 
 namespace korva {
 
 // Throws std::invalid_argument for a program name that a tags line cannot
 // hold (a tab or a line end in it).
-std::string tagsExport(const std::vector<EngineModel>& models);
+std::string tagsExport(const std::vector<ProgramModel>& models);
 
 // A tag name as a tags line holds it: backslash doubled, tab and the other
 // control characters as \t or \xHH.

@@ -138,7 +138,7 @@ class FlowBuilder {
     }
   }
 
-  void edge(std::uint32_t from, std::uint32_t to, FlowEdgeKind kind, bool conditional,
+  void edge(std::uint32_t from, std::uint32_t to, StatementEdgeKind kind, bool conditional,
             std::uint32_t operand = kNone) {
     if (to == kNone) return;
     edges_.push_back({from, to, kind, conditional, operand});
@@ -190,18 +190,19 @@ class FlowBuilder {
       if (s.keyword == k_.if_) {
         const bool thenJump =
             s.operandCount > 0 && ls.operands[s.firstOperand].kind == LineRefKind::Then;
-        if (!thenJump && j + 1 < ls.statements.size()) edge(id, id + 1, FlowEdgeKind::Next, true);
+        if (!thenJump && j + 1 < ls.statements.size())
+          edge(id, id + 1, StatementEdgeKind::Next, true);
         const std::uint32_t otherwise = s.elseStatement != kNoStatement
                                             ? flow_.lineStart[line] + s.elseStatement
                                             : nextLine(position);
-        edge(id, otherwise, FlowEdgeKind::Next, true);
+        edge(id, otherwise, StatementEdgeKind::Next, true);
         ends = true;
       } else if (s.isElse) {
         // Entered from its IF only; an ELSE with its own line number jumps.
         if (s.operandCount > 0) {
           ends = true;
         } else if (j + 1 < ls.statements.size()) {
-          edge(id, id + 1, FlowEdgeKind::Next, false);
+          edge(id, id + 1, StatementEdgeKind::Next, false);
           ends = true;
         }
       }
@@ -210,7 +211,7 @@ class FlowBuilder {
         loopStatements_.push_back({position, j});
       }
       flow_.ends[id] = ends;
-      if (!ends) edge(id, after(position, j), FlowEdgeKind::Next, false);
+      if (!ends) edge(id, after(position, j), StatementEdgeKind::Next, false);
     }
   }
 
@@ -219,15 +220,15 @@ class FlowBuilder {
     const std::uint32_t to = firstOfLine(o.target);
     if (isCallKind(o.kind)) {
       const bool trap = o.kind == LineRefKind::OnEventGosub;
-      edge(id, to, trap ? FlowEdgeKind::Trap : FlowEdgeKind::Call, o.kind == LineRefKind::OnGosub,
-           operand);
+      edge(id, to, trap ? StatementEdgeKind::Trap : StatementEdgeKind::Call,
+           o.kind == LineRefKind::OnGosub, operand);
       if (to != kNone) routineStarts_.push_back({to, trap});
     } else if (o.kind == LineRefKind::OnErrorGoto) {
-      edge(id, to, FlowEdgeKind::Trap, false, operand);
+      edge(id, to, StatementEdgeKind::Trap, false, operand);
     } else {
       const bool conditional = o.kind == LineRefKind::OnGoto || o.kind == LineRefKind::Then ||
                                o.kind == LineRefKind::Else;
-      edge(id, to, FlowEdgeKind::Jump, conditional, operand);
+      edge(id, to, StatementEdgeKind::Jump, conditional, operand);
     }
   }
 
@@ -308,11 +309,11 @@ class FlowBuilder {
     loop.close = id;
     const auto [openPos, openJ] = openPositions_[index];
     const std::uint32_t past = after(position, j);
-    edge(loop.open, past, FlowEdgeKind::Loop, true);
+    edge(loop.open, past, StatementEdgeKind::Loop, true);
     if (loop.kind == LoopKind::For) {
-      edge(id, after(openPos, openJ), FlowEdgeKind::Loop, true);
+      edge(id, after(openPos, openJ), StatementEdgeKind::Loop, true);
     } else {
-      edge(id, loop.open, FlowEdgeKind::Loop, false);
+      edge(id, loop.open, StatementEdgeKind::Loop, false);
     }
   }
 
@@ -375,15 +376,16 @@ class FlowBuilder {
   const KeywordTokens& k_;
   ProgramFlow flow_;
   std::vector<std::pair<long, std::uint32_t>> numbers_;  // kept numbered lines by number
-  std::vector<FlowEdge> edges_;
+  std::vector<StatementEdge> edges_;
   std::vector<std::pair<std::uint32_t, std::uint32_t>> loopStatements_;  // (position, j)
   std::vector<std::pair<std::uint32_t, std::uint32_t>> openPositions_;   // per loop: (position, j)
   std::vector<std::pair<std::uint32_t, bool>> routineStarts_;
   bool resumeNext_ = false;
 
  public:
-  static bool withinRoutine(FlowEdgeKind kind) {
-    return kind == FlowEdgeKind::Next || kind == FlowEdgeKind::Jump || kind == FlowEdgeKind::Loop;
+  static bool withinRoutine(StatementEdgeKind kind) {
+    return kind == StatementEdgeKind::Next || kind == StatementEdgeKind::Jump ||
+           kind == StatementEdgeKind::Loop;
   }
 };
 
@@ -427,9 +429,9 @@ std::vector<std::uint32_t> routineBody(const ProgramFlow& flow, std::uint32_t st
     work.pop_back();
     body.push_back(s);
     for (std::uint32_t i = flow.edgeStart[s]; i < flow.edgeStart[s + 1]; ++i) {
-      const FlowEdge& e = flow.edges[i];
-      const bool inside = e.kind == FlowEdgeKind::Next || e.kind == FlowEdgeKind::Jump ||
-                          e.kind == FlowEdgeKind::Loop;
+      const StatementEdge& e = flow.edges[i];
+      const bool inside = e.kind == StatementEdgeKind::Next || e.kind == StatementEdgeKind::Jump ||
+                          e.kind == StatementEdgeKind::Loop;
       if (inside && !seen[e.to]) {
         seen[e.to] = true;
         work.push_back(e.to);

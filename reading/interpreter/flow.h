@@ -28,7 +28,7 @@ struct FlowLineInput {
   const LineStatements* statements = nullptr;
 };
 
-enum class FlowEdgeKind : std::uint8_t {
+enum class StatementEdgeKind : std::uint8_t {
   Next,  // on to the statement that runs after it (a GOSUB's return point too)
   Jump,  // GOTO, THEN n, ELSE n, ON ... GOTO, RETURN n, RESUME n, RUN n, CHAIN's line
   Call,  // GOSUB, ON ... GOSUB: into a routine that returns to the Next edge
@@ -38,9 +38,9 @@ enum class FlowEdgeKind : std::uint8_t {
 
 inline constexpr std::uint32_t kNoOperand = 0xFFFFFFFFu;
 
-struct FlowEdge {
+struct StatementEdge {
   std::uint32_t from = 0, to = 0;  // statements, numbered over the whole program
-  FlowEdgeKind kind = FlowEdgeKind::Next;
+  StatementEdgeKind kind = StatementEdgeKind::Next;
   bool conditional = false;  // taken only on a condition (IF, ON ... GOTO's list, a loop's test)
   std::uint32_t operand = kNoOperand;  // the line-number operand it follows, over the program
 };
@@ -64,7 +64,7 @@ struct ProgramFlow {
   std::vector<std::uint32_t> lineStart;  // first statement of each line; one more at the end
   std::vector<std::uint32_t> runOrder;   // the lines kept, in the order the interpreter runs them
   std::vector<bool> kept;                // per line: not replaced by a later line of its number
-  std::vector<FlowEdge> edges;           // sorted by `from`
+  std::vector<StatementEdge> edges;      // sorted by `from`
   std::vector<std::uint32_t> edgeStart;  // per statement, its first edge; one more at the end
   std::vector<bool> ends;                // per statement: never runs on into another
   std::vector<FlowLoop> loops;           // in run order of their opening statement

@@ -15,7 +15,7 @@ int main(int argc, char** argv) {
     std::cerr << "usage: sample_page OUT.html\n";
     return 2;
   }
-  EngineModel m = modelOf({"10 GOTO 1990", "20 GOSUB 1980:GOTO 9000"}, "SAMPLE<&>.BAS");
+  ProgramModel m = modelOf({"10 GOTO 1990", "20 GOSUB 1980:GOTO 9000"}, "SAMPLE<&>.BAS");
   for (int n = 30; n < 1980; n += 10) {
     m.lines.push_back(std::to_string(n) + " PRINT \"<b>&amp;\x81\x01</b>\";X");
     long l = static_cast<long>(m.lines.size());
@@ -27,13 +27,13 @@ int main(int argc, char** argv) {
     m.statements.push_back({std::stol(line), l, {l, 1, 4}});
   }
   long last = static_cast<long>(m.lines.size());
-  addRef(m, 1, ReferenceKind::Goto, "1990");
-  addRef(m, 2, ReferenceKind::Gosub, "1980");
-  addRef(m, 2, ReferenceKind::Goto, "9000");
-  addRef(m, last, ReferenceKind::Goto, "20");
-  addName(m, "X", EngineNameCategory::Variable, 2, "X", {3, 4, last - 1});
-  addName(m, "GOTO", EngineNameCategory::ReservedWord, 5, "GOTO", {1, 2, last});
-  m.diagnostics.push_back({DiagnosticKind::SyntaxError, "SYNTAX ERROR IN STATEMENT  30 ", 30, 3});
+  addRef(m, 1, LineRefKind::Goto, "1990");
+  addRef(m, 2, LineRefKind::Gosub, "1980");
+  addRef(m, 2, LineRefKind::Goto, "9000");
+  addRef(m, last, LineRefKind::Goto, "20");
+  addName(m, "X", NameCategory::Variable, 2, "X", {3, 4, last - 1});
+  addName(m, "GOTO", NameCategory::ReservedWord, 5, "GOTO", {1, 2, last});
+  m.diagnostics.push_back({LoadNoteKind::LongLine, NoteSeverity::Warning, "LINE 3 IS LONG", 30, 3});
   std::ofstream(argv[1], std::ios::binary) << htmlPage(m, {"", "No subroutine graph here."});
   return 0;
 }
