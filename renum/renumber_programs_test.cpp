@@ -184,7 +184,7 @@ INSTANTIATE_TEST_SUITE_P(Models, RenumberLikeTheInterpreterTest,
                              {"RENUM_error_handler", {}},
                              {"RENUM_event_handler", {}},
                              {"RENUM_with_GOTO_0", {}},
-                             {"tokens_ERL_expression", {11}},
+                             {"tokens_ERL_expression", {}},
                              {"tokens_with_number", {}},
                          }),
                          [](const auto& info) { return std::string(info.param.name); });

@@ -5,7 +5,7 @@
 #include <string>
 #include <utility>
 
-#include "analyser/tokenised/token_tables.h"
+#include "reading/interpreter/token_tables.h"
 #include "reading/interpreter/keyword_tokens.h"
 
 namespace korva {
