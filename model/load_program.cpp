@@ -36,6 +36,8 @@ class ModelBuilder {
       : model_(model), options_(options) {}
 
   void build() {
+    model_.code.reserve(model_.lines.size());
+    model_.statements.reserve(model_.lines.size());
     for (size_t i = 0; i < model_.lines.size() && !model_.stop; ++i) readFileLine(i);
     flow();
     references();

@@ -14,6 +14,11 @@ char upper(char c) {
   return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
 }
 
+void upperInto(std::string& out, std::string_view text) {
+  out.assign(text);
+  for (char& c : out) c = upper(c);
+}
+
 std::string upperText(std::string_view text) {
   std::string out(text);
   for (char& c : out) c = upper(c);
@@ -111,7 +116,7 @@ class NameReader {
     bool afterAs = false;
     int namesAtTop = 0;
     bool lineInput = false;
-    std::uint32_t lastTopName = kNoStatement;
+    std::pair<size_t, size_t> lastTopName{kNoEntry, 0};  // entry, use
     for (std::uint32_t i = s.firstPiece; i < end; ++i) {
       const Piece& p = pieces[i];
       const Piece* before = i > s.firstPiece ? &pieces[i - 1] : nullptr;
@@ -141,7 +146,8 @@ class NameReader {
         continue;
       }
       if (p.kind != PieceKind::Name) continue;
-      std::string word = upperText(text(line, p));
+      upperInto(word_, text(line, p));
+      const std::string& word = word_;
       if (isSyntaxWord(word, s.keyword, k_)) {
         reserved(line, word, p, id);
         afterAs = word == "AS";
@@ -159,17 +165,17 @@ class NameReader {
                              isChar(line, *before, ',') || isChar(line, *before, ';');
       use.assigned = top && assigns(s, lineInput, beforeEquals, afterAs, namesAtTop, itemStart);
       use.declared = top && (s.keyword == k_.dim || s.keyword == k_.common);
+      afterAs = false;
+      const size_t at = variable(word, p.sign, array, use, line, i, s.keyword == k_.dim && top);
       if (top) {
         ++namesAtTop;
-        lastTopName = static_cast<std::uint32_t>(uses_.size());
+        lastTopName = {at, entries_[at].uses.size() - 1};
       }
-      afterAs = false;
-      variable(word, p.sign, array, use, line, i, s.keyword == k_.dim && top);
     }
     // Graphics GET (x1,y1)-(x2,y2),A fills the array named last.
     if (s.keyword == k_.get && s.pieceCount > 1 && isChar(line, pieces[s.firstPiece + 1], '(') &&
-        lastTopName != kNoStatement) {
-      uses_[lastTopName].second.assigned = true;
+        lastTopName.first != kNoEntry) {
+      entries_[lastTopName.first].uses[lastTopName.second].assigned = true;
     }
     if (s.keyword == k_.defint || s.keyword == k_.defsng || s.keyword == k_.defdbl ||
         s.keyword == k_.defstr) {
@@ -197,56 +203,63 @@ class NameReader {
     return {line.fileLine, static_cast<long>(p.column), static_cast<int>(p.length)};
   }
 
-  struct Entry {
-    ModelName name;
-  };
+  static constexpr size_t kNoEntry = static_cast<size_t>(-1);
 
-  Entry& entry(const std::string& key, NameCategory category, int type) {
-    auto [it, added] = index_.try_emplace(key, entries_.size());
-    if (added) {
-      Entry e;
-      e.name.text = key;
-      e.name.category = category;
-      e.name.typeCode = type;
-      entries_.push_back(std::move(e));
-    }
-    return entries_[it->second];
+  // The entry of `key`, made when new.
+  size_t entry(const std::string& key, NameCategory category, int type) {
+    auto found = index_.find(key);
+    if (found != index_.end()) return found->second;
+    ModelName n;
+    n.text = key;
+    n.category = category;
+    n.typeCode = type;
+    entries_.push_back(std::move(n));
+    index_.emplace(key, entries_.size() - 1);
+    return entries_.size() - 1;
   }
 
-  void addUse(size_t entryIndex, const NameUse& use) { uses_.push_back({entryIndex, use}); }
-
-  void keyword(const ModelCodeLine& line, const Piece& p, std::uint32_t id) {
-    std::string_view word = tokenText(p.token);
-    if (word.empty() || !(word[0] >= 'A' && word[0] <= 'Z')) return;
-    reserved(line, std::string(word), p, id);
+  void addUse(size_t at, const NameUse& use) {
+    ModelName& n = entries_[at];
+    n.uses.push_back(use);
+    if (n.statements.empty() || n.statements.back() != use.line) n.statements.push_back(use.line);
   }
 
-  void reserved(const ModelCodeLine& line, const std::string& word, const Piece& p,
-                std::uint32_t id) {
-    entry(word, NameCategory::ReservedWord, kTypeReservedWord);
+  NameUse useAt(const ModelCodeLine& line, const Piece& p, std::uint32_t id) const {
     NameUse use;
     use.place = placeOf(line, p);
     use.line = line.number;
     use.statement = id;
-    addUse(index_[word], use);
+    return use;
+  }
+
+  void keyword(const ModelCodeLine& line, const Piece& p, std::uint32_t id) {
+    size_t& at = keywordEntry_[p.token];
+    if (at == 0) {
+      std::string_view word = tokenText(p.token);
+      if (word.empty() || !(word[0] >= 'A' && word[0] <= 'Z')) return;
+      at = entry(std::string(word), NameCategory::ReservedWord, kTypeReservedWord) + 1;
+    }
+    addUse(at - 1, useAt(line, p, id));
+  }
+
+  void reserved(const ModelCodeLine& line, const std::string& word, const Piece& p,
+                std::uint32_t id) {
+    addUse(entry(word, NameCategory::ReservedWord, kTypeReservedWord), useAt(line, p, id));
   }
 
   void ioItem(const ModelCodeLine& line, const std::string& item, const Piece& first,
               const Piece& last, std::uint32_t id) {
     std::string key = upperText(item);
     if (key.size() >= 2 && key.front() == '"' && key.back() != '"') key += '"';
-    entry(key, NameCategory::IoItem, kTypeIoItem);
-    NameUse use;
-    use.place = placeOf(line, first);
+    NameUse use = useAt(line, first, id);
     use.place.length = static_cast<int>(last.column + last.length - first.column);
-    use.line = line.number;
-    use.statement = id;
-    addUse(index_[key], use);
+    addUse(entry(key, NameCategory::IoItem, kTypeIoItem), use);
   }
 
-  void variable(const std::string& word, char sign, bool array, const NameUse& use,
-                const ModelCodeLine& line, std::uint32_t piece, bool dim) {
-    std::string key = word;
+  size_t variable(const std::string& word, char sign, bool array, const NameUse& use,
+                  const ModelCodeLine& line, std::uint32_t piece, bool dim) {
+    std::string& key = key_;
+    key = word;
     if (sign != 0 && (key.empty() || key.back() != sign)) key += sign;
     const char letter = key.empty() ? 'A' : key[0];
     const int type = sign != 0 ? typeOfSign(sign)
@@ -255,10 +268,12 @@ class NameReader {
                          : kTypeSingle;
     if (array) key += "()";
     if (sign == 0 && type != kTypeSingle) key += typeMark(type);
-    Entry& e = entry(key, NameCategory::Variable, type);
-    e.name.array = array;
-    if (dim && array && e.name.dimensions.empty()) e.name.dimensions = subscripts(line, piece + 1);
-    addUse(index_[key], use);
+    const size_t at = entry(key, NameCategory::Variable, type);
+    ModelName& n = entries_[at];
+    n.array = array;
+    if (dim && array && n.dimensions.empty()) n.dimensions = subscripts(line, piece + 1);
+    addUse(at, use);
+    return at;
   }
 
   // The text of the subscripts from the bracket at `open` to its match.
@@ -285,15 +300,11 @@ class NameReader {
     const Piece& p = line.reading.pieces[namePiece];
     std::string key = "FN" + upperText(text(line, p));
     if (p.sign != 0 && key.back() != p.sign) key += p.sign;
-    entry(key, NameCategory::Variable, typeOfSign(p.sign));
-    NameUse use;
-    use.place = placeOf(line, fn);
+    NameUse use = useAt(line, fn, id);
     use.place.length = static_cast<int>(p.column + p.length - fn.column);
-    use.line = line.number;
-    use.statement = id;
     const bool definition = s.keyword == k_.def && namePiece == s.firstPiece + 2;
     use.declared = definition;
-    addUse(index_[key], use);
+    addUse(entry(key, NameCategory::Variable, typeOfSign(p.sign)), use);
     if (!definition) return;
     ModelFunction f;
     f.name = key;
@@ -340,46 +351,39 @@ class NameReader {
     return c == NameCategory::ReservedWord ? 0 : c == NameCategory::Variable ? 1 : 2;
   }
 
+  // The uses came in file order; each name's lines are sorted once.
   void finish() {
-    for (auto& [entryIndex, use] : uses_) {
-      ModelName& n = entries_[entryIndex].name;
-      n.uses.push_back(use);
-    }
-    for (auto& e : entries_) {
-      ModelName& n = e.name;
-      std::stable_sort(n.uses.begin(), n.uses.end(), [](const NameUse& a, const NameUse& b) {
-        return a.place.fileLine != b.place.fileLine ? a.place.fileLine < b.place.fileLine
-                                                    : a.place.column < b.place.column;
-      });
+    for (ModelName& n : entries_) {
       n.places.reserve(n.uses.size());
-      for (const auto& u : n.uses) {
-        n.places.push_back(u.place);
-        n.statements.push_back(u.line);
-      }
+      for (const auto& u : n.uses) n.places.push_back(u.place);
       std::sort(n.statements.begin(), n.statements.end());
       n.statements.erase(std::unique(n.statements.begin(), n.statements.end()), n.statements.end());
-      if (!n.dimensions.empty())
-        n.text = n.text.substr(0, n.text.find("()")) + n.dimensions +
-                 n.text.substr(n.text.find("()") + 2);
+      const size_t brackets = n.text.find("()");
+      if (!n.dimensions.empty() && brackets != std::string::npos) {
+        n.text = n.text.substr(0, brackets) + n.dimensions + n.text.substr(brackets + 2);
+      }
     }
-    std::vector<ModelName> names;
-    names.reserve(entries_.size());
-    for (auto& e : entries_) names.push_back(std::move(e.name));
-    std::stable_sort(names.begin(), names.end(), [this](const ModelName& a, const ModelName& b) {
+    std::vector<size_t> order(entries_.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [this](size_t x, size_t y) {
+      const ModelName& a = entries_[x];
+      const ModelName& b = entries_[y];
       if (sectionOf(a.category) != sectionOf(b.category)) {
         return sectionOf(a.category) < sectionOf(b.category);
       }
       return a.text < b.text;
     });
-    model_.names = std::move(names);
+    model_.names.reserve(order.size());
+    for (size_t i : order) model_.names.push_back(std::move(entries_[i]));
   }
 
   ProgramModel& model_;
   const KeywordTokens& k_;
   std::array<int, 26> letterTypes_{};
-  std::vector<Entry> entries_;
+  std::vector<ModelName> entries_;
   std::unordered_map<std::string, size_t> index_;
-  std::vector<std::pair<size_t, NameUse>> uses_;
+  std::vector<size_t> keywordEntry_ = std::vector<size_t>(0x10000, 0);  // by token: entry + 1
+  std::string word_, key_;  // scratch: names in capitals
 };
 
 }  // namespace
