@@ -1,12 +1,16 @@
 #include "checks/unused_fn.h"
 
 #include <algorithm>
+#include <set>
+#include <string>
 
 namespace korva {
 
 std::vector<Finding> checkUnusedFn(const ProgramModel& model) {
   std::vector<Finding> out;
+  std::set<std::string> told;  // a function defined again is told once, at its first DEF
   for (const auto& f : model.functions) {
+    if (!told.insert(f.name).second) continue;
     auto name = std::find_if(model.names.begin(), model.names.end(), [&](const ModelName& n) {
       return n.category == NameCategory::Variable && n.text == f.name;
     });
