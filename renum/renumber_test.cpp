@@ -62,6 +62,8 @@ INSTANTIATE_TEST_SUITE_P(
         {"Return", with("5 RETURN 200"), "10 RETURN 30", {}},
         {"Run", with("5 RUN 100"), "10 RUN 20", {}},
         {"Erl", with("5 IF ERL = 200 THEN RESUME NEXT"), "10 IF ERL = 30 THEN RESUME NEXT", {}},
+        {"ErlArithmetic", with("5 PRINT ERL+100: PRINT (ERL+200)/2"),
+         "10 PRINT ERL+20: PRINT (ERL+30)/2", {"Undefined line 2 in 5"}},
         {"List", with("5 LIST 100-250"), "10 LIST 20-40", {}},
         {"Llist", with("5 LLIST 200-"), "10 LLIST 30-", {}},
         {"Delete", with("5 DELETE 100-200"), "10 DELETE 20-30", {}},
