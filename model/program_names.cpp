@@ -94,14 +94,15 @@ class NameReader {
     return pieceText(model_, line, p);
   }
 
-  bool isChar(const ModelCodeLine& line, const Piece& p, char c) const {
-    if (p.kind != PieceKind::Punctuation && p.kind != PieceKind::Keyword) return false;
-    std::string_view t = text(line, p);
-    return t.size() == 1 && t[0] == c;
+  // Whether the piece, of the line being read, is the one character `c`.
+  bool isChar(const ModelCodeLine& /*line*/, const Piece& p, char c) const {
+    return p.length == 1 && (p.kind == PieceKind::Punctuation || p.kind == PieceKind::Keyword) &&
+           p.column >= 1 && p.column <= lineText_.size() && lineText_[p.column - 1] == c;
   }
 
   void readLine(std::uint32_t index) {
     const ModelCodeLine& line = model_.code[index];
+    lineText_ = model_.lines[static_cast<size_t>(line.fileLine - 1)];
     const std::uint32_t first = model_.flow.lineStart[index];
     for (std::uint32_t j = 0; j < line.code.statements.size(); ++j) {
       readStatement(line, line.code.statements[j], first + j);
@@ -356,7 +357,10 @@ class NameReader {
     for (ModelName& n : entries_) {
       n.places.reserve(n.uses.size());
       for (const auto& u : n.uses) n.places.push_back(u.place);
-      std::sort(n.statements.begin(), n.statements.end());
+      // Lines mostly come in ascending order already.
+      if (!std::is_sorted(n.statements.begin(), n.statements.end())) {
+        std::sort(n.statements.begin(), n.statements.end());
+      }
       n.statements.erase(std::unique(n.statements.begin(), n.statements.end()), n.statements.end());
       const size_t brackets = n.text.find("()");
       if (!n.dimensions.empty() && brackets != std::string::npos) {
@@ -383,7 +387,8 @@ class NameReader {
   std::vector<ModelName> entries_;
   std::unordered_map<std::string, size_t> index_;
   std::vector<size_t> keywordEntry_ = std::vector<size_t>(0x10000, 0);  // by token: entry + 1
-  std::string word_, key_;  // scratch: names in capitals
+  std::string word_, key_;     // scratch: names in capitals
+  std::string_view lineText_;  // the text of the line being read
 };
 
 }  // namespace
