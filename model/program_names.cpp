@@ -78,8 +78,19 @@ class NameReader {
   }
 
   void read() {
+    countKeywords();
     for (std::uint32_t line : lineOrder()) readLine(line);
     finish();
+  }
+
+  // The uses of each keyword, counted first: a program uses a few keywords
+  // tens of thousands of times, and their lists are then made at once.
+  void countKeywords() {
+    for (const auto& line : model_.code) {
+      for (const auto& p : line.reading.pieces) {
+        if (p.kind == PieceKind::Keyword) ++keywordUses_[p.token];
+      }
+    }
   }
 
  private:
@@ -239,6 +250,8 @@ class NameReader {
       std::string_view word = tokenText(p.token);
       if (word.empty() || !(word[0] >= 'A' && word[0] <= 'Z')) return;
       at = entry(std::string(word), NameCategory::ReservedWord, kTypeReservedWord) + 1;
+      entries_[at - 1].uses.reserve(keywordUses_[p.token]);
+      entries_[at - 1].statements.reserve(keywordUses_[p.token]);
     }
     addUse(at - 1, useAt(line, p, id));
   }
@@ -387,6 +400,7 @@ class NameReader {
   std::vector<ModelName> entries_;
   std::unordered_map<std::string, size_t> index_;
   std::vector<size_t> keywordEntry_ = std::vector<size_t>(0x10000, 0);  // by token: entry + 1
+  std::vector<std::uint32_t> keywordUses_ = std::vector<std::uint32_t>(0x10000, 0);  // by token
   std::string word_, key_;     // scratch: names in capitals
   std::string_view lineText_;  // the text of the line being read
 };
