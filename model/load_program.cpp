@@ -65,11 +65,11 @@ class ModelBuilder {
            fileLine);
       return;
     }
-    if (rest.size() > kLongestLoadedLine) {
+    if (rest.size() > kMostLineCharacters) {
       note(LoadNoteKind::LongLine, NoteSeverity::Warning,
            "line " + std::to_string(fileLine) + " has " + std::to_string(rest.size()) +
-               " characters; the interpreter's LOAD stops at the 256th with \"Line buffer "
-               "overflow\"",
+               " characters; the interpreter's LOAD takes " + std::to_string(kMostLineCharacters) +
+               " and stops with \"Line buffer overflow\"",
            fileLine);
     }
     ModelCodeLine line;

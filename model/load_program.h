@@ -40,7 +40,4 @@ ProgramModel loadProgram(const std::string& path, const LoadOptions& options = {
 ProgramModel loadProgramBytes(std::string_view bytes, const std::string& name,
                               const LoadOptions& options = {});
 
-// The longest line LOAD takes.
-inline constexpr size_t kLongestLoadedLine = 255;
-
 }  // namespace korva

@@ -18,10 +18,10 @@
 #include <string_view>
 #include <vector>
 
-#include "analyser/analysis/processing_observer.h"
 #include "analyser/tokenised/detokeniser.h"
 #include "common/xref/xref_facts.h"
 #include "reading/interpreter/flow.h"
+#include "reading/interpreter/source_place.h"
 #include "reading/interpreter/statements.h"
 #include "reading/interpreter/tokeniser.h"
 

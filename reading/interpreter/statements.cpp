@@ -5,8 +5,8 @@
 #include <string>
 #include <utility>
 
-#include "reading/interpreter/token_tables.h"
 #include "reading/interpreter/keyword_tokens.h"
+#include "reading/interpreter/token_tables.h"
 
 namespace korva {
 
@@ -351,7 +351,8 @@ class StatementReader {
     long value = 0;
     for (char c : line_.substr(p.column - 1, p.length)) {
       if (c == ' ') continue;
-      if (c < '0' || c > '9' || value > 65529) return {};
+      // Long enough to tell a line number from one past the last; the model judges.
+      if (c < '0' || c > '9' || value > 99999) return {};
       value = value * 10 + (c - '0');
     }
     return value;
