@@ -85,7 +85,7 @@ struct ModelName {
   std::string dimensions;           // the DIM subscript text, empty when none
   std::vector<long> statements;     // the lines that use it, ascending, each once
   std::vector<SourcePlace> places;  // every place, in file order
-  std::vector<NameUse> uses;        // every place with what it is, in file order
+  std::vector<NameUse> uses;        // variables and i/o items: every place with what it is
 };
 
 struct ModelFunction {

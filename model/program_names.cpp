@@ -230,9 +230,15 @@ class NameReader {
     return entries_.size() - 1;
   }
 
+  // A reserved word keeps only its places: a program has tens of thousands
+  // of them, and nothing assigns or declares a keyword.
   void addUse(size_t at, const NameUse& use) {
     ModelName& n = entries_[at];
-    n.uses.push_back(use);
+    if (n.category == NameCategory::ReservedWord) {
+      n.places.push_back(use.place);
+    } else {
+      n.uses.push_back(use);
+    }
     if (n.statements.empty() || n.statements.back() != use.line) n.statements.push_back(use.line);
   }
 
@@ -250,7 +256,7 @@ class NameReader {
       std::string_view word = tokenText(p.token);
       if (word.empty() || !(word[0] >= 'A' && word[0] <= 'Z')) return;
       at = entry(std::string(word), NameCategory::ReservedWord, kTypeReservedWord) + 1;
-      entries_[at - 1].uses.reserve(keywordUses_[p.token]);
+      entries_[at - 1].places.reserve(keywordUses_[p.token]);
       entries_[at - 1].statements.reserve(keywordUses_[p.token]);
     }
     addUse(at - 1, useAt(line, p, id));
@@ -368,8 +374,10 @@ class NameReader {
   // The uses came in file order; each name's lines are sorted once.
   void finish() {
     for (ModelName& n : entries_) {
-      n.places.reserve(n.uses.size());
-      for (const auto& u : n.uses) n.places.push_back(u.place);
+      if (n.category != NameCategory::ReservedWord) {
+        n.places.reserve(n.uses.size());
+        for (const auto& u : n.uses) n.places.push_back(u.place);
+      }
       // Lines mostly come in ascending order already.
       if (!std::is_sorted(n.statements.begin(), n.statements.end())) {
         std::sort(n.statements.begin(), n.statements.end());

@@ -1,9 +1,8 @@
 // Over the shared corpus: for a program the 1986 analysis reads as the
 // interpreter does (capitals only, no name that begins with a keyword, no
-// direct command, no number above 65529, a blank after each line's number), the model's statement-number
-// references are the cross-reference file's: the same sources, targets,
-// kinds and places, in the same order. doc/json-format.md says where the
-// two readings part.
+// direct command, no number above 65529, a blank after each line's number), the model's
+// statement-number references are the cross-reference file's: the same sources, targets, kinds and
+// places, in the same order. doc/json-format.md says where the two readings part.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -41,8 +40,8 @@ std::string partingCase(const ProgramModel& m) {
     }
     for (const auto& p : pieces) {
       std::string_view text = pieceText(m, line, p);
-      const bool code = p.kind != PieceKind::String && p.kind != PieceKind::Remark &&
-                        p.kind != PieceKind::Data;
+      const bool code =
+          p.kind != PieceKind::String && p.kind != PieceKind::Remark && p.kind != PieceKind::Data;
       for (char c : text) {
         if (code && c >= 'a' && c <= 'z') return "lower case";
       }

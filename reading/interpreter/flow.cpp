@@ -32,6 +32,7 @@ class FlowBuilder {
 
   ProgramFlow build() {
     number();
+    edges_.reserve(flow_.lineStart.back() * 2);
     order();
     facts();
     for (std::uint32_t position = 0; position < flow_.runOrder.size(); ++position) {

@@ -162,6 +162,7 @@ class StatementReader {
       : pieces_(reading.pieces), line_(line), k_(keywordTokens()) {}
 
   LineStatements read() {
+    out_.statements.reserve(4);
     open(0);
     for (std::uint32_t i = 0; i < pieces_.size();) i = take(i);
     close(static_cast<std::uint32_t>(pieces_.size()));
