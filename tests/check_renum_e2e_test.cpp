@@ -95,6 +95,15 @@ TEST(RenumE2eTest, StandardOutputFileAndInPlace) {
   EXPECT_EQ(korvatex(box, "renum --in-place -o X.BAS P.BAS").status, 2);
 }
 
+TEST(RenumE2eTest, NumbersAsTheInterpreterReadsThem) {
+  Sandbox box;
+  box.write("I.BAS", "5GOTO 100\r\n100 IF A THEN 5ELSE 1 00\r\n\r\n110 GOTO 70000\r\n");
+  Ran r = korvatex(box, "renum --new 1000 I.BAS");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, "1000GOTO 1010\r\n1010 IF A THEN 1000ELSE 1010\r\n\r\n1020 GOTO 70000\r\n");
+  EXPECT_EQ(r.err, "I.BAS: Undefined line 7000 in 110\nI.BAS: Undefined line 0 in 110\n");
+}
+
 TEST(RenumE2eTest, InPlaceThroughALinkRenumbersTheProgramItLinksTo) {
   Sandbox box;
   box.write("REAL.BAS", "100 GOTO 100\r\n");
