@@ -13,8 +13,8 @@ namespace korva {
 struct ExportRequest {
   std::string format;
   std::vector<std::string> inputs;
-  std::string output;  // -o; empty: the format's default (defaultExportOutput), "-": standard output
-  int level = 2;
+  std::string
+      output;  // -o; empty: the format's default (defaultExportOutput), "-": standard output
   bool unnumbered = false;
   bool calls = false;  // dot and svg: the subroutine graph
   bool quiet = false;  // -q: the programs' warnings left out

@@ -9,15 +9,16 @@
 #include <optional>
 
 #include "analyser/tokenised/detokeniser.h"
-#include "checks/read_program.h"
 #include "cli/command_output.h"
 #include "cli/common_options.h"
 #include "cli/output_target.h"
 #include "cli/program_input.h"
 #include "cli/program_kind.h"
+#include "cli/stderr_observer.h"
 #include "common/devices/basic_error.h"
-#include "common/devices/text_lines.h"
+#include "model/load_program.h"
 #include "renum/load_order.h"
+#include "renum/renum_hazards.h"
 #include "renum/renumber.h"
 
 namespace korva {
@@ -52,15 +53,17 @@ std::string readProgramBytes(const std::string& path) {
   return bytes;
 }
 
-ProgramModel modelOf(const std::string& bytes, const std::string& name) {
-  auto reader = makeLineReader(std::make_unique<StringByteSource>(bytes));
-  return readProgramModel(*reader, name);
+ProgramModel modelOf(const RenumCommandRequest& request, const std::string& bytes,
+                     const std::string& name) {
+  return loadProgramBytes(bytes, name, {.unnumbered = request.unnumbered});
 }
 
 struct Renumbered {
   std::string original;  // the file's bytes as read
   std::string bytes;     // the renumbered program
   RenumOutcome outcome;
+  // What the renumbering leaves pointing at the old lines.
+  std::vector<RenumHazard> hazards;
   bool sorted = false;  // --sort changed the order of the lines
   // Nothing would change: the program is written as it was.
   bool unchanged() const { return !sorted && !outcome.changed(); }
@@ -106,22 +109,32 @@ std::optional<Renumbered> renumbered(const RenumCommandRequest& request, const s
     reportError(ctx, notSavedAsTextMessage(request.input, form, "renum"));
     return std::nullopt;
   }
-  ProgramModel model = modelOf(done.original, name);
+  ProgramModel model = modelOf(request, done.original, name);
   std::string bytes = done.original;
   if (request.sort) {
     bytes = sortedProgram(request, name, done.original, model, ctx);
     done.sorted = bytes != done.original;
-    if (done.sorted) model = modelOf(bytes, name);
+    if (done.sorted) model = modelOf(request, bytes, name);
   }
   done.outcome = renumber(bytes, model, {request.newStart, request.oldStart, request.step});
   if (!done.outcome.ok()) {
     reportError(ctx, name + ": not renumbered: " + done.outcome.refusal);
     return std::nullopt;
   }
+  done.hazards = renumHazards(model, done.outcome.numbers);
   if (!request.quiet) {
     std::string told;
     for (const auto& u : done.outcome.undefined) told += name + ": " + u + "\n";
+    for (const RenumHazard& h : done.hazards) {
+      told += diagnosticLine(name, h.place.fileLine, h.place.column, "warning", h.text);
+    }
     if (!told.empty()) ctx.writeError(told);
+  }
+  if (request.strict && !done.hazards.empty()) {
+    size_t n = done.hazards.size();
+    reportError(ctx, name + ": not renumbered: " + std::to_string(n) +
+                         (n == 1 ? " warning" : " warnings") + ", and --strict");
+    return std::nullopt;
   }
   if (done.unchanged()) {
     tell(request, ctx, name + ": nothing renumbered: " + nothingRenumbered(request, done));
@@ -292,6 +305,8 @@ int runRenum(const RenumCommandRequest& request, CommandContext& ctx) {
     return renumberAsAsked(request, name, ctx);
   } catch (const InputError& e) {
     reportError(ctx, e.what());
+  } catch (const LoadError& e) {
+    reportError(ctx, e.what());
   } catch (const BasicError& e) {
     reportError(ctx, name + ": " + e.what());
   } catch (const OutputError& e) {
@@ -308,6 +323,7 @@ void addRenumCommand(CLI::App& app, CommandContext& ctx) {
       "renum", "Renumber a program's lines and every reference to them, nothing else");
   addNumberOptions(*sub, request);
   auto* output = addOutputOption(*sub, request->output, "The renumbered program");
+  addUnnumberedFlag(*sub, request->unnumbered);
   addInPlaceOptions(*sub, request, output);
   sub->add_flag("--sort", request->sort,
                 "Order the lines as the interpreter's LOAD does first (a later line with the "

@@ -25,6 +25,7 @@ struct RenumCommandRequest {
   bool check = false;
   bool strict = false;
   bool quiet = false;
+  bool unnumbered = false;
 };
 
 void addRenumCommand(CLI::App& app, CommandContext& ctx);

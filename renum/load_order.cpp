@@ -57,13 +57,18 @@ LoadOrder loadOrder(std::string_view bytes, const ProgramModel& model) {
   // line of a number takes the earlier one's place in the map.
   std::map<long, Range> kept;
   const auto& statements = model.statements;
+  std::vector<size_t> starts;  // the numbered lines; one without a number goes with the one before
   for (size_t s = 0; s < statements.size(); ++s) {
-    size_t from = static_cast<size_t>(statements[s].fileLine - 1);
-    size_t to = s + 1 < statements.size() ? static_cast<size_t>(statements[s + 1].fileLine - 1)
-                                          : lines.size();
+    if (s == 0 || model.code[statements[s].code].numbered) starts.push_back(s);
+  }
+  for (size_t k = 0; k < starts.size(); ++k) {
+    const ModelStatement& st = statements[starts[k]];
+    size_t from = static_cast<size_t>(st.fileLine - 1);
+    size_t to = k + 1 < starts.size() ? static_cast<size_t>(statements[starts[k + 1]].fileLine - 1)
+                                      : lines.size();
     if (to > lines.size() || to <= from) return order;
-    if (kept.count(statements[s].number) != 0) ++order.replaced;
-    kept[statements[s].number] = {from, to};
+    if (kept.count(st.number) != 0) ++order.replaced;
+    kept[st.number] = {from, to};
   }
   size_t before =
       statements.empty() ? lines.size() : static_cast<size_t>(statements.front().fileLine - 1);
@@ -82,7 +87,8 @@ LoadOrder loadOrder(std::string_view bytes, const ProgramModel& model) {
   order.bytes += bytes.substr(tail);
   // The lines kept, in file order, against their sorted order.
   std::vector<long> stayed;
-  for (const ModelStatement& st : statements) {
+  for (size_t s : starts) {
+    const ModelStatement& st = statements[s];
     if (kept[st.number].first == static_cast<size_t>(st.fileLine - 1)) stayed.push_back(st.number);
   }
   auto sorted = kept.begin();

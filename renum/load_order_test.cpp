@@ -2,15 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include "checks/read_program.h"
-#include "common/devices/text_lines.h"
+#include "model/load_program.h"
 
 namespace korva {
 namespace {
 
 ProgramModel modelOf(const std::string& bytes) {
-  auto reader = makeLineReader(std::make_unique<StringByteSource>(bytes));
-  return readProgramModel(*reader, "PROG.BAS");
+  return loadProgramBytes(bytes, "PROG.BAS");
 }
 
 struct OrderCase {
@@ -42,6 +40,8 @@ INSTANTIATE_TEST_SUITE_P(
         OrderCase{"ReplacedInItsPlace", "10 A\r\n20 B\r\n20 C\r\n", "10 A\r\n20 C\r\n", 0, 1},
         OrderCase{"LfLines", "20 B\n10 A\n", "10 A\n20 B\n", 2, 0},
         OrderCase{"LastLineWithoutEndMovesUp", "20 B\r\n10 A", "10 A\r\n20 B\r\n", 2, 0},
+        OrderCase{"BlankLineMovesWithTheLineBefore", "20 B\r\n\r\n10 A\r\n", "10 A\r\n20 B\r\n\r\n",
+                  2, 0},
         OrderCase{"LastLineWithoutEndStaysLast", "20 B\r\n10 A\r\n30 C", "10 A\r\n20 B\r\n30 C", 2,
                   0}),
     [](const auto& info) { return std::string(info.param.name); });

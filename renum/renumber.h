@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "analyser/model/program_model.h"
+#include "model/program_model.h"
 
 namespace korva {
 
@@ -20,9 +20,6 @@ struct RenumRequest {
   std::optional<long> oldStart;  // the first line when not given
   long step = 10;
 };
-
-// The highest statement number a line can have.
-constexpr long kHighestLineNumber = 65529;
 
 struct RenumOutcome {
   std::string refusal;  // empty when renumbered
