@@ -13,7 +13,8 @@
 namespace korva::test {
 namespace {
 
-// One hazard of each kind: a key definition, CHAIN MERGE's line, a
+// One hazard of each kind: a key definition (as a game's F2 key that
+// jumps back into the program, KEY 2,"GOTO 60"), CHAIN MERGE's line, a
 // command built in a string, a number compared with ERL the interpreter
 // stores as a constant; `ERL = 50` is a line number and is renumbered.
 const std::string kHazards =
