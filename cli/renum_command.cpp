@@ -99,6 +99,30 @@ std::string nothingRenumbered(const RenumCommandRequest& request, const Renumber
   return "the lines have these numbers already";
 }
 
+// The references to no line and the hazards, unless -q.
+void tellWarnings(const RenumCommandRequest& request, const std::string& name,
+                  const Renumbered& done, CommandContext& ctx) {
+  if (request.quiet) return;
+  std::string told;
+  for (const auto& u : done.outcome.undefined) told += name + ": " + u + "\n";
+  for (const RenumHazard& h : done.hazards) {
+    told += diagnosticLine(name, h.place.fileLine, h.place.column, "warning", h.text);
+  }
+  if (!told.empty()) ctx.writeError(told);
+}
+
+// A request that changes nothing, or starts at another line than asked.
+void tellWhatChanged(const RenumCommandRequest& request, const std::string& name,
+                     const Renumbered& done, CommandContext& ctx) {
+  if (done.unchanged()) {
+    tell(request, ctx, name + ": nothing renumbered: " + nothingRenumbered(request, done));
+  } else if (request.oldStart && done.outcome.numbers.front().first != *request.oldStart) {
+    tell(request, ctx,
+         name + ": no line is numbered " + request.oldText + "; renumbered from line " +
+             std::to_string(done.outcome.numbers.front().first) + ", the next");
+  }
+}
+
 // The program read and renumbered, or the reason why not on standard
 // error and nothing. Throws InputError.
 std::optional<Renumbered> renumbered(const RenumCommandRequest& request, const std::string& name,
@@ -122,27 +146,14 @@ std::optional<Renumbered> renumbered(const RenumCommandRequest& request, const s
     return std::nullopt;
   }
   done.hazards = renumHazards(model, done.outcome.numbers);
-  if (!request.quiet) {
-    std::string told;
-    for (const auto& u : done.outcome.undefined) told += name + ": " + u + "\n";
-    for (const RenumHazard& h : done.hazards) {
-      told += diagnosticLine(name, h.place.fileLine, h.place.column, "warning", h.text);
-    }
-    if (!told.empty()) ctx.writeError(told);
-  }
+  tellWarnings(request, name, done, ctx);
   if (request.strict && !done.hazards.empty()) {
     size_t n = done.hazards.size();
     reportError(ctx, name + ": not renumbered: " + std::to_string(n) +
                          (n == 1 ? " warning" : " warnings") + ", and --strict");
     return std::nullopt;
   }
-  if (done.unchanged()) {
-    tell(request, ctx, name + ": nothing renumbered: " + nothingRenumbered(request, done));
-  } else if (request.oldStart && done.outcome.numbers.front().first != *request.oldStart) {
-    tell(request, ctx,
-         name + ": no line is numbered " + request.oldText + "; renumbered from line " +
-             std::to_string(done.outcome.numbers.front().first) + ", the next");
-  }
+  tellWhatChanged(request, name, done, ctx);
   done.bytes = std::move(done.outcome.bytes);
   return done;
 }
