@@ -116,7 +116,8 @@ void tellWhatChanged(const RenumCommandRequest& request, const std::string& name
                      const Renumbered& done, CommandContext& ctx) {
   if (done.unchanged()) {
     tell(request, ctx, name + ": nothing renumbered: " + nothingRenumbered(request, done));
-  } else if (request.oldStart && done.outcome.numbers.front().first != *request.oldStart) {
+  } else if (request.oldStart && !done.outcome.numbers.empty() &&
+             done.outcome.numbers.front().first != *request.oldStart) {
     tell(request, ctx,
          name + ": no line is numbered " + request.oldText + "; renumbered from line " +
              std::to_string(done.outcome.numbers.front().first) + ", the next");
