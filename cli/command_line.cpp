@@ -6,6 +6,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <new>
 #include <sstream>
 #include <thread>
 
@@ -75,7 +76,15 @@ int runCommandLine(const std::vector<std::string>& args, CommandContext& ctx, st
     ctx.writeError(std::string(kProgramName) + ": " + e.what() + "\n" + usageFor(app));
     return kExitUsage;
   }
-  return ctx.action ? ctx.action() : kExitUsage;
+  if (!ctx.action) return kExitUsage;
+  try {
+    return ctx.action();
+  } catch (const std::bad_alloc&) {
+    // Unwound to here, every output not yet complete has removed its
+    // temporary file and the memory is free again for the message.
+    reportError(ctx, kOutOfMemory);
+    return kExitFailure;
+  }
 }
 
 CommandContext systemCommandContext() {

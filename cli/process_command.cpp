@@ -154,7 +154,12 @@ void runJobs(const std::vector<ProgramJob>& jobs, unsigned threads,
   size_t next = 0;
   std::set<std::string> directories;
   for (const ProgramJob& job : jobs) {
-    if (job.refusal.empty()) directories.insert(directoryOf(followLinks(job.target)));
+    if (!job.refusal.empty()) continue;
+    try {
+      directories.insert(directoryOf(followLinks(job.target)));
+    } catch (const OutputError&) {
+      // A loop of links: the job itself reports it.
+    }
   }
   GroupCommit commits(
       {directories.begin(), directories.end()},
