@@ -19,7 +19,7 @@ constexpr const char* kProgramName = "korvatex";
 
 // The message of a command that ran out of memory (its unfinished outputs
 // are removed; it ends with kExitFailure).
-constexpr const char* kOutOfMemory = "out of memory; the unfinished output was not written";
+constexpr const char* kOutOfMemory = "out of memory";
 
 struct CommandContext {
   // Where messages and diagnostics go (standard error); the whole text of

@@ -8,6 +8,7 @@
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
+#include <new>
 #include <set>
 #include <thread>
 
@@ -56,6 +57,39 @@ std::string engineFailure(const std::string& name, const BasicError& e) {
   return name + ": " + e.what();
 }
 
+// The cross-reference file being written: a failure to write it (a full
+// disk) is an output failure that names the file, not a stop of the
+// processing.
+class TargetRecords : public RecordFile {
+ public:
+  TargetRecords(RecordFile& file, const std::string& target) : file_(file), target_(target) {}
+  void read(long record, Record& out) override {
+    guarded([&] { file_.read(record, out); });
+  }
+  void write(long record, const Record& in) override {
+    guarded([&] { file_.write(record, in); });
+  }
+  void sync() override {
+    guarded([&] { file_.sync(); });
+  }
+  long size() override { return file_.size(); }
+  void close() override {
+    guarded([&] { file_.close(); });
+  }
+
+ private:
+  template <typename Step>
+  void guarded(Step step) {
+    try {
+      step();
+    } catch (const BasicError& e) {
+      throw OutputError("cannot write " + target_ + ": " + e.what());
+    }
+  }
+  RecordFile& file_;
+  const std::string& target_;
+};
+
 // Writes the cross-reference file through a second descriptor of the
 // temporary file; the file's own descriptor stays open for its commit.
 void processInto(ProgramInput& in, ReplacementFile& out, const ProcessingOptions& options,
@@ -63,9 +97,10 @@ void processInto(ProgramInput& in, ReplacementFile& out, const ProcessingOptions
   int fd = ::dup(out.descriptor());
   if (fd < 0) throw OutputError("cannot write " + out.target() + ": " + std::strerror(errno));
   std::unique_ptr<RecordFile> xref = makeDescriptorRecordFile(fd, false);
-  DeferredSyncRecords unsynced(*xref);
+  TargetRecords target(*xref, out.target());
+  DeferredSyncRecords unsynced(target);
   processProgram(*in.reader, unsynced, options, observer);
-  xref->close();
+  target.close();
 }
 
 // Processes one program; a complete file is handed back in `written`,
@@ -94,8 +129,12 @@ ProgramResult processOne(const ProgramJob& job, ProcessingOptions options, bool 
     } catch (const BasicError& e) {
       result.messages = observer.text();
       addMessage(result, Outcome::Stopped, engineFailure(in.name, e));
-    } catch (const OutputError&) {
-      throw;
+    } catch (const OutputError& e) {
+      result.messages = observer.text();
+      addMessage(result, Outcome::NotWritten, e.what());
+    } catch (const std::bad_alloc&) {
+      result.messages = observer.text();
+      addMessage(result, Outcome::Stopped, in.name + ": " + kOutOfMemory);
     } catch (const std::exception& e) {
       result.messages = observer.text();
       addMessage(result, Outcome::Stopped, in.name + ": " + e.what());
