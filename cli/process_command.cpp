@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <condition_variable>
 #include <cstring>
+#include <filesystem>
 #include <mutex>
 #include <new>
 #include <set>
@@ -165,18 +166,47 @@ std::vector<ProgramJob> planJobs(const ProcessRequest& request) {
   return jobs;
 }
 
-// How many finished files may wait for their commit, each with its
-// descriptor open, beside the three descriptors a worker holds at most.
-size_t pendingFileLimit(unsigned threads) {
-  constexpr size_t kMostPending = 256;
-  constexpr rlim_t kSpare = 32;  // standard streams, directories, the library's own
+// The descriptors a run may use, and how they are shared: each worker
+// holds at most kWorkerDescriptors while it processes a program (the
+// program, the temporary file, its second descriptor and the file it
+// replaces), and each finished file waiting for its commit two (itself and
+// the file it replaces). Workers and waiting files are fitted to what the
+// limit leaves, so that a low limit makes the run slower, never fail.
+struct DescriptorShare {
+  unsigned threads = 1;
+  size_t pending = 1;
+};
+
+constexpr size_t kWorkerDescriptors = 4;
+constexpr size_t kPendingDescriptors = 2;
+constexpr size_t kMostPending = 256;
+// Kept free for what the system and the library open on their own.
+constexpr size_t kSpareDescriptors = 6;
+
+// The descriptors open now (those of the directory listing itself aside).
+size_t openDescriptors() {
+  std::error_code error;
+  size_t count = 0;
+  for (auto it = std::filesystem::directory_iterator("/proc/self/fd", error);
+       !error && it != std::filesystem::directory_iterator(); it.increment(error)) {
+    ++count;
+  }
+  return count > 0 ? count - 1 : 3;
+}
+
+DescriptorShare shareDescriptors(unsigned threads, size_t directories) {
   rlimit limit{};
   if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
-    return kMostPending;
-  rlim_t used = kSpare + 3 * static_cast<rlim_t>(threads);
-  if (limit.rlim_cur <= used + 2) return 1;
-  // Each holds its temporary file and the file it replaces.
-  return static_cast<size_t>(std::min<rlim_t>((limit.rlim_cur - used) / 2, kMostPending));
+    return {threads, kMostPending};
+  size_t used = openDescriptors() + directories + kSpareDescriptors;
+  size_t free = limit.rlim_cur > used ? static_cast<size_t>(limit.rlim_cur) - used : 0;
+  DescriptorShare share;
+  size_t fitting = free / (kWorkerDescriptors + kPendingDescriptors);
+  share.threads = static_cast<unsigned>(std::clamp<size_t>(fitting, 1, threads));
+  size_t left =
+      free > share.threads * kWorkerDescriptors ? free - share.threads * kWorkerDescriptors : 0;
+  share.pending = std::clamp<size_t>(left / kPendingDescriptors, 1, kMostPending);
+  return share;
 }
 
 // Runs the jobs on `threads` threads and hands each result to `report` in
@@ -200,6 +230,8 @@ void runJobs(const std::vector<ProgramJob>& jobs, unsigned threads,
       // A loop of links: the job itself reports it.
     }
   }
+  const DescriptorShare share = shareDescriptors(threads, directories.size());
+  threads = share.threads;
   GroupCommit commits(
       {directories.begin(), directories.end()},
       [&](size_t i, const std::string& error) {
@@ -209,7 +241,7 @@ void runJobs(const std::vector<ProgramJob>& jobs, unsigned threads,
         results[i] = std::move(r);
         ready.notify_all();
       },
-      pendingFileLimit(threads));
+      share.pending);
   auto worker = [&] {
     for (;;) {
       size_t i;
