@@ -108,7 +108,7 @@ std::vector<ProgramModel> namedFromOutput(const std::vector<ProgramModel>& model
   std::vector<ProgramModel> renamed = models;
   if (isStandardOutput(output)) return renamed;
   std::error_code error;
-  fs::path base = fs::weakly_canonical(fs::path(followLinks(output)), error).parent_path();
+  fs::path base = fs::weakly_canonical(fs::absolute(followLinks(output)), error).parent_path();
   if (error || base == fs::current_path(error)) return renamed;
   for (ProgramModel& m : renamed) {
     if (m.programName == kStandardInput || fs::path(m.programName).is_absolute()) continue;
