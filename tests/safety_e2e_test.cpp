@@ -289,3 +289,19 @@ TEST(Tags, ATokenisedProgramGetsNoEntriesAndAMessage) {
 
 }  // namespace
 }  // namespace korva::test
+
+namespace korva::test {
+namespace {
+
+TEST(TextLines, AFileWithCrAloneEndingItsLinesIsReadLineByLine) {
+  Sandbox sb;
+  sb.write("CR.BAS", "10 GOSUB 30\r20 END\r30 RETURN\r\x1A");
+  CommandResult r = sb.command({"process", "CR.BAS"});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(readXref(sb, "CR.REF").definitions, (std::vector<int>{10, 20, 30}));
+  r = sb.command({"check", "CR.BAS"});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+}
+
+}  // namespace
+}  // namespace korva::test
