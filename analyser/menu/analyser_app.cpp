@@ -22,9 +22,9 @@ void setUpScreen(Console& console, Terminal& terminal) {
 
 }  // namespace
 
-int runAnalyser(int argc, char** argv) {
+int runAnalyser(int argc, char** argv, const DiskDecorator& decorate) {
   int exitCode = 0;
-  std::unique_ptr<Platform> platform = makePlatform(argc, argv, "korvatex", exitCode);
+  std::unique_ptr<Platform> platform = makePlatform(argc, argv, "korvatex", exitCode, decorate);
   if (!platform) return exitCode;
   Terminal& terminal = *platform->terminal;
   Console console(terminal);
