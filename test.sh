@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test (unit and end-to-end) with g++,
 # warnings as errors; then builds the same suite with clang++ under
-# AddressSanitizer and UndefinedBehaviorSanitizer and runs it again; last,
-# the fuzz targets for a short fixed number of runs on their seeds.
+# AddressSanitizer and UndefinedBehaviorSanitizer and runs it again; then
+# the tests that run threads under ThreadSanitizer; last, the fuzz targets
+# for a short fixed number of runs on their seeds.
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/deps.sh test
@@ -23,6 +24,15 @@ cmake -S . -B build/asan -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug \
 cmake --build build/asan -j"$jobs"
 (cd build/asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --output-on-failure -j"$jobs")
+
+echo "== clang++ build with ThreadSanitizer: the tests whose code runs threads"
+# process -j (its workers and group commits) and the interruption watch.
+cmake -S . -B build/tsan -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DKORVA_WERROR=ON -DKORVA_SANITIZE_THREAD=ON >/dev/null
+cmake --build build/tsan -j"$jobs" --target korva_cli_tests e2e_tests
+threaded='^(korva_cli_tests\.(GroupCommit|TemporaryFiles)\.|e2e_tests\.(CommandProcess|CommandProgress|CommandInterrupted|DescriptorLimit|FullDisk)\.)'
+(cd build/tsan && TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
+  ctest --output-on-failure -j"$jobs" -R "$threaded")
 
 echo "== clang++ fuzz build: every fuzz target, a short fixed number of runs on its seeds"
 cmake -S . -B build/fuzz -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
