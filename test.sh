@@ -38,14 +38,15 @@ echo "== clang++ fuzz build: every fuzz target, a short fixed number of runs on 
 cmake -S . -B build/fuzz -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DKORVA_WERROR=ON -DKORVA_SANITIZE=ON -DKORVA_FUZZ=ON -DKORVA_TESTS=OFF >/dev/null
 cmake --build build/fuzz -j"$jobs" --target xref_report_fuzz processing_fuzz \
-  detokenise_fuzz detokenise_seeds
+  detokenise_fuzz detokenise_seeds exports_fuzz
 # The tokenised reader starts from damaged copies of small, model and
 # hoard programs, written the same on every run.
 rm -rf build/fuzz/detokenise_seeds.d
 build/fuzz/analyser/tokenised/detokenise_seeds build/fuzz/detokenise_seeds.d >/dev/null
 for target in lister/xref_report_fuzz:lister/fuzz_seeds \
   analyser/menu/processing_fuzz:analyser/menu/fuzz_seeds \
-  analyser/tokenised/detokenise_fuzz:build/fuzz/detokenise_seeds.d; do
+  analyser/tokenised/detokenise_fuzz:build/fuzz/detokenise_seeds.d \
+  export/exports_fuzz:analyser/menu/fuzz_seeds; do
   binary=build/fuzz/${target%%:*}
   seeds=${target#*:}
   work=$(mktemp -d)
