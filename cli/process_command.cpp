@@ -11,6 +11,7 @@
 #include <mutex>
 #include <new>
 #include <set>
+#include <system_error>
 #include <thread>
 
 #include "analyser/analysis/process_program.h"
@@ -267,7 +268,14 @@ void runJobs(const std::vector<ProgramJob>& jobs, unsigned threads,
     }
   };
   std::vector<std::jthread> pool;
-  for (unsigned t = 0; t < threads; ++t) pool.emplace_back(worker);
+  for (unsigned t = 0; t < threads; ++t) {
+    try {
+      pool.emplace_back(worker);
+    } catch (const std::system_error&) {
+      if (pool.empty()) throw;  // the system has no room for another thread: fewer work
+      break;
+    }
+  }
   for (size_t i = 0; i < jobs.size(); ++i) {
     std::unique_lock lock(mutex);
     while (!results[i]) {

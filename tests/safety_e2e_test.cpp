@@ -81,6 +81,30 @@ TEST(OutOfMemory, EveryCommandEndsWithAMessageAndStatusOneLeavingNoFile) {
   }
 }
 
+TEST(OutOfMemory, ProcessOnManyThreadsEndsCleanlyAtAnyLimit) {
+#ifdef KORVA_SANITIZED
+  GTEST_SKIP() << "a sanitizer's shadow memory does not run under a limit of address space";
+#endif
+  Sandbox sb;
+  std::vector<std::string> args{"process", "-q", "-j", "8"};
+  for (int i = 1; i <= 20; ++i) {
+    std::string name = "P" + std::to_string(i) + ".BAS";
+    sb.write(name, "10 A=1\r\n20 GOSUB 10\r\n");
+    args.push_back(name);
+  }
+  // Too little room for a thread's stack, for some of the workers', for all.
+  for (const char* limit : {"12000", "25000", "40000", "100000"}) {
+    CommandResult r = limited(sb, std::string("ulimit -v ") + limit, args);
+    EXPECT_TRUE(r.exitCode == 0 || r.exitCode == 1) << limit << ": " << r.exitCode << " " << r.err;
+    if (r.exitCode == 1) {
+      EXPECT_NE(r.err.find("out of memory"), std::string::npos) << r.err;
+    }
+    for (const std::string& name : entries(sb)) {
+      EXPECT_EQ(name.find(".tmp"), std::string::npos) << limit << ": " << name << " left";
+    }
+  }
+}
+
 TEST(DescriptorLimit, ProcessWritesEveryProgramUnderALowLimit) {
   Sandbox sb;
   std::vector<std::string> args{"process", "-q", "-j", "15"};
