@@ -16,6 +16,7 @@
 #include <string_view>
 
 #include "checks/check_registry.h"
+#include "checks/code_text.h"
 #include "checks/read_program.h"
 #include "common/devices/basic_error.h"
 #include "common/devices/text_lines.h"
@@ -202,12 +203,18 @@ void checkRenum(const std::string& bytes, const ProgramModel& m) {
   for (size_t i = 0; i < numbers.size(); ++i) {
     if (numbers[i] != long(10 + 10 * i)) broken("renum: numbers not 10, 20, ...");
   }
+  // A reference the model records in what the interpreter reads as a
+  // remark, a string or DATA ("THENREM ELSE 60") is no reference to it
+  // and stays as written.
   std::multiset<long> expected, got;
   for (const ModelReference& r : m.references) {
+    if (!inCode(m, r.place)) continue;
     auto to = renumbered.find(r.target);
     expected.insert(to == renumbered.end() || r.invalid ? r.target : to->second);
   }
-  for (const ModelReference& r : after.references) got.insert(r.target);
+  for (const ModelReference& r : after.references) {
+    if (inCode(after, r.place)) got.insert(r.target);
+  }
   if (expected != got) broken("renum: references not moved with their lines");
 }
 
