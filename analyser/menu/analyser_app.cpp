@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "analyser/menu/error_handler.h"
-#include "analyser/menu/hand_off.h"
+#include "analyser/menu/handoff.h"
 #include "analyser/menu/main_menu.h"
 #include "analyser/menu/source_dialogue.h"
 #include "analyser/menu/xref_dialogue.h"
