@@ -53,6 +53,10 @@ void openPipes(Pipes& p) {
   // Killed when the process that started it ends, however it ends; a
   // parent gone before this took effect is seen at once.
   if (::prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || ::getppid() != parent) ::_exit(127);
+  // The signals this process keeps for its own watch reach dot as usual.
+  sigset_t none;
+  sigemptyset(&none);
+  ::sigprocmask(SIG_SETMASK, &none, nullptr);
   if (::dup2(p.input[1], 0) < 0 || ::dup2(p.output[1], 1) < 0 || ::dup2(p.errors[1], 2) < 0) {
     int error = errno;
     (void)!::write(p.execFailed[1], &error, sizeof error);
