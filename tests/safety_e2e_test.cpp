@@ -71,6 +71,7 @@ TEST(OutOfMemory, EveryCommandEndsWithAMessageAndStatusOneLeavingNoFile) {
       {"check", "HUGE.BAS"},
       {"renum", "-o", "out", "HUGE.BAS"},
       {"process", "-o", "out", "HUGE.BAS"},
+      {"tokenise", "-o", "out", "HUGE.BAS"},
   };
   for (const auto& args : commands) {
     CommandResult r = limited(sb, "ulimit -v 60000", args);
