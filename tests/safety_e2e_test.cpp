@@ -245,40 +245,52 @@ void writeHangingDot(const Sandbox& sb) {
   fs::permissions(bin + "/dot", fs::perms::owner_all);
 }
 
+// Starts `korvatex export FORMAT` with a dot that never ends, waits until
+// dot runs, ends korvatex with the signal and expects dot gone with it.
+void expectNoDotLeftRunning(const char* format, int signal) {
+  Sandbox sb;
+  sb.write("A.BAS", "10 GOSUB 100\r\n20 END\r\n100 RETURN\r\n");
+  writeHangingDot(sb);
+  pid_t pid = ::fork();
+  if (pid == 0) {
+    if (::chdir(sb.dir().c_str()) != 0) _exit(120);
+    int null = ::open("/dev/null", O_RDWR);
+    ::dup2(null, 0);
+    ::dup2(null, 1);
+    ::dup2(null, 2);
+    ::setenv("PATH", (sb.path("bin") + ":/usr/bin:/bin").c_str(), 1);
+    ::alarm(60);
+    ::execl(KORVATEX_BIN, KORVATEX_BIN, "export", format, "-o", "A.out", "A.BAS", nullptr);
+    _exit(122);
+  }
+  // Waits for dot to be running, by the file it writes, not by time.
+  int status = 0;
+  while (!sb.exists("dot.pid")) {
+    if (::waitpid(pid, &status, WNOHANG) == pid) {
+      ADD_FAILURE() << format << ": korvatex ended before dot ran, status " << status;
+      return;
+    }
+    ::usleep(10000);
+  }
+  pid_t dot = 0;
+  std::ifstream(sb.path("dot.pid")) >> dot;
+  ASSERT_GT(dot, 0);
+  ::kill(pid, signal);
+  ::waitpid(pid, &status, 0);
+  EXPECT_TRUE(WIFSIGNALED(status)) << status;
+  bool ended = false;
+  for (int i = 0; i < 1000 && !ended; ++i) {  // the system's kill is delivered at once
+    ended = gone(dot);
+    if (!ended) ::usleep(10000);
+  }
+  EXPECT_TRUE(ended) << "dot " << dot << " still runs after signal " << signal << " to " << format;
+  if (!ended) ::kill(dot, SIGKILL);
+  EXPECT_FALSE(sb.exists("A.out"));
+}
+
 TEST(Graphviz, AnInterruptedExportLeavesNoDotRunning) {
-  for (int signal : {SIGTERM, SIGKILL}) {
-    Sandbox sb;
-    sb.write("A.BAS", "10 GOSUB 100\r\n20 END\r\n100 RETURN\r\n");
-    writeHangingDot(sb);
-    pid_t pid = ::fork();
-    if (pid == 0) {
-      if (::chdir(sb.dir().c_str()) != 0) _exit(120);
-      int null = ::open("/dev/null", O_RDWR);
-      ::dup2(null, 0);
-      ::dup2(null, 1);
-      ::dup2(null, 2);
-      ::setenv("PATH", (sb.path("bin") + ":/usr/bin:/bin").c_str(), 1);
-      ::alarm(60);
-      ::execl(KORVATEX_BIN, KORVATEX_BIN, "export", "svg", "-o", "A.svg", "A.BAS", nullptr);
-      _exit(122);
-    }
-    // Waits for dot to be running, by the file it writes, not by time.
-    while (!sb.exists("dot.pid")) ::usleep(10000);
-    pid_t dot = 0;
-    std::ifstream(sb.path("dot.pid")) >> dot;
-    ASSERT_GT(dot, 0);
-    ::kill(pid, signal);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    EXPECT_TRUE(WIFSIGNALED(status)) << status;
-    bool ended = false;
-    for (int i = 0; i < 1000 && !ended; ++i) {  // the system's kill is delivered at once
-      ended = gone(dot);
-      if (!ended) ::usleep(10000);
-    }
-    EXPECT_TRUE(ended) << "dot " << dot << " still runs after signal " << signal;
-    if (!ended) ::kill(dot, SIGKILL);
-    EXPECT_FALSE(sb.exists("A.svg"));
+  for (const char* format : {"svg", "html"}) {
+    for (int signal : {SIGTERM, SIGKILL}) expectNoDotLeftRunning(format, signal);
   }
 }
 
