@@ -5,11 +5,14 @@
 // page does not make, the quotes of the DOT graphs must balance, every
 // check must run, and a renumbered program must read back with the new
 // numbers and its references moved with them. A broken rule aborts.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <set>
 #include <string>
@@ -99,24 +102,22 @@ void checkEtags(const ProgramModel& m) {
   if (!digits(size) || std::stoul(size) != text.size() - lineEnd - 1) broken("etags size");
 }
 
-// The elements and attributes a page may hold: those of a page of text,
-// links and tables; never a script, a frame, an embedded object, a form or
-// an event handler.
-const std::set<std::string> kElements = {
-    "html",    "head",   "meta",  "title",   "style",   "body", "nav", "main", "header", "footer",
-    "section", "div",    "span",  "p",       "a",       "h1",   "h2",  "h3",   "h4",     "ul",
-    "ol",      "li",     "table", "thead",   "tbody",   "tr",   "th",  "td",   "pre",    "code",
-    "small",   "strong", "em",    "details", "summary", "br",   "svg"};
-const std::set<std::string> kAttributes = {"lang", "charset", "name",    "content", "class", "id",
-                                           "href", "title",   "colspan", "rowspan", "open"};
+// The markup of a page: how often each element stands in it, and the
+// names of its attributes.
+struct Markup {
+  std::map<std::string, size_t> elements;
+  std::set<std::string> attributes;
+};
 
 bool nameChar(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-';
 }
 
-void checkAttributes(std::string_view tag) {
+// The attributes of one tag: names, each with a quoted value or none; a
+// link only to a place in the page.
+void readAttributes(std::string_view tag, Markup& out) {
   for (size_t i = 0; i < tag.size();) {
-    while (i < tag.size() && (tag[i] == ' ' || tag[i] == '/')) ++i;
+    while (i < tag.size() && (tag[i] == ' ' || tag[i] == '\n' || tag[i] == '/')) ++i;
     size_t start = i;
     while (i < tag.size() && nameChar(tag[i])) ++i;
     if (i == start) {
@@ -124,7 +125,7 @@ void checkAttributes(std::string_view tag) {
       return;
     }
     std::string name(tag.substr(start, i - start));
-    if (kAttributes.count(name) == 0) broken("html attribute " + name);
+    out.attributes.insert(name);
     if (i >= tag.size() || tag[i] != '=') continue;
     if (i + 1 >= tag.size() || tag[i + 1] != '"') broken("html: unquoted value");
     size_t close = tag.find('"', i + 2);
@@ -135,20 +136,79 @@ void checkAttributes(std::string_view tag) {
   }
 }
 
-void checkHtml(const ProgramModel& m) {
-  std::string page = htmlPage(m, HtmlGraph{});
-  size_t styleEnd = page.find("</style>");
+// Reads every tag; the text of a script or style is not markup.
+Markup markupOf(const std::string& page) {
+  Markup out;
   for (size_t at = page.find('<'); at != std::string::npos; at = page.find('<', at + 1)) {
     if (page.compare(at, 9, "<!DOCTYPE") == 0) continue;
     size_t close = page.find('>', at);
     if (close == std::string::npos) broken("html: unclosed tag");
-    size_t start = at + 1 + (page[at + 1] == '/');
+    bool closing = page[at + 1] == '/';
+    size_t start = at + 1 + closing;
     size_t end = start;
     while (end < close && nameChar(page[end])) ++end;
     std::string name = page.substr(start, end - start);
-    if (kElements.count(name) == 0) broken("html element " + name);
-    if (page[at + 1] != '/') checkAttributes(std::string_view(page).substr(end, close - end));
-    if (name == "style" && page[at + 1] != '/' && styleEnd != std::string::npos) at = styleEnd;
+    if (name.empty()) broken("html: a bare <");
+    if (closing) continue;
+    ++out.elements[name];
+    readAttributes(std::string_view(page).substr(end, close - end), out);
+    if (name == "script" || name == "style") {
+      size_t stop = page.find("</" + name + ">", close);
+      if (stop == std::string::npos) broken("html: unclosed " + name);
+      at = stop;
+    }
+  }
+  return out;
+}
+
+// The markup the page makes of its own: that of the pages of an empty
+// program and of the seed programs, each element as often as in the
+// richest of them.
+const Markup& ownMarkup() {
+  static const Markup own = [] {
+    std::vector<std::string> programs{""};
+    for (const auto& seed : std::filesystem::directory_iterator(KORVA_FUZZ_SEEDS)) {
+      std::ifstream in(seed.path(), std::ios::binary);
+      programs.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    Markup all;
+    for (const std::string& program : programs) {
+      Markup one = markupOf(htmlPage(modelOf(program), HtmlGraph{}));
+      for (const auto& [name, count] : one.elements) {
+        all.elements[name] = std::max(all.elements[name], count);
+      }
+      all.attributes.insert(one.attributes.begin(), one.attributes.end());
+    }
+    return all;
+  }();
+  return own;
+}
+
+// Elements and attributes of text, links and tables, which the page may
+// make as often as the program asks.
+const std::set<std::string> kTextElements = {
+    "section", "div", "span", "p",     "a",      "h1",    "h2",    "h3",    "h4", "ul",
+    "ol",      "li",  "dl",   "dt",    "dd",     "table", "thead", "tbody", "tr", "th",
+    "td",      "pre", "code", "small", "strong", "em",    "i",     "b",     "br"};
+const std::set<std::string> kTextAttributes = {"class", "id",      "href",
+                                               "title", "colspan", "rowspan"};
+
+// No element or attribute the page does not make: no program text becomes
+// markup. The page's other elements (its script, its forms) stand no more
+// often than in the page of any program.
+void checkHtml(const ProgramModel& m) {
+  const Markup& own = ownMarkup();
+  Markup got = markupOf(htmlPage(m, HtmlGraph{}));
+  for (const auto& [name, count] : got.elements) {
+    if (kTextElements.count(name) != 0) continue;
+    auto allowed = own.elements.find(name);
+    if (allowed == own.elements.end()) broken("html element " + name);
+    if (count > allowed->second) broken("html: more " + name + " elements than the page makes");
+  }
+  for (const std::string& name : got.attributes) {
+    if (kTextAttributes.count(name) == 0 && own.attributes.count(name) == 0) {
+      broken("html attribute " + name);
+    }
   }
 }
 
