@@ -48,8 +48,14 @@ std::string lowered(std::string text) {
 
 bool isCrossReferenceFile(const std::string& path) {
   if (path == kStandardInput) return false;
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+  // Only a regular file: a pipe read here would lose the program it brings.
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
   if (fd < 0) return false;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return false;
+  }
   std::unique_ptr<RecordFile> file = makeDescriptorRecordFile(fd, true);
   return validateXrefFile(*file).valid;
 }

@@ -4,6 +4,7 @@
 // versions of both programs.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <vector>
 
 #include "tests/harness.h"
@@ -150,6 +151,20 @@ INSTANTIATE_TEST_SUITE_P(
                        " (analysis version 1.05)\nLicence: MIT\n",
                        ""}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A program given through a pipe by name (a shell's <(...)) is read once,
+// by the command: looking at what kind of file it is reads none of it.
+TEST(ConventionPipes, AProgramThroughANamedPipeIsReadWhole) {
+  Sandbox box;
+  for (const char* command : {"report", "list"}) {
+    std::string line = std::string("cd '") + box.dir() + "' && '" + KORVATEX_BIN + "' " + command +
+                       " --omit RVI <(printf '10 GOTO 10\\r\\n') >OUT 2>ERR";
+    if (std::string(command) == "list") line.replace(line.find(" --omit RVI"), 11, "");
+    int raw = std::system(("bash -c \"" + line + "\"").c_str());
+    EXPECT_EQ(raw, 0) << command << ": " << box.read("ERR");
+    EXPECT_NE(box.read("OUT").find("10"), std::string::npos) << command;
+  }
+}
 
 // The lister answers --help and --version without a terminal; its version
 // names the same two versions as the analyser's, and the banner shows the
