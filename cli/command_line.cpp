@@ -49,6 +49,17 @@ std::string helpHint(CLI::App& app) {
          ".\n";
 }
 
+// "frob is not a command; the commands are ...", when the first word is none.
+std::string unknownCommand(CLI::App& app, const std::vector<std::string>& args) {
+  if (args.empty() || args.front().empty() || args.front().front() == '-') return {};
+  std::string names;
+  for (const CLI::App* sub : app.get_subcommands({})) {
+    if (sub->get_name() == args.front()) return {};
+    names += (names.empty() ? "" : ", ") + sub->get_name();
+  }
+  return args.front() + " is not a command; the commands are " + names;
+}
+
 }  // namespace
 
 void reportError(const CommandContext& ctx, const std::string& text) {
@@ -59,6 +70,8 @@ bool isCommandLine(int argc, char** argv) {
   if (argc < 2) return false;
   std::string first = argv[1];
   if (first == "--help" || first == "-h" || first == "--version") return true;
+  // The interactive programs take options only: a word is a command, known or not.
+  if (!first.empty() && first.front() != '-') return true;
   CommandContext ctx;
   CLI::App app;
   defineCommandLine(app, ctx);
@@ -71,6 +84,10 @@ bool isCommandLine(int argc, char** argv) {
 int runCommandLine(const std::vector<std::string>& args, CommandContext& ctx, std::string& out) {
   CLI::App app{"", kProgramName};
   defineCommandLine(app, ctx);
+  if (std::string refused = unknownCommand(app, args); !refused.empty()) {
+    ctx.writeError(std::string(kProgramName) + ": " + refused + "\n" + helpHint(app));
+    return kExitUsage;
+  }
   std::vector<const char*> argv{kProgramName};
   for (const std::string& a : args) argv.push_back(a.c_str());
   try {

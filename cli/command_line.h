@@ -13,7 +13,8 @@ namespace korva {
 // The commands, their options and the texts of the help, defined on `app`.
 void defineCommandLine(CLI::App& app, CommandContext& ctx);
 
-// True when the first argument is a command's name, --help or --version.
+// True when the first argument is a word (a command's name, or a word that
+// is none, told as such), --help or --version.
 bool isCommandLine(int argc, char** argv);
 
 // Parses the arguments and runs the command; returns the exit status.

@@ -59,6 +59,14 @@ INSTANTIATE_TEST_SUITE_P(
                        "Run 'korvatex renum --help' for the options of renum.\n",
                        "",
                        ""},
+        ConventionCase{"UnknownCommand",
+                       {"frob", "KING.BAS"},
+                       2,
+                       "korvatex: frob is not a command; the commands are process, report, list, "
+                       "export, check, renum, detokenise, tokenise\n"
+                       "Run 'korvatex --help' for the commands.\n",
+                       "",
+                       ""},
         ConventionCase{"UnknownOptionInOneLine",
                        {"report", "--frob", "KING.BAS"},
                        2,
