@@ -50,7 +50,8 @@ std::optional<long> digitsValue(std::string_view text) {
 }
 
 bool isRelation(const Piece& p, std::uint16_t less, std::uint16_t equal, std::uint16_t greater) {
-  return p.kind == PieceKind::Keyword && (p.token == less || p.token == equal || p.token == greater);
+  return p.kind == PieceKind::Keyword &&
+         (p.token == less || p.token == equal || p.token == greater);
 }
 
 // A number compared with ERL from its left, `IF 100 = ERL`: the
