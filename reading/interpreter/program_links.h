@@ -1,0 +1,111 @@
+#pragma once
+// What a program says about other files, read from the interpreter's
+// pieces of its lines: the programs it starts (RUN, CHAIN, MERGE, LOAD),
+// the files it names (OPEN, FIELD, KILL, NAME, BLOAD, BSAVE, SAVE, CHDIR,
+// SHELL), its COMMON variables, and the order in which it reads and
+// assigns its variables. A name built at run time is followed as far as
+// the program shows its value: a string variable given literals, a
+// concatenation of literals and such variables, a copy of another
+// variable, the items of a DATA table read into it by READ.
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace korva {
+
+// Where a statement is: the line of the file and the column of its keyword,
+// and the program line number it belongs to (-1 on an unnumbered line).
+struct LinkPlace {
+  long fileLine = 0;  // 1-based
+  long column = 0;    // 1-based
+  long line = -1;
+};
+
+// A file name operand: its expression as written and the values it can
+// have. `computed` when some of its values are not known (typed in, built
+// by a function, patched by MID$); `fromData` when the values are the
+// items of a DATA table, which may hold more than names.
+struct NameExpression {
+  std::string text;                 // as written, e.g. F$+".dat"
+  std::vector<std::string> values;  // the names it can be, trailing blanks kept
+  bool computed = false;
+  bool fromData = false;
+  bool literal() const { return !computed && !fromData && values.size() == 1; }
+};
+
+enum class StartVerb { Run, Chain, ChainMerge, Merge, Load };
+
+struct ProgramStart {
+  StartVerb verb = StartVerb::Run;
+  NameExpression name;
+  std::optional<long> entryLine;  // CHAIN's line, when given
+  bool all = false;               // CHAIN ..., ALL
+  bool keepFiles = false;         // RUN "X",R and LOAD "X",R
+  std::string deleteRange;        // CHAIN MERGE ..., DELETE 100-200, as written
+  LinkPlace place;
+};
+
+enum class FileVerb { Open, Kill, NameFrom, NameTo, Bload, Bsave, Save, Chdir, Shell };
+enum class OpenMode { None, Input, Output, Append, Random };
+
+struct FileUse {
+  FileVerb verb = FileVerb::Open;
+  NameExpression name;
+  OpenMode mode = OpenMode::None;
+  std::optional<long> fileNumber;    // OPEN's file number
+  std::optional<long> recordLength;  // OPEN's LEN= or fourth operand, when given
+  LinkPlace place;
+};
+
+struct FieldItem {
+  long width = 0;
+  std::string variable;  // the variable's key ("A$")
+};
+
+struct FieldLayout {
+  long fileNumber = 0;
+  std::vector<FieldItem> items;
+  std::optional<size_t> open;  // index in `files` of the OPEN of that number before it
+  LinkPlace place;
+  long width() const {
+    long total = 0;
+    for (const FieldItem& item : items) total += item.width;
+    return total;
+  }
+};
+
+struct CommonDeclaration {
+  std::vector<std::string> variables;  // keys, in order ("RH", "A$()")
+  LinkPlace place;
+};
+
+// One use of a variable in file order. The key is the name in capitals
+// with its type sign (given or from DEFSTR/DEFINT/DEFSNG/DEFDBL, "!" when
+// none), and "()" for an array.
+struct VariableUse {
+  std::string key;
+  bool assigns = false;
+  LinkPlace place;
+};
+
+struct ProgramLinks {
+  std::vector<ProgramStart> starts;
+  std::vector<FileUse> files;
+  std::vector<FieldLayout> fields;
+  std::vector<CommonDeclaration> commons;
+  std::vector<VariableUse> variables;
+  std::vector<long> lineNumbers;  // the lines the program defines, in file order
+};
+
+// The links of a program given as its lines (as read, without line ends).
+ProgramLinks findProgramLinks(const std::vector<std::string>& lines);
+
+// The keys of all COMMON variables, in order of declaration, each once.
+std::vector<std::string> commonVariables(const ProgramLinks& links);
+
+std::string_view startVerbName(StartVerb verb);  // "RUN", "CHAIN", "CHAIN MERGE", "MERGE", "LOAD"
+std::string_view fileVerbName(FileVerb verb);    // "OPEN", "KILL", "NAME", "NAME AS", ...
+std::string_view openModeName(OpenMode mode);    // "input", "output", "append", "random", ""
+
+}  // namespace korva
