@@ -42,9 +42,9 @@ class StatusRecorder : public test::RecordingObserver {
     RecordingObserver::lineStarted(line, fileLine);
     status.emplace_back(line);
   }
-  void progress(std::string_view text) override {
-    RecordingObserver::progress(text);
-    status.emplace_back(text);
+  void progress(const ProgressEvent& e) override {
+    RecordingObserver::progress(e);
+    status.push_back(progressWords(e));
   }
   std::vector<std::string> status;
 };
@@ -169,7 +169,8 @@ TEST(EngineAlone, ToldWhatTheScreenRunShowsAndWroteTheSameFile) {
     const auto& d = diagnostics[diagnostics.size() - shown + i];
     EXPECT_EQ(last.line(last.row - static_cast<int>(shown - i)), trimmed(d.text));
   }
-  EXPECT_EQ(engine->observer.ended, std::optional<bool>(true));
+  EXPECT_EQ(engine->observer.endings, 1);
+  EXPECT_TRUE(engine->observer.statementDiagnosticTold());
 
   EXPECT_EQ(sb.read("PROG.REF"), engine->file);
 }
