@@ -39,7 +39,7 @@ struct Tokens {
            defint = tokenOf("DEFINT"), defsng = tokenOf("DEFSNG"), defdbl = tokenOf("DEFDBL"),
            mid = tokenOf("MID$"), lset = tokenOf("LSET"), rset = tokenOf("RSET"),
            swap = tokenOf("SWAP"), fn = tokenOf("FN"), def = tokenOf("DEF"), dim = tokenOf("DIM"),
-           get = tokenOf("GET"), put = tokenOf("PUT");
+           to = tokenOf("TO");
 };
 
 const Tokens& tokens() {
@@ -69,6 +69,7 @@ struct Term {
 
 struct Expression {
   std::string text;
+  long column = 0;
   std::vector<Term> terms;
 };
 
@@ -188,7 +189,7 @@ class Reader {
   }
 
   Expression expression(size_t begin, size_t end) const {
-    Expression e{spanText(begin, end), {}};
+    Expression e{spanText(begin, end), begin < end ? static_cast<long>(pieces()[begin].column) : 0, {}};
     size_t i = begin;
     while (i < end) {
       size_t termEnd = i;
@@ -218,6 +219,7 @@ class Reader {
   NameExpression evaluate(const Expression& e) {
     NameExpression out;
     out.text = e.text;
+    out.column = e.column;
     out.values = {""};
     for (const Term& t : e.terms) {
       std::vector<std::string> values;
@@ -355,17 +357,12 @@ class Reader {
     size_t after = subscripted(target) ? closing(target + 1) : target + 1;
     if (!isKeyword(after, tokens().equals)) return uses(target, end_);
     if (after > target + 1) uses(target + 1, after);
-    size_t valueEnd = operandEnd(after + 1, [this](size_t i) {
-      return isKeyword(i, tokens().forWord) || pieces()[i].kind == PieceKind::Keyword &&
-                                                    sameWord(keywordText(i), "TO");
-    });
+    size_t valueEnd = operandEnd(after + 1, [this](size_t i) { return isKeyword(i, tokens().to); });
     uses(after + 1, end_);
     assigns(target);
     sources_[variableKey(target, after > target + 1)].assigned.push_back(
         expression(after + 1, valueEnd));
   }
-
-  std::string_view keywordText(size_t i) const { return text(pieces()[i]); }
 
   enum class Source { Data, Input, Swap };
 

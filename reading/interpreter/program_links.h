@@ -28,6 +28,7 @@ struct LinkPlace {
 // items of a DATA table, which may hold more than names.
 struct NameExpression {
   std::string text;                 // as written, e.g. F$+".dat"
+  long column = 0;                  // where the text is in its line, 1-based
   std::vector<std::string> values;  // the names it can be, trailing blanks kept
   bool computed = false;
   bool fromData = false;

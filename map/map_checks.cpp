@@ -1,0 +1,318 @@
+#include "map/map_checks.h"
+
+#include <algorithm>
+#include <map>
+#include <set>
+
+namespace korva {
+
+namespace {
+
+// Records a random file has when OPEN gives no length.
+constexpr long kDefaultRecordLength = 128;
+// Variables named in one chain-loses-variable finding before "and N more".
+constexpr size_t kMostNamedVariables = 6;
+
+enum CheckIndex {
+  kMissingProgram,
+  kMissingEntryLine,
+  kChainLosesVariable,
+  kCommonMismatch,
+  kFieldMismatch,
+  kReadNeverWritten,
+  kWrittenNeverRead
+};
+
+class Checker {
+ public:
+  explicit Checker(const FolderMap& map) : map_(map) {}
+
+  std::vector<MapFinding> run() {
+    for (const MapLink& link : map_.links) {
+      missingProgram(link);
+      missingEntryLine(link);
+      chainLosesVariable(link);
+      commonMismatch(link);
+    }
+    for (const MapFile& file : map_.files) {
+      fieldMismatch(file);
+      readWritten(file);
+    }
+    std::stable_sort(out_.begin(), out_.end(), [](const MapFinding& a, const MapFinding& b) {
+      if (a.program != b.program) return a.program < b.program;
+      if (a.reported.finding.fileLine != b.reported.finding.fileLine)
+        return a.reported.finding.fileLine < b.reported.finding.fileLine;
+      return a.reported.finding.column < b.reported.finding.column;
+    });
+    return std::move(out_);
+  }
+
+ private:
+  void report(CheckIndex check, size_t program, const LinkPlace& place, std::string text) {
+    out_.push_back({program, {{place.fileLine, place.column, std::move(text)}, &mapChecks()[check]}});
+  }
+
+  const ProgramStart& startOf(const MapLink& link) const {
+    return map_.programs[link.from].links.starts[link.start];
+  }
+
+  void missingProgram(const MapLink& link) {
+    const ProgramStart& s = startOf(link);
+    if (link.state == TargetState::Missing) {
+      std::string what = link.target.kind == NameKind::File
+                             ? "no program " + link.target.key + " in the folder"
+                             : "\"" + link.value + "\" names no program file";
+      report(kMissingProgram, link.from, s.place, startText(s, link.value) + ": " + what);
+    } else if (link.state == TargetState::NotProgram) {
+      const bool image = std::any_of(map_.entries.begin(), map_.entries.end(), [&](const FolderFile& f) {
+        return f.key == link.target.key && f.kind == FolderFileKind::Image;
+      });
+      report(kMissingProgram, link.from, s.place,
+             startText(s, link.value) + ": " + link.target.key + " is not a program" +
+                 (image ? " (a BSAVE memory image)" : ""));
+    }
+  }
+
+  static bool defines(const MapProgram& p, long line) {
+    return std::find(p.links.lineNumbers.begin(), p.links.lineNumbers.end(), line) !=
+           p.links.lineNumbers.end();
+  }
+
+  void missingEntryLine(const MapLink& link) {
+    const ProgramStart& s = startOf(link);
+    if (!link.to || !s.entryLine || !map_.programs[*link.to].error.empty()) return;
+    const MapProgram& target = map_.programs[*link.to];
+    if (defines(target, *s.entryLine)) return;
+    // CHAIN MERGE goes on in the merged program: the line may be the caller's.
+    if (s.verb == StartVerb::ChainMerge && defines(map_.programs[link.from], *s.entryLine)) return;
+    report(kMissingEntryLine, link.from, s.place,
+           startText(s, link.value) + ": " + target.name + " has no line " +
+               std::to_string(*s.entryLine));
+  }
+
+  // The variables the program reads before it assigns them, going through
+  // its statements in file order from the entry line, with the place of
+  // the first such read.
+  static std::map<std::string, LinkPlace> readFirst(const MapProgram& p, std::optional<long> entry) {
+    std::map<std::string, LinkPlace> reads;
+    std::set<std::string> seen;
+    bool started = !entry;
+    for (const VariableUse& v : p.links.variables) {
+      if (!started && v.place.line >= *entry) started = true;
+      if (!started || !seen.insert(v.key).second) continue;
+      if (!v.assigns) reads.emplace(v.key, v.place);
+    }
+    return reads;
+  }
+
+  void chainLosesVariable(const MapLink& link) {
+    const ProgramStart& s = startOf(link);
+    if (!link.to || s.verb != StartVerb::Chain || s.all) return;
+    const MapProgram& from = map_.programs[link.from];
+    const MapProgram& to = map_.programs[*link.to];
+    if (!to.error.empty()) return;
+    std::set<std::string> assigned;
+    for (const VariableUse& v : from.links.variables)
+      if (v.assigns) assigned.insert(v.key);
+    std::vector<std::string> kept = commonVariables(from.links);
+    std::vector<std::pair<std::string, LinkPlace>> lost;
+    for (const auto& [key, place] : readFirst(to, s.entryLine)) {
+      if (assigned.count(key) && std::find(kept.begin(), kept.end(), key) == kept.end())
+        lost.emplace_back(key, place);
+    }
+    if (lost.empty()) return;
+    std::sort(lost.begin(), lost.end(),
+              [](const auto& a, const auto& b) { return a.second.fileLine < b.second.fileLine; });
+    std::string names;
+    for (size_t i = 0; i < lost.size() && i < kMostNamedVariables; ++i) {
+      names += (i ? ", " : "") + lost[i].first;
+      if (lost[i].second.line >= 0) names += " (line " + std::to_string(lost[i].second.line) + ")";
+    }
+    if (lost.size() > kMostNamedVariables)
+      names += " and " + std::to_string(lost.size() - kMostNamedVariables) + " more";
+    report(kChainLosesVariable, link.from, s.place,
+           startText(s, link.value) + " loses " + names + ": " + to.name +
+               " reads before assigning what this program sets, neither COMMON here nor "
+               "passed with ALL");
+  }
+
+  static std::string baseName(const std::string& key) {
+    std::string base = key;
+    if (base.size() > 2 && base.compare(base.size() - 2, 2, "()") == 0) base.resize(base.size() - 2);
+    if (!base.empty()) base.pop_back();  // the type sign
+    return base;
+  }
+
+  void commonMismatch(const MapLink& link) {
+    const ProgramStart& s = startOf(link);
+    if (!link.to || (s.verb != StartVerb::Chain && s.verb != StartVerb::ChainMerge)) return;
+    std::vector<std::string> here = commonVariables(map_.programs[link.from].links);
+    std::vector<std::string> there = commonVariables(map_.programs[*link.to].links);
+    if (here.empty() || there.empty()) return;
+    const std::string& name = map_.programs[*link.to].name;
+    for (const std::string& h : here) {
+      for (const std::string& t : there) {
+        if (h != t && baseName(h) == baseName(t) && std::count(here.begin(), here.end(), t) == 0) {
+          report(kCommonMismatch, link.from, s.place,
+                 startText(s, link.value) + ": COMMON " + h + " here is COMMON " + t + " in " + name);
+        }
+      }
+    }
+    std::vector<std::string> sharedHere, sharedThere;
+    for (const std::string& h : here)
+      if (std::count(there.begin(), there.end(), h)) sharedHere.push_back(h);
+    for (const std::string& t : there)
+      if (std::count(here.begin(), here.end(), t)) sharedThere.push_back(t);
+    if (sharedHere != sharedThere) {
+      report(kCommonMismatch, link.from, s.place,
+             startText(s, link.value) + ": COMMON lists " + joinedNames(sharedHere) + " here and " +
+                 joinedNames(sharedThere) + " in " + name);
+    }
+  }
+
+  static std::string joinedNames(const std::vector<std::string>& names) {
+    std::string out;
+    for (const std::string& n : names) out += (out.empty() ? "" : ", ") + n;
+    return out;
+  }
+
+  struct Layout {
+    size_t program;
+    const FieldLayout* field;
+    long recordLength;
+  };
+
+  static std::string widths(const FieldLayout& f) {
+    std::string out;
+    for (const FieldItem& item : f.items) out += (out.empty() ? "" : "+") + std::to_string(item.width);
+    return out + " = " + std::to_string(f.width()) + " bytes";
+  }
+
+  static bool known(const FieldLayout& f) {
+    return std::none_of(f.items.begin(), f.items.end(), [](const FieldItem& i) { return i.width < 0; });
+  }
+
+  static std::vector<long> widthList(const FieldLayout& f) {
+    std::vector<long> out;
+    for (const FieldItem& item : f.items) out.push_back(item.width);
+    return out;
+  }
+
+  std::vector<Layout> layoutsOf(const MapFile& file) const {
+    std::vector<Layout> out;
+    for (const DataUse& use : file.uses) {
+      const MapProgram& p = map_.programs[use.program];
+      const FileUse& open = p.links.files[use.use];
+      if (open.verb != FileVerb::Open) continue;
+      for (const FieldLayout& f : p.links.fields) {
+        if (f.open == use.use && known(f))
+          out.push_back({use.program, &f, open.recordLength.value_or(kDefaultRecordLength)});
+      }
+    }
+    return out;
+  }
+
+  void fieldMismatch(const MapFile& file) {
+    std::vector<Layout> layouts = layoutsOf(file);
+    for (const Layout& l : layouts) {
+      if (l.field->width() > l.recordLength) {
+        report(kFieldMismatch, l.program, l.field->place,
+               "FIELD of " + file.key + " is " + widths(*l.field) + ", more than its " +
+                   std::to_string(l.recordLength) + "-byte records");
+      }
+    }
+    if (layouts.empty()) return;
+    const size_t first = layouts.front().program;
+    for (const Layout& l : layouts) {
+      if (l.program == first) continue;
+      bool same = false, sameLength = false;
+      for (const Layout& f : layouts) {
+        if (f.program != first) continue;
+        same = same || widthList(*f.field) == widthList(*l.field);
+        sameLength = sameLength || f.recordLength == l.recordLength;
+      }
+      const std::string other = map_.programs[first].name;
+      const Layout& theirs = *std::find_if(layouts.begin(), layouts.end(),
+                                           [&](const Layout& f) { return f.program == first; });
+      if (!same) {
+        report(kFieldMismatch, l.program, l.field->place,
+               "FIELD of " + file.key + " is " + widths(*l.field) + " here and " +
+                   widths(*theirs.field) + " in " + other);
+      } else if (!sameLength) {
+        report(kFieldMismatch, l.program, l.field->place,
+               file.key + " has " + std::to_string(l.recordLength) + "-byte records here and " +
+                   std::to_string(theirs.recordLength) + " in " + other);
+      }
+    }
+  }
+
+  // The first use of the file that reads (or writes) it.
+  const DataUse* firstUse(const MapFile& file, bool reading) const {
+    for (const DataUse& use : file.uses) {
+      const FileUse& f = map_.programs[use.program].links.files[use.use];
+      if (reading ? usesRead(f) : usesWrite(f)) return &use;
+    }
+    return nullptr;
+  }
+
+  void readWritten(const MapFile& file) {
+    if (file.key.find_first_of("*?") != std::string::npos) return;
+    if (file.read && !file.written && !file.present) {
+      const DataUse* use = firstUse(file, true);
+      report(kReadNeverWritten, use->program, map_.programs[use->program].links.files[use->use].place,
+             file.key + " is read, but no program of the folder writes it and it is not in the folder");
+    }
+    if (file.written && !file.read) {
+      const DataUse* use = firstUse(file, false);
+      report(kWrittenNeverRead, use->program, map_.programs[use->program].links.files[use->use].place,
+             file.key + " is written, but no program of the folder reads it");
+    }
+  }
+
+  const FolderMap& map_;
+  std::vector<MapFinding> out_;
+};
+
+}  // namespace
+
+const std::vector<CheckInfo>& mapChecks() {
+  static const std::vector<CheckInfo> checks = {
+      {"missing-program", Severity::Error, true, nullptr},
+      {"missing-entry-line", Severity::Error, true, nullptr},
+      {"chain-loses-variable", Severity::Warning, true, nullptr},
+      {"common-mismatch", Severity::Warning, true, nullptr},
+      {"field-mismatch", Severity::Warning, true, nullptr},
+      {"read-never-written", Severity::Warning, true, nullptr},
+      {"written-never-read", Severity::Note, true, nullptr},
+  };
+  return checks;
+}
+
+std::vector<MapFinding> runMapChecks(const FolderMap& map) {
+  return Checker(map).run();
+}
+
+std::string formatMapFinding(const FolderMap& map, const MapFinding& finding) {
+  return formatFinding(programLabel(map.programs[finding.program]), finding.reported);
+}
+
+std::string formatMapSummary(const std::vector<MapFinding>& findings) {
+  std::vector<ReportedFinding> all;
+  for (const MapFinding& f : findings) all.push_back(f.reported);
+  return formatSummary("map", all);
+}
+
+bool mapHasError(const std::vector<MapFinding>& findings) {
+  return std::any_of(findings.begin(), findings.end(), [](const MapFinding& f) {
+    return f.reported.check->severity == Severity::Error;
+  });
+}
+
+std::string startText(const ProgramStart& start, const std::string& value) {
+  std::string out = std::string(startVerbName(start.verb)) + " \"" + value + "\"";
+  if (start.entryLine) out += "," + std::to_string(*start.entryLine);
+  if (start.all) out += start.entryLine ? ",ALL" : ",,ALL";
+  return out;
+}
+
+}  // namespace korva

@@ -1,0 +1,31 @@
+#pragma once
+// Reads the programs of a map: every program of a folder (the .BAS files
+// that hold programs, saved as text, tokenised or protected, and every
+// other program file that one of them starts, such as TREK.PRG), or the
+// programs named one by one, each with the files of its folder beside it.
+// The programs are read in parallel, each once.
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "map/folder_map.h"
+
+namespace korva {
+
+// A folder or program that cannot be read at all; what() is the message.
+struct MapInputError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+// Reads and relates. A program that cannot be read is kept with its error.
+// `jobs` threads read the programs (at least one).
+FolderMap readFolderMap(const std::vector<std::string>& inputs, unsigned jobs);
+
+// The kind of a file from its first bytes: FFh or FEh a saved program,
+// FDh a memory image, a digit or blank first a program saved as text.
+FolderFileKind folderFileKind(std::string_view head);
+
+// Reads one program from its bytes into `program` (form, links, error).
+void readMapProgram(const std::string& bytes, MapProgram& program);
+
+}  // namespace korva
