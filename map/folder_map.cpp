@@ -102,18 +102,35 @@ void gatherFiles(FolderMap& map, Index& index, size_t p) {
       if (std::find(targets.begin(), targets.end(), at->second) == targets.end())
         targets.push_back(at->second);
       file.uses.push_back({p, u, value});
-      file.read = file.read || usesRead(use);
-      file.written = file.written || usesWrite(use);
+      file.read = file.read || usesRead(program.links, use);
+      file.written = file.written || usesWrite(program.links, use);
     }
   }
 }
 
 }  // namespace
 
-bool usesRead(const FileUse& use) {
+namespace {
+
+// Whether the program GETs (or PUTs) records of the random file: true also
+// when it does neither, or names a computed file number.
+bool accesses(const ProgramLinks& program, const FileUse& use, bool put) {
+  bool any = false;
+  for (const RecordAccess& r : program.records) {
+    if (r.fileNumber && use.fileNumber && *r.fileNumber != *use.fileNumber) continue;
+    any = true;
+    if (r.put == put) return true;
+  }
+  return !any;
+}
+
+}  // namespace
+
+bool usesRead(const ProgramLinks& program, const FileUse& use) {
   switch (use.verb) {
     case FileVerb::Open:
-      return use.mode == OpenMode::Input || use.mode == OpenMode::Random;
+      return use.mode == OpenMode::Input ||
+             (use.mode == OpenMode::Random && accesses(program, use, false));
     case FileVerb::Bload:
     case FileVerb::NameFrom:
       return true;
@@ -122,10 +139,11 @@ bool usesRead(const FileUse& use) {
   }
 }
 
-bool usesWrite(const FileUse& use) {
+bool usesWrite(const ProgramLinks& program, const FileUse& use) {
   switch (use.verb) {
     case FileVerb::Open:
-      return use.mode != OpenMode::Input && use.mode != OpenMode::None;
+      return use.mode == OpenMode::Output || use.mode == OpenMode::Append ||
+             (use.mode == OpenMode::Random && accesses(program, use, true));
     case FileVerb::Bsave:
     case FileVerb::Save:
     case FileVerb::NameTo:

@@ -85,10 +85,12 @@ struct FolderMap {
   std::vector<ComputedName> computed;
 };
 
-// Does this use of a file read it, write it? (OPEN random does both,
-// NAME reads the old name and writes the new one, KILL does neither.)
-bool usesRead(const FileUse& use);
-bool usesWrite(const FileUse& use);
+// Does this use of a file by the program read it, write it? A random file
+// is read when the program GETs records of its number and written when it
+// PUTs them (both when it does neither or the number is computed); NAME
+// reads the old name and writes the new one; KILL does neither.
+bool usesRead(const ProgramLinks& program, const FileUse& use);
+bool usesWrite(const ProgramLinks& program, const FileUse& use);
 
 // The relations of programs already read: links resolved against the
 // folder's files, data files gathered by name.

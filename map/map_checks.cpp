@@ -4,6 +4,8 @@
 #include <map>
 #include <set>
 
+#include "export/export_text.h"
+
 namespace korva {
 
 namespace {
@@ -91,18 +93,37 @@ class Checker {
   }
 
   // The variables the program reads before it assigns them, going through
-  // its statements in file order from the entry line, with the place of
-  // the first such read.
+  // the lines it can reach from the entry line in file order, with the
+  // place of the first such read.
   static std::map<std::string, LinkPlace> readFirst(const MapProgram& p, std::optional<long> entry) {
     std::map<std::string, LinkPlace> reads;
     std::set<std::string> seen;
-    bool started = !entry;
-    for (const VariableUse& v : p.links.variables) {
-      if (!started && v.place.line >= *entry) started = true;
-      if (!started || !seen.insert(v.key).second) continue;
-      if (!v.assigns) reads.emplace(v.key, v.place);
+    const ProgramLinks& l = p.links;
+    std::vector<bool> reached = linesReached(l, entry);
+    for (size_t i = 0; i < l.flow.size(); ++i) {
+      if (!reached[i]) continue;
+      size_t last = i + 1 < l.flow.size() ? l.flow[i + 1].firstUse : l.variables.size();
+      for (size_t u = l.flow[i].firstUse; u < last; ++u) {
+        const VariableUse& v = l.variables[u];
+        if (v.key.empty()) return reads;  // CLEAR: nothing passed survives it
+        if (seen.insert(v.key).second && !v.assigns) reads.emplace(v.key, v.place);
+      }
     }
     return reads;
+  }
+
+  // What the program assigns on the way to the file line of a start.
+  static std::set<std::string> assignedBefore(const MapProgram& p, long fileLine) {
+    const ProgramLinks& l = p.links;
+    std::vector<bool> reaching = linesReaching(l, static_cast<size_t>(fileLine - 1));
+    std::set<std::string> assigned;
+    for (size_t i = 0; i < l.flow.size(); ++i) {
+      if (!reaching[i]) continue;
+      size_t last = i + 1 < l.flow.size() ? l.flow[i + 1].firstUse : l.variables.size();
+      for (size_t u = l.flow[i].firstUse; u < last; ++u)
+        if (l.variables[u].assigns) assigned.insert(l.variables[u].key);
+    }
+    return assigned;
   }
 
   void chainLosesVariable(const MapLink& link) {
@@ -111,9 +132,7 @@ class Checker {
     const MapProgram& from = map_.programs[link.from];
     const MapProgram& to = map_.programs[*link.to];
     if (!to.error.empty()) return;
-    std::set<std::string> assigned;
-    for (const VariableUse& v : from.links.variables)
-      if (v.assigns) assigned.insert(v.key);
+    std::set<std::string> assigned = assignedBefore(from, s.place.fileLine);
     std::vector<std::string> kept = commonVariables(from.links);
     std::vector<std::pair<std::string, LinkPlace>> lost;
     for (const auto& [key, place] : readFirst(to, s.entryLine)) {
@@ -125,7 +144,7 @@ class Checker {
               [](const auto& a, const auto& b) { return a.second.fileLine < b.second.fileLine; });
     std::string names;
     for (size_t i = 0; i < lost.size() && i < kMostNamedVariables; ++i) {
-      names += (i ? ", " : "") + lost[i].first;
+      names += (i ? ", " : "") + variableName(lost[i].first);
       if (lost[i].second.line >= 0) names += " (line " + std::to_string(lost[i].second.line) + ")";
     }
     if (lost.size() > kMostNamedVariables)
@@ -154,7 +173,7 @@ class Checker {
       for (const std::string& t : there) {
         if (h != t && baseName(h) == baseName(t) && std::count(here.begin(), here.end(), t) == 0) {
           report(kCommonMismatch, link.from, s.place,
-                 startText(s, link.value) + ": COMMON " + h + " here is COMMON " + t + " in " + name);
+                 startText(s, link.value) + ": COMMON " + variableName(h) + " here is COMMON " + variableName(t) + " in " + name);
         }
       }
     }
@@ -172,7 +191,7 @@ class Checker {
 
   static std::string joinedNames(const std::vector<std::string>& names) {
     std::string out;
-    for (const std::string& n : names) out += (out.empty() ? "" : ", ") + n;
+    for (const std::string& n : names) out += (out.empty() ? "" : ", ") + variableName(n);
     return out;
   }
 
@@ -250,7 +269,7 @@ class Checker {
   const DataUse* firstUse(const MapFile& file, bool reading) const {
     for (const DataUse& use : file.uses) {
       const FileUse& f = map_.programs[use.program].links.files[use.use];
-      if (reading ? usesRead(f) : usesWrite(f)) return &use;
+      if (reading ? usesRead(map_.programs[use.program].links, f) : usesWrite(map_.programs[use.program].links, f)) return &use;
     }
     return nullptr;
   }
@@ -262,7 +281,9 @@ class Checker {
       report(kReadNeverWritten, use->program, map_.programs[use->program].links.files[use->use].place,
              file.key + " is read, but no program of the folder writes it and it is not in the folder");
     }
-    if (file.written && !file.read) {
+    // A program saved over itself is read by the interpreter, not a data file.
+    const bool program = file.present && file.kind == FolderFileKind::Program;
+    if (file.written && !file.read && !program) {
       const DataUse* use = firstUse(file, false);
       report(kWrittenNeverRead, use->program, map_.programs[use->program].links.files[use->use].place,
              file.key + " is written, but no program of the folder reads it");
@@ -293,7 +314,9 @@ std::vector<MapFinding> runMapChecks(const FolderMap& map) {
 }
 
 std::string formatMapFinding(const FolderMap& map, const MapFinding& finding) {
-  return formatFinding(programLabel(map.programs[finding.program]), finding.reported);
+  ReportedFinding shown = finding.reported;
+  shown.finding.text = pcHighToUnicode(shown.finding.text);
+  return formatFinding(fileNameText(programLabel(map.programs[finding.program])), shown);
 }
 
 std::string formatMapSummary(const std::vector<MapFinding>& findings) {
@@ -309,9 +332,13 @@ bool mapHasError(const std::vector<MapFinding>& findings) {
 }
 
 std::string startText(const ProgramStart& start, const std::string& value) {
-  std::string out = std::string(startVerbName(start.verb)) + " \"" + value + "\"";
+  const bool literal = start.name.literal();
+  std::string out = std::string(startVerbName(start.verb)) + " " +
+                    (literal ? "\"" + value + "\"" : start.name.text);
   if (start.entryLine) out += "," + std::to_string(*start.entryLine);
   if (start.all) out += start.entryLine ? ",ALL" : ",,ALL";
+  if (!literal)
+    out += " (" + start.name.text + " = \"" + value + "\"" + (start.name.fromData ? " from DATA" : "") + ")";
   return out;
 }
 

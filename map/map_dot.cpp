@@ -107,9 +107,9 @@ class Drawing {
     for (const DataUse& d : map_.files[f].uses) {
       const FileUse& use = map_.programs[d.program].links.files[d.use];
       std::string program = "p" + std::to_string(d.program), file = "d" + std::to_string(f);
-      if (usesWrite(use)) edge(program, file, fileLabel(use), "color=gray40");
-      if (usesRead(use)) edge(file, program, fileLabel(use), "color=gray40");
-      if (!usesRead(use) && !usesWrite(use)) edge(program, file, fileLabel(use), "color=gray40, style=dotted");
+      if (usesWrite(map_.programs[d.program].links, use)) edge(program, file, fileLabel(use), "color=gray40");
+      if (usesRead(map_.programs[d.program].links, use)) edge(file, program, fileLabel(use), "color=gray40");
+      if (!usesRead(map_.programs[d.program].links, use) && !usesWrite(map_.programs[d.program].links, use)) edge(program, file, fileLabel(use), "color=gray40, style=dotted");
     }
   }
 

@@ -92,7 +92,7 @@ void programsTable(std::string& out, const FolderMap& map) {
           out += "</a>\n";
         }
     out += "</td><td class=\"name\">";
-    for (const std::string& v : commonVariables(program.links)) text(out, v + " ");
+    for (const std::string& v : commonVariables(program.links)) text(out, variableName(v) + " ");
     out += "</td></tr>\n";
   }
   out += "</table></section>\n";
@@ -102,7 +102,7 @@ void usersOf(std::string& out, const FolderMap& map, const MapFile& file, bool r
   std::set<size_t> seen;
   for (const DataUse& d : file.uses) {
     const FileUse& use = map.programs[d.program].links.files[d.use];
-    if ((reading ? usesRead(use) : usesWrite(use)) && seen.insert(d.program).second) {
+    if ((reading ? usesRead(map.programs[d.program].links, use) : usesWrite(map.programs[d.program].links, use)) && seen.insert(d.program).second) {
       programLink(out, map, d.program);
       out += "\n";
     }

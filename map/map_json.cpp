@@ -112,7 +112,7 @@ json dataFileJson(const FolderMap& map, const MapFile& f) {
   for (const DataUse& d : f.uses) {
     const FileUse& use = map.programs[d.program].links.files[d.use];
     uses.push_back({{"program", d.program}, {"use", d.use}, {"value", text(d.value)},
-                    {"reads", usesRead(use)}, {"writes", usesWrite(use)}});
+                    {"reads", usesRead(map.programs[d.program].links, use)}, {"writes", usesWrite(map.programs[d.program].links, use)}});
   }
   json out = {{"name", text(f.key)}, {"folder", path(f.folder)}, {"shown", text(f.shown)},
               {"present", f.present}, {"read", f.read}, {"written", f.written}, {"uses", uses}};

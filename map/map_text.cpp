@@ -1,6 +1,7 @@
 #include "map/map_text.h"
 
 #include "analyser/tokenised/detokeniser.h"
+#include "export/export_text.h"
 
 namespace korva {
 
@@ -22,12 +23,22 @@ std::string useText(const FileUse& use) {
   return out;
 }
 
+// The values a computed name is seen to take, some of them.
+std::string knownValues(const NameExpression& name) {
+  constexpr size_t kShown = 5;
+  if (name.values.empty()) return {};
+  std::string out = " (seen as";
+  for (size_t i = 0; i < name.values.size() && i < kShown; ++i) out += (i ? ", \"" : " \"") + name.values[i] + "\"";
+  if (name.values.size() > kShown) out += " and " + std::to_string(name.values.size() - kShown) + " more";
+  return out + ")";
+}
+
 std::string fieldText(const FieldLayout& f) {
   std::string out = "FIELD #" + std::to_string(f.fileNumber) + ":";
   for (size_t i = 0; i < f.items.size(); ++i) {
     out += (i ? ", " : " ") +
            (f.items[i].width < 0 ? std::string("?") : std::to_string(f.items[i].width)) + " AS " +
-           f.items[i].variable;
+           variableName(f.items[i].variable);
   }
   return out + " (" + std::to_string(f.width()) + " bytes)";
 }
@@ -39,9 +50,15 @@ std::string fileState(const MapFile& f) {
   return "in the folder";
 }
 
-void programSection(std::string& out, const FolderMap& map, size_t p) {
+void programSection(std::string& shown, const FolderMap& map, size_t p) {
   const MapProgram& program = map.programs[p];
-  out += "\n" + program.path + " (" + formWord(program.form) + ")\n";
+  shown += "\n" + fileNameText(program.path) + " (" + formWord(program.form) + ")\n";
+  std::string out;  // PC text, shown in Unicode
+  struct Shown {
+    std::string& to;
+    std::string& from;
+    ~Shown() { to += pcHighToUnicode(from); }
+  } atEnd{shown, out};
   if (!program.error.empty()) {
     out += "  not read: " + program.error + "\n";
     return;
@@ -56,8 +73,8 @@ void programSection(std::string& out, const FolderMap& map, size_t p) {
   for (const ComputedName& c : map.computed) {
     if (c.program != p || !c.start) continue;
     const ProgramStart& s = l.starts[c.index];
-    out += "  " + std::string(startVerbName(s.verb)) + " " + s.name.text + " -> computed at run time  [" +
-           placeText(s.place) + "]\n";
+    out += "  " + std::string(startVerbName(s.verb)) + " " + s.name.text + " -> computed at run time" +
+           knownValues(s.name) + "  [" + placeText(s.place) + "]\n";
   }
   for (size_t u = 0; u < l.files.size(); ++u) {
     const FileUse& use = l.files[u];
@@ -65,14 +82,16 @@ void programSection(std::string& out, const FolderMap& map, size_t p) {
     for (size_t f : program.fileTargets[u]) names += (names.empty() ? "" : ", ") + map.files[f].key;
     if (names.empty()) names = use.verb == FileVerb::Shell || use.verb == FileVerb::Chdir
                                    ? (use.name.values.empty() ? "computed" : use.name.values.front())
-                                   : (use.name.computed || use.name.values.empty() ? "computed at run time" : "a device");
+                                   : (use.name.computed || use.name.values.empty()
+                                          ? "computed at run time" + knownValues(use.name)
+                                          : "a device");
     out += "  " + useText(use) + " -> " + names + "  [" + placeText(use.place) + "]\n";
   }
   for (const FieldLayout& f : l.fields) out += "  " + fieldText(f) + "  [" + placeText(f.place) + "]\n";
   std::vector<std::string> common = commonVariables(l);
   if (!common.empty()) {
     out += "  COMMON";
-    for (size_t i = 0; i < common.size(); ++i) out += (i ? ", " : " ") + common[i];
+    for (size_t i = 0; i < common.size(); ++i) out += (i ? ", " : " ") + variableName(common[i]);
     out += "\n";
   }
   std::string startedBy;
@@ -90,7 +109,7 @@ std::string programsOf(const FolderMap& map, const MapFile& file, bool reading) 
   std::string out;
   for (const DataUse& d : file.uses) {
     const FileUse& use = map.programs[d.program].links.files[d.use];
-    if (!(reading ? usesRead(use) : usesWrite(use))) continue;
+    if (!(reading ? usesRead(map.programs[d.program].links, use) : usesWrite(map.programs[d.program].links, use))) continue;
     const std::string& name = map.programs[d.program].name;
     if (out.find(name) == std::string::npos) out += (out.empty() ? "" : ", ") + name;
   }
@@ -124,7 +143,7 @@ std::string mapText(const FolderMap& map, const std::vector<MapFinding>& finding
   for (size_t p = 0; p < map.programs.size(); ++p) programSection(out, map, p);
   if (!map.files.empty()) out += "\nData files\n";
   for (const MapFile& f : map.files) {
-    out += "  " + f.key + " (" + fileState(f) + ")";
+    out += "  " + pcHighToUnicode(f.key) + " (" + fileState(f) + ")";
     std::string writers = programsOf(map, f, false), readers = programsOf(map, f, true);
     if (!writers.empty()) out += ": written by " + writers;
     if (!readers.empty()) out += (writers.empty() ? ": " : "; ") + std::string("read by ") + readers;

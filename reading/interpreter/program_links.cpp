@@ -37,7 +37,10 @@ struct Tokens {
            deleteWord = tokenOf("DELETE"), len = tokenOf("LEN"), equals = tokenOf("="),
            plus = tokenOf("+"), minus = tokenOf("-"), defstr = tokenOf("DEFSTR"),
            defint = tokenOf("DEFINT"), defsng = tokenOf("DEFSNG"), defdbl = tokenOf("DEFDBL"),
-           mid = tokenOf("MID$"), lset = tokenOf("LSET"), rset = tokenOf("RSET"),
+           ifWord = tokenOf("IF"), gotoWord = tokenOf("GOTO"), gosub = tokenOf("GOSUB"),
+           resume = tokenOf("RESUME"), returnWord = tokenOf("RETURN"), end = tokenOf("END"),
+           stop = tokenOf("STOP"), get = tokenOf("GET"), put = tokenOf("PUT"), clear = tokenOf("CLEAR"), system = tokenOf("SYSTEM"),
+           mid = tokenOf("MID$"), rem = tokenOf("REM"), apostrophe = tokenOf("'"), lset = tokenOf("LSET"), rset = tokenOf("RSET"),
            swap = tokenOf("SWAP"), fn = tokenOf("FN"), def = tokenOf("DEF"), dim = tokenOf("DIM"),
            to = tokenOf("TO");
 };
@@ -101,8 +104,45 @@ class Reader {
       fileLine_ = static_cast<long>(i + 1);
       number_ = reading_.numbered ? reading_.number : -1;
       if (reading_.numbered) out_.lineNumbers.push_back(reading_.number);
+      LineFlow flow;
+      flow.number = number_;
+      flow.firstUse = out_.variables.size();
+      lineFlow(flow);
+      out_.flow.push_back(std::move(flow));
       readStatements();
     }
+  }
+
+  // The jumps of the line, and whether it goes on to the next one.
+  void lineFlow(LineFlow& flow) const {
+    const Tokens& t = tokens();
+    bool jumping = false, conditional = false;
+    uint16_t lastStart = 0;
+    bool atStart = true;
+    for (const Piece& p : pieces()) {
+      if (p.kind == PieceKind::Remark) break;
+      if (p.kind == PieceKind::Separator) {
+        atStart = true;
+        jumping = false;
+        continue;
+      }
+      if (p.kind == PieceKind::Keyword) {
+        if (p.token == t.ifWord) conditional = true;
+        jumping = p.token == t.gotoWord || p.token == t.gosub || p.token == t.then ||
+                  p.token == t.elseWord || p.token == t.resume || p.token == t.returnWord;
+        if (atStart) lastStart = p.token;
+      } else if (p.kind == PieceKind::LineNumber && jumping) {
+        flow.targets.push_back(static_cast<long>(p.value));
+      } else if (p.kind != PieceKind::Punctuation) {
+        jumping = false;
+        if (atStart) lastStart = 0;
+      }
+      atStart = false;
+    }
+    const uint16_t ends[] = {t.gotoWord, t.end, t.stop, t.returnWord, t.resume,
+                             t.system, t.run, t.chain};
+    if (!conditional && std::find(std::begin(ends), std::end(ends), lastStart) != std::end(ends))
+      flow.next = false;
   }
 
  private:
@@ -126,12 +166,37 @@ class Reader {
     return {fileLine_, static_cast<long>(pieces()[i].column), number_};
   }
 
-  // Statements end at ":" and around THEN and ELSE.
+  bool remark(size_t i) const {
+    const Piece& p = pieces()[i];
+    return p.kind == PieceKind::Remark ||
+           (p.kind == PieceKind::Keyword && (p.token == tokens().rem || p.token == tokens().apostrophe));
+  }
+
+  // A number followed by a blank and ELSE may come as the number with an
+  // exponent letter "1 E" and a name "LSE": that name is the ELSE.
+  bool elseAfterNumber(size_t i) const {
+    if (i == 0 || pieces()[i].kind != PieceKind::Name || !sameWord(text(pieces()[i]).substr(0, 3), "LSE"))
+      return false;
+    const Piece& before = pieces()[i - 1];
+    std::string_view number = text(before);
+    return before.kind == PieceKind::Number && number.size() >= 3 &&
+           (number.back() == 'E' || number.back() == 'e') && number[number.size() - 2] == ' ' &&
+           before.column + before.length == pieces()[i].column;
+  }
+
+  // Statements end at ":" and around THEN and ELSE; a remark ends the line.
   void readStatements() {
     const Pieces& ps = pieces();
     size_t begin = 0;
-    for (size_t i = 0; i <= ps.size(); ++i) {
-      bool boundary = i == ps.size() || ps[i].kind == PieceKind::Separator ||
+    size_t last = ps.size();
+    for (size_t i = 0; i < ps.size(); ++i) {
+      if (remark(i)) {
+        last = i;
+        break;
+      }
+    }
+    for (size_t i = 0; i <= last; ++i) {
+      bool boundary = i == last || ps[i].kind == PieceKind::Separator || elseAfterNumber(i) ||
                       (ps[i].kind == PieceKind::Keyword &&
                        (ps[i].token == tokens().then || ps[i].token == tokens().elseWord));
       if (!boundary) continue;
@@ -175,6 +240,8 @@ class Reader {
     if (sign == 0) sign = types_.of(name.empty() ? 'A' : name[0]);
     return name + sign + (array ? "()" : "");
   }
+
+  bool isData(size_t i) const { return i < end_ && pieces()[i].kind == PieceKind::Data; }
 
   bool subscripted(size_t i) const { return isPunctuation(i + 1, '('); }
 
@@ -301,8 +368,8 @@ class Reader {
       assignment(p.kind == PieceKind::Name ? begin : begin + 1);
       return;
     }
-    if (p.kind == PieceKind::Data) {
-      dataItems(text(p));
+    if (p.kind == PieceKind::Data || (p.kind == PieceKind::Keyword && isData(begin + 1))) {
+      dataItems(text(pieces()[p.kind == PieceKind::Data ? begin : begin + 1]));
       return;
     }
     if (p.kind != PieceKind::Keyword) {
@@ -331,6 +398,14 @@ class Reader {
     if (k == t.swap) return targets(begin + 1, Source::Swap);
     if (k == t.defstr || k == t.defint || k == t.defsng || k == t.defdbl) return defaults(begin);
     if (k == t.def || k == t.dim) return;
+    if ((k == t.get || k == t.put) && !isPunctuation(begin + 1, '(')) {
+      out_.records.push_back({fileNumberAt(begin + 1, operandEnd(begin + 1)), k == t.put, placeOf(begin)});
+      return uses(begin + 1, end_);
+    }
+    if (k == t.clear) {
+      out_.variables.push_back({"", true, placeOf(begin)});
+      return uses(begin + 1, end_);
+    }
     uses(begin + 1, end_);
   }
 
@@ -446,12 +521,13 @@ class Reader {
     const Piece& p = pieces()[begin];
     if (p.kind == PieceKind::LineNumber) return static_cast<long>(p.value);
     if (p.kind != PieceKind::Number) return std::nullopt;
+    // The digits the number starts with: a number piece may run on over
+    // blanks into an exponent letter ("1000 ELSE" reads as "1000 E").
     std::string_view digits = text(p);
     long value = 0;
-    for (char c : digits) {
-      if (c < '0' || c > '9') return std::nullopt;
-      value = value * 10 + (c - '0');
-    }
+    size_t i = 0;
+    for (; i < digits.size() && digits[i] >= '0' && digits[i] <= '9'; ++i) value = value * 10 + (digits[i] - '0');
+    if (i == 0 || (i < digits.size() && digits[i] == '.')) return std::nullopt;
     return value;
   }
 
@@ -487,7 +563,9 @@ class Reader {
       size_t from = at + 1;
       at = operandEnd(from);
       if (operand == 1 && from < at && !isWord(from, "ALL") && !isKeyword(from, tokens().deleteWord)) {
-        s.entryLine = numberAt(from, at);
+        // The line is a constant; what follows it can only be the next
+        // operand (or a word the constant's reading ran into).
+        s.entryLine = numberAt(from, from + 1);
         uses(from, at);
       } else if (isWord(from, "ALL")) {
         s.all = true;
@@ -647,12 +725,87 @@ ProgramLinks findProgramLinks(const std::vector<std::string>& lines) {
   return links;
 }
 
+namespace {
+
+// The file lines of each line number (the first line that has it).
+std::map<long, size_t> lineIndex(const ProgramLinks& links) {
+  std::map<long, size_t> index;
+  for (size_t i = 0; i < links.flow.size(); ++i)
+    if (links.flow[i].number >= 0) index.emplace(links.flow[i].number, i);
+  return index;
+}
+
+}  // namespace
+
+std::vector<bool> linesReached(const ProgramLinks& links, std::optional<long> entry) {
+  const size_t n = links.flow.size();
+  std::vector<bool> reached(n, false);
+  size_t first = 0;
+  while (entry && first < n && links.flow[first].number < *entry) ++first;
+  if (first >= n) return reached;
+  std::map<long, size_t> index = lineIndex(links);
+  std::vector<size_t> pending = {first};
+  reached[first] = true;
+  while (!pending.empty()) {
+    size_t i = pending.back();
+    pending.pop_back();
+    auto visit = [&](size_t j) {
+      if (j < n && !reached[j]) {
+        reached[j] = true;
+        pending.push_back(j);
+      }
+    };
+    if (links.flow[i].next) visit(i + 1);
+    for (long target : links.flow[i].targets) {
+      auto at = index.find(target);
+      if (at != index.end()) visit(at->second);
+    }
+  }
+  return reached;
+}
+
+std::vector<bool> linesReaching(const ProgramLinks& links, size_t to) {
+  const size_t n = links.flow.size();
+  std::vector<std::vector<size_t>> before(n);
+  std::map<long, size_t> index = lineIndex(links);
+  for (size_t i = 0; i < n; ++i) {
+    if (links.flow[i].next && i + 1 < n) before[i + 1].push_back(i);
+    for (long target : links.flow[i].targets) {
+      auto at = index.find(target);
+      if (at != index.end()) before[at->second].push_back(i);
+    }
+  }
+  std::vector<bool> reaching(n, false);
+  if (to >= n) return reaching;
+  std::vector<size_t> pending = {to};
+  reaching[to] = true;
+  while (!pending.empty()) {
+    size_t i = pending.back();
+    pending.pop_back();
+    for (size_t j : before[i]) {
+      if (!reaching[j]) {
+        reaching[j] = true;
+        pending.push_back(j);
+      }
+    }
+  }
+  return reaching;
+}
+
 std::vector<std::string> commonVariables(const ProgramLinks& links) {
   std::vector<std::string> out;
   for (const CommonDeclaration& c : links.commons)
     for (const std::string& v : c.variables)
       if (std::find(out.begin(), out.end(), v) == out.end()) out.push_back(v);
   return out;
+}
+
+std::string variableName(const std::string& key) {
+  std::string name = key;
+  bool array = name.size() > 2 && name.compare(name.size() - 2, 2, "()") == 0;
+  if (array) name.resize(name.size() - 2);
+  if (!name.empty() && name.back() == '!') name.pop_back();
+  return array ? name + "()" : name;
 }
 
 std::string_view startVerbName(StartVerb verb) {

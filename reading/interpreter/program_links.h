@@ -76,6 +76,13 @@ struct FieldLayout {
   }
 };
 
+// GET or PUT of a record of a random file.
+struct RecordAccess {
+  std::optional<long> fileNumber;  // none when computed
+  bool put = false;
+  LinkPlace place;
+};
+
 struct CommonDeclaration {
   std::vector<std::string> variables;  // keys, in order ("RH", "A$()")
   LinkPlace place;
@@ -83,11 +90,23 @@ struct CommonDeclaration {
 
 // One use of a variable in file order. The key is the name in capitals
 // with its type sign (given or from DEFSTR/DEFINT/DEFSNG/DEFDBL, "!" when
-// none), and "()" for an array.
+// none), and "()" for an array. CLEAR, which clears every variable, is a
+// use with an empty key that assigns.
 struct VariableUse {
   std::string key;
   bool assigns = false;
   LinkPlace place;
+};
+
+// Where the program can go from one line of the file: the lines its
+// GOTO, GOSUB, THEN, ELSE, RESUME and RETURN name, and the next line unless
+// the line ends, without an IF, in GOTO, END, STOP, RETURN, RESUME, SYSTEM,
+// RUN or CHAIN.
+struct LineFlow {
+  long number = -1;  // -1 on an unnumbered line
+  std::vector<long> targets;
+  bool next = true;
+  size_t firstUse = 0;  // index in variables of the line's first use
 };
 
 struct ProgramLinks {
@@ -97,13 +116,25 @@ struct ProgramLinks {
   std::vector<CommonDeclaration> commons;
   std::vector<VariableUse> variables;
   std::vector<long> lineNumbers;  // the lines the program defines, in file order
+  std::vector<LineFlow> flow;     // one per line of the file
+  std::vector<RecordAccess> records;
 };
+
+// The lines of the file (0-based) the program can reach from the first
+// line numbered `entry` or more (from the first line when none), and those
+// from which it can reach the file line `to`.
+std::vector<bool> linesReached(const ProgramLinks& links, std::optional<long> entry);
+std::vector<bool> linesReaching(const ProgramLinks& links, size_t to);
 
 // The links of a program given as its lines (as read, without line ends).
 ProgramLinks findProgramLinks(const std::vector<std::string>& lines);
 
 // The keys of all COMMON variables, in order of declaration, each once.
 std::vector<std::string> commonVariables(const ProgramLinks& links);
+
+// A key as a person reads it: the single-precision sign a name gets by
+// default left out ("RH!" is RH, "A$()" stays).
+std::string variableName(const std::string& key);
 
 std::string_view startVerbName(StartVerb verb);  // "RUN", "CHAIN", "CHAIN MERGE", "MERGE", "LOAD"
 std::string_view fileVerbName(FileVerb verb);    // "OPEN", "KILL", "NAME", "NAME AS", ...
