@@ -241,27 +241,29 @@ class Checker {
       }
     }
     if (layouts.empty()) return;
-    const size_t first = layouts.front().program;
+    // The layout most programs use is the file's; the others disagree.
+    std::map<std::vector<long>, std::set<size_t>> users;
+    for (const Layout& l : layouts) users[widthList(*l.field)].insert(l.program);
+    auto common = std::max_element(users.begin(), users.end(), [](const auto& a, const auto& b) {
+      return a.second.size() < b.second.size();
+    });
+    const Layout& usual = *std::find_if(layouts.begin(), layouts.end(), [&](const Layout& l) {
+      return widthList(*l.field) == common->first;
+    });
+    const std::string usualText = widths(*usual.field) + " in " + map_.programs[usual.program].name;
+    std::set<size_t> reported;
     for (const Layout& l : layouts) {
-      if (l.program == first) continue;
-      bool same = false, sameLength = false;
-      for (const Layout& f : layouts) {
-        if (f.program != first) continue;
-        same = same || widthList(*f.field) == widthList(*l.field);
-        sameLength = sameLength || f.recordLength == l.recordLength;
-      }
-      const std::string other = map_.programs[first].name;
-      const Layout& theirs = *std::find_if(layouts.begin(), layouts.end(),
-                                           [&](const Layout& f) { return f.program == first; });
-      if (!same) {
-        report(kFieldMismatch, l.program, l.field->place,
-               "FIELD of " + file.key + " is " + widths(*l.field) + " here and " +
-                   widths(*theirs.field) + " in " + other);
-      } else if (!sameLength) {
-        report(kFieldMismatch, l.program, l.field->place,
-               file.key + " has " + std::to_string(l.recordLength) + "-byte records here and " +
-                   std::to_string(theirs.recordLength) + " in " + other);
-      }
+      if (common->second.count(l.program) || !reported.insert(l.program).second) continue;
+      report(kFieldMismatch, l.program, l.field->place,
+             "FIELD of " + file.key + " is " + widths(*l.field) + " here and " + usualText);
+    }
+    for (const Layout& l : layouts) {
+      if (!common->second.count(l.program) || l.recordLength == usual.recordLength ||
+          !reported.insert(l.program).second)
+        continue;
+      report(kFieldMismatch, l.program, l.field->place,
+             file.key + " has " + std::to_string(l.recordLength) + "-byte records here and " +
+                 std::to_string(usual.recordLength) + " in " + map_.programs[usual.program].name);
     }
   }
 

@@ -14,6 +14,13 @@ constexpr const char* kProgramShape = "shape=box";
 constexpr const char* kFileShape = "shape=cylinder, color=gray40";
 constexpr const char* kMissingShape = "shape=box, style=dashed, color=red, fontcolor=red";
 
+// A label of two lines in DOT's own escape for a line break.
+std::string twoLines(const std::string& first, const std::string& second) {
+  std::string top = dotQuoted(first);
+  top.pop_back();
+  return top + "\\n" + dotQuoted(second).substr(1);
+}
+
 std::string startLabel(const ProgramStart& s) {
   std::string label(startVerbName(s.verb));
   if (s.entryLine) label += " " + std::to_string(*s.entryLine);
@@ -62,7 +69,8 @@ class Drawing {
       const MapFile& file = map_.files[i];
       if (file.folder != folder) continue;
       out_ += "    d" + std::to_string(i) + " [" + kFileShape + ", label=" +
-              dotQuoted(pcHighToUnicode(file.key) + (file.present ? "" : "\n(not in folder)")) +
+              (file.present ? dotQuoted(pcHighToUnicode(file.key))
+                            : twoLines(pcHighToUnicode(file.key), "(not in folder)")) +
               (file.present ? "" : ", style=dashed") + "];\n";
     }
     for (const MapLink& link : map_.links) {
@@ -70,7 +78,7 @@ class Drawing {
       std::string id = missingNode(link);
       if (!drawnMissing_.insert(id).second) continue;
       out_ += "    " + id + " [" + kMissingShape + ", label=" +
-              dotQuoted(pcHighToUnicode(link.target.key) + "\n(" + stateWord(link.state) + ")") + "];\n";
+              twoLines(pcHighToUnicode(link.target.key), "(" + stateWord(link.state) + ")") + "];\n";
     }
     out_ += "  }\n";
   }
@@ -119,8 +127,10 @@ class Drawing {
         "    legend_program [shape=box, label=\"program\"];\n"
         "    legend_file [shape=cylinder, color=gray40, label=\"data file\"];\n"
         "    legend_missing [shape=box, style=dashed, color=red, fontcolor=red, label=\"missing program\"];\n"
-        "    legend_program -> legend_missing [label=\"CHAIN line ALL\", style=bold];\n"
-        "    legend_program -> legend_program [label=\"RUN\"];\n"
+        "    legend_other [shape=box, label=\"program\"];\n"
+        "    legend_program -> legend_other [label=\"CHAIN line ALL\", style=bold];\n"
+        "    legend_program -> legend_missing [label=\"RUN\"];\n"
+        "    legend_other -> legend_program [label=\"CHAIN MERGE, MERGE, LOAD\", style=dashed];\n"
         "    legend_program -> legend_file [label=\"writes\", color=gray40];\n"
         "    legend_file -> legend_program [label=\"read by\", color=gray40];\n"
         "  }\n";

@@ -520,7 +520,7 @@ class Reader {
     if (end != begin + 1) return std::nullopt;
     const Piece& p = pieces()[begin];
     if (p.kind == PieceKind::LineNumber) return static_cast<long>(p.value);
-    if (p.kind != PieceKind::Number) return std::nullopt;
+    if (p.kind != PieceKind::Number && p.kind != PieceKind::Punctuation) return std::nullopt;
     // The digits the number starts with: a number piece may run on over
     // blanks into an exponent letter ("1000 ELSE" reads as "1000 E").
     std::string_view digits = text(p);

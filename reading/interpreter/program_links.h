@@ -32,7 +32,11 @@ struct NameExpression {
   std::vector<std::string> values;  // the names it can be, trailing blanks kept
   bool computed = false;
   bool fromData = false;
-  bool literal() const { return !computed && !fromData && values.size() == 1; }
+  // One string constant, as written.
+  bool literal() const {
+    return !computed && !fromData && values.size() == 1 && text.size() >= 2 && text.front() == '"' &&
+           text.find('"', 1) + 1 >= text.size();
+  }
 };
 
 enum class StartVerb { Run, Chain, ChainMerge, Merge, Load };
