@@ -6,8 +6,8 @@
 #include "common/devices/program_switch.h"
 #include "common/terminal/platform.h"
 #include "lister/handoff_search.h"
+#include "lister/listing_job.h"
 #include "lister/paper_prompt.h"
-#include "lister/program_listing.h"
 #include "lister/xref_report.h"
 
 namespace korva {
@@ -26,12 +26,12 @@ void setUpScreen(Console& console, Terminal& terminal) {
 
 void runListing(ListerRun& run) {
   if (run.paperPromptFlag) paperPrompt(run);
-  ListingRun listing{.console = run.console,
+  ListingJob listing{.console = run.console,
                      .disk = run.disk,
                      .printer = run.printer,
                      .errors = run.errors,
-                     .nOption = run.settings.nOption,
-                     .sOption = run.settings.sOption,
+                     .runningNumbers = run.settings.runningNumbers,
+                     .asStored = run.settings.asStored,
                      .sourceName = run.settings.sourceName};
   printProgramListing(listing);
 }

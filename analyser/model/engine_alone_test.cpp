@@ -87,13 +87,17 @@ std::optional<EngineRun> runEngine(const std::string& program) {
   return run;
 }
 
+// Blanks at both ends removed: the screen places a progress line's words,
+// the engine tells only the words.
 std::string trimmed(std::string text) {
   while (!text.empty() && text.back() == ' ') text.pop_back();
+  text.erase(0, text.find_first_not_of(' ') == std::string::npos ? text.size()
+                                                                  : text.find_first_not_of(' '));
   return text;
 }
 
 // A status text as the screen shows it: cut to 79 columns, in UTF-8,
-// trailing blanks removed.
+// blanks at both ends removed.
 std::string onScreen(const std::string& text) {
   return trimmed(pcTextToUtf8(text.substr(0, std::min<size_t>(text.size(), kStatusColumns))));
 }

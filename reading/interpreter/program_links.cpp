@@ -5,7 +5,7 @@
 #include <map>
 #include <set>
 
-#include "analyser/tokenised/token_tables.h"
+#include "reading/interpreter/token_tables.h"
 #include "reading/interpreter/tokeniser.h"
 
 namespace korva {
