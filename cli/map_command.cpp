@@ -66,10 +66,12 @@ void writePages(const MapRequest& request, const FolderMap& map,
   } catch (const GraphvizMissing& e) {
     note = std::string("No picture of the map: ") + e.what();
   }
-  writeFile((fs::path(request.output) / kMapIndexPage).string(), mapIndexPage(map, findings, svg, note), ctx);
+  writeFile((fs::path(request.output) / kMapIndexPage).string(),
+            mapIndexPage(map, findings, svg, note), ctx);
   for (size_t p = 0; p < map.programs.size(); ++p) {
     std::string page = mapProgramPage(map, p);
-    if (!page.empty()) writeFile((fs::path(request.output) / mapPageName(map, p)).string(), page, ctx);
+    if (!page.empty())
+      writeFile((fs::path(request.output) / mapPageName(map, p)).string(), page, ctx);
   }
 }
 
@@ -120,7 +122,8 @@ int runMap(const MapRequest& request, CommandContext& ctx) {
 void addMapCommand(CLI::App& app, CommandContext& ctx) {
   auto request = std::make_shared<MapRequest>();
   CLI::App* sub = app.add_subcommand(
-      "map", "Map a folder of programs: which starts which, what they pass, which files they share");
+      "map",
+      "Map a folder of programs: which starts which, what they pass, which files they share");
   sub->add_option("--format", request->format, "text (default), json, dot, svg or html")
       ->check(CLI::IsMember(kMapFormats))
       ->option_text("FORMAT");
@@ -137,7 +140,8 @@ void addMapCommand(CLI::App& app, CommandContext& ctx) {
               "format on standard output, into it).\n"
               "Exit status: 0 no error found, 1 an error found, a program not read or output "
               "failed, 2 usage.");
-  sub->callback([request, &ctx] { ctx.action = [request, &ctx] { return runMap(*request, ctx); }; });
+  sub->callback(
+      [request, &ctx] { ctx.action = [request, &ctx] { return runMap(*request, ctx); }; });
 }
 
 }  // namespace korva

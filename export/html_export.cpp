@@ -270,8 +270,8 @@ ListingSpans listingSpans(const PageLinks& links) {
   return out;
 }
 
-void appendLine(std::string& out, const PageLinks& links, const Anchors& a,
-                std::string_view text, std::span<const Span> spans) {
+void appendLine(std::string& out, const PageLinks& links, const Anchors& a, std::string_view text,
+                std::span<const Span> spans) {
   size_t at = 0;
   for (const Span& s : spans) {
     if (s.column < 1) continue;

@@ -31,7 +31,8 @@ struct MapProgram {
   ProgramForm form = ProgramForm::Text;
   std::string error;  // why it could not be read; empty when it was
   ProgramLinks links;
-  std::vector<std::vector<size_t>> fileTargets;  // per use in links.files: indexes in the map's files
+  std::vector<std::vector<size_t>>
+      fileTargets;  // per use in links.files: indexes in the map's files
 };
 
 enum class TargetState {
@@ -43,8 +44,8 @@ enum class TargetState {
 
 // One program a start statement can reach: a value of its name.
 struct MapLink {
-  size_t from = 0;   // index in programs
-  size_t start = 0;  // index in from's links.starts
+  size_t from = 0;    // index in programs
+  size_t start = 0;   // index in from's links.starts
   std::string value;  // the name as the program gives it
   FileName target;
   TargetState state = TargetState::Missing;

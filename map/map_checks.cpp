@@ -51,7 +51,8 @@ class Checker {
 
  private:
   void report(CheckIndex check, size_t program, const LinkPlace& place, std::string text) {
-    out_.push_back({program, {{place.fileLine, place.column, std::move(text)}, &mapChecks()[check]}});
+    out_.push_back(
+        {program, {{place.fileLine, place.column, std::move(text)}, &mapChecks()[check]}});
   }
 
   const ProgramStart& startOf(const MapLink& link) const {
@@ -66,9 +67,10 @@ class Checker {
                              : "\"" + link.value + "\" names no program file";
       report(kMissingProgram, link.from, s.place, startText(s, link.value) + ": " + what);
     } else if (link.state == TargetState::NotProgram) {
-      const bool image = std::any_of(map_.entries.begin(), map_.entries.end(), [&](const FolderFile& f) {
-        return f.key == link.target.key && f.kind == FolderFileKind::Image;
-      });
+      const bool image =
+          std::any_of(map_.entries.begin(), map_.entries.end(), [&](const FolderFile& f) {
+            return f.key == link.target.key && f.kind == FolderFileKind::Image;
+          });
       report(kMissingProgram, link.from, s.place,
              startText(s, link.value) + ": " + link.target.key + " is not a program" +
                  (image ? " (a BSAVE memory image)" : ""));
@@ -95,7 +97,8 @@ class Checker {
   // The variables the program reads before it assigns them, going through
   // the lines it can reach from the entry line in file order, with the
   // place of the first such read.
-  static std::map<std::string, LinkPlace> readFirst(const MapProgram& p, std::optional<long> entry) {
+  static std::map<std::string, LinkPlace> readFirst(const MapProgram& p,
+                                                    std::optional<long> entry) {
     std::map<std::string, LinkPlace> reads;
     std::set<std::string> seen;
     const ProgramLinks& l = p.links;
@@ -157,7 +160,8 @@ class Checker {
 
   static std::string baseName(const std::string& key) {
     std::string base = key;
-    if (base.size() > 2 && base.compare(base.size() - 2, 2, "()") == 0) base.resize(base.size() - 2);
+    if (base.size() > 2 && base.compare(base.size() - 2, 2, "()") == 0)
+      base.resize(base.size() - 2);
     if (!base.empty()) base.pop_back();  // the type sign
     return base;
   }
@@ -173,7 +177,8 @@ class Checker {
       for (const std::string& t : there) {
         if (h != t && baseName(h) == baseName(t) && std::count(here.begin(), here.end(), t) == 0) {
           report(kCommonMismatch, link.from, s.place,
-                 startText(s, link.value) + ": COMMON " + variableName(h) + " here is COMMON " + variableName(t) + " in " + name);
+                 startText(s, link.value) + ": COMMON " + variableName(h) + " here is COMMON " +
+                     variableName(t) + " in " + name);
         }
       }
     }
@@ -203,12 +208,14 @@ class Checker {
 
   static std::string widths(const FieldLayout& f) {
     std::string out;
-    for (const FieldItem& item : f.items) out += (out.empty() ? "" : "+") + std::to_string(item.width);
+    for (const FieldItem& item : f.items)
+      out += (out.empty() ? "" : "+") + std::to_string(item.width);
     return out + " = " + std::to_string(f.width()) + " bytes";
   }
 
   static bool known(const FieldLayout& f) {
-    return std::none_of(f.items.begin(), f.items.end(), [](const FieldItem& i) { return i.width < 0; });
+    return std::none_of(f.items.begin(), f.items.end(),
+                        [](const FieldItem& i) { return i.width < 0; });
   }
 
   static std::vector<long> widthList(const FieldLayout& f) {
@@ -271,7 +278,9 @@ class Checker {
   const DataUse* firstUse(const MapFile& file, bool reading) const {
     for (const DataUse& use : file.uses) {
       const FileUse& f = map_.programs[use.program].links.files[use.use];
-      if (reading ? usesRead(map_.programs[use.program].links, f) : usesWrite(map_.programs[use.program].links, f)) return &use;
+      if (reading ? usesRead(map_.programs[use.program].links, f)
+                  : usesWrite(map_.programs[use.program].links, f))
+        return &use;
     }
     return nullptr;
   }
@@ -280,14 +289,17 @@ class Checker {
     if (file.key.find_first_of("*?") != std::string::npos) return;
     if (file.read && !file.written && !file.present) {
       const DataUse* use = firstUse(file, true);
-      report(kReadNeverWritten, use->program, map_.programs[use->program].links.files[use->use].place,
-             file.key + " is read, but no program of the folder writes it and it is not in the folder");
+      report(kReadNeverWritten, use->program,
+             map_.programs[use->program].links.files[use->use].place,
+             file.key +
+                 " is read, but no program of the folder writes it and it is not in the folder");
     }
     // A program saved over itself is read by the interpreter, not a data file.
     const bool program = file.present && file.kind == FolderFileKind::Program;
     if (file.written && !file.read && !program) {
       const DataUse* use = firstUse(file, false);
-      report(kWrittenNeverRead, use->program, map_.programs[use->program].links.files[use->use].place,
+      report(kWrittenNeverRead, use->program,
+             map_.programs[use->program].links.files[use->use].place,
              file.key + " is written, but no program of the folder reads it");
     }
   }
@@ -340,7 +352,8 @@ std::string startText(const ProgramStart& start, const std::string& value) {
   if (start.entryLine) out += "," + std::to_string(*start.entryLine);
   if (start.all) out += start.entryLine ? ",ALL" : ",,ALL";
   if (!literal)
-    out += " (" + start.name.text + " = \"" + value + "\"" + (start.name.fromData ? " from DATA" : "") + ")";
+    out += " (" + start.name.text + " = \"" + value + "\"" +
+           (start.name.fromData ? " from DATA" : "") + ")";
   return out;
 }
 

@@ -55,8 +55,9 @@ TEST(MapChecks, FindingsAreWrittenAsCheckWritesThem) {
   std::vector<MapFinding> findings = runMapChecks(map);
   ASSERT_EQ(findings.size(), 1u);
   EXPECT_EQ(formatMapFinding(map, findings[0]),
-            kFixtures + "missing-entry-line/START.BAS:2:4: error: CHAIN \"PART\",150: PART.BAS has no "
-                        "line 150 [missing-entry-line]");
+            kFixtures +
+                "missing-entry-line/START.BAS:2:4: error: CHAIN \"PART\",150: PART.BAS has no "
+                "line 150 [missing-entry-line]");
   EXPECT_EQ(formatMapSummary(findings), "map: 1 error, 0 warnings, 0 notes");
   EXPECT_TRUE(mapHasError(findings));
 }
@@ -73,11 +74,13 @@ TEST(MapChecks, ChainLosesOnlyWhatIsReadBeforeItIsAssigned) {
 
 TEST(MapChecks, EveryCheckHasItsSeverity) {
   std::vector<std::string> names;
-  for (const CheckInfo& c : mapChecks()) names.push_back(std::string(c.name) + ":" + std::string(severityName(c.severity)));
-  EXPECT_EQ(names, (std::vector<std::string>{"missing-program:error", "missing-entry-line:error",
-                                             "chain-loses-variable:warning", "common-mismatch:warning",
-                                             "field-mismatch:warning", "read-never-written:warning",
-                                             "written-never-read:note"}));
+  for (const CheckInfo& c : mapChecks())
+    names.push_back(std::string(c.name) + ":" + std::string(severityName(c.severity)));
+  EXPECT_EQ(names,
+            (std::vector<std::string>{"missing-program:error", "missing-entry-line:error",
+                                      "chain-loses-variable:warning", "common-mismatch:warning",
+                                      "field-mismatch:warning", "read-never-written:warning",
+                                      "written-never-read:note"}));
 }
 
 }  // namespace

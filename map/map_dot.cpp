@@ -41,8 +41,9 @@ class Drawing {
   Drawing(const FolderMap& map, const MapDotOptions& options) : map_(map), options_(options) {}
 
   std::string draw() {
-    out_ = "digraph \"map\" {\n  rankdir=LR;\n  node [fontname=\"monospace\"];\n"
-           "  edge [fontname=\"monospace\", fontsize=10];\n";
+    out_ =
+        "digraph \"map\" {\n  rankdir=LR;\n  node [fontname=\"monospace\"];\n"
+        "  edge [fontname=\"monospace\", fontsize=10];\n";
     for (size_t f = 0; f < map_.folders.size(); ++f) cluster(f);
     for (const MapLink& link : map_.links) linkEdge(link);
     for (size_t f = 0; f < map_.files.size(); ++f) fileEdges(f);
@@ -54,13 +55,13 @@ class Drawing {
  private:
   void cluster(size_t f) {
     const std::string& folder = map_.folders[f];
-    out_ += "  subgraph \"cluster_" + std::to_string(f) + "\" {\n    label=" +
-            dotQuoted(fileNameText(folder)) + ";\n";
+    out_ += "  subgraph \"cluster_" + std::to_string(f) +
+            "\" {\n    label=" + dotQuoted(fileNameText(folder)) + ";\n";
     for (size_t p = 0; p < map_.programs.size(); ++p) {
       const MapProgram& program = map_.programs[p];
       if (program.folder != folder) continue;
-      out_ += "    p" + std::to_string(p) + " [" + kProgramShape + ", label=" +
-              dotQuoted(fileNameText(program.name));
+      out_ += "    p" + std::to_string(p) + " [" + kProgramShape +
+              ", label=" + dotQuoted(fileNameText(program.name));
       if (!program.error.empty()) out_ += ", color=red";
       if (options_.programPage) out_ += ", URL=" + dotQuoted(options_.programPage(p));
       out_ += "];\n";
@@ -78,16 +79,20 @@ class Drawing {
       std::string id = missingNode(link);
       if (!drawnMissing_.insert(id).second) continue;
       out_ += "    " + id + " [" + kMissingShape + ", label=" +
-              twoLines(pcHighToUnicode(link.target.key), "(" + stateWord(link.state) + ")") + "];\n";
+              twoLines(pcHighToUnicode(link.target.key), "(" + stateWord(link.state) + ")") +
+              "];\n";
     }
     out_ += "  }\n";
   }
 
   static std::string stateWord(TargetState state) {
     switch (state) {
-      case TargetState::NotMapped: return "not mapped";
-      case TargetState::NotProgram: return "not a program";
-      default: return "missing";
+      case TargetState::NotMapped:
+        return "not mapped";
+      case TargetState::NotProgram:
+        return "not a program";
+      default:
+        return "missing";
     }
   }
 
@@ -107,7 +112,9 @@ class Drawing {
   void linkEdge(const MapLink& link) {
     const ProgramStart& s = map_.programs[link.from].links.starts[link.start];
     std::string to = link.to ? "p" + std::to_string(*link.to) : missingNode(link);
-    const char* style = s.verb == StartVerb::Run ? "" : s.verb == StartVerb::Chain ? "style=bold" : "style=dashed";
+    const char* style = s.verb == StartVerb::Run     ? ""
+                        : s.verb == StartVerb::Chain ? "style=bold"
+                                                     : "style=dashed";
     edge("p" + std::to_string(link.from), to, startLabel(s), style);
   }
 
@@ -115,9 +122,13 @@ class Drawing {
     for (const DataUse& d : map_.files[f].uses) {
       const FileUse& use = map_.programs[d.program].links.files[d.use];
       std::string program = "p" + std::to_string(d.program), file = "d" + std::to_string(f);
-      if (usesWrite(map_.programs[d.program].links, use)) edge(program, file, fileLabel(use), "color=gray40");
-      if (usesRead(map_.programs[d.program].links, use)) edge(file, program, fileLabel(use), "color=gray40");
-      if (!usesRead(map_.programs[d.program].links, use) && !usesWrite(map_.programs[d.program].links, use)) edge(program, file, fileLabel(use), "color=gray40, style=dotted");
+      if (usesWrite(map_.programs[d.program].links, use))
+        edge(program, file, fileLabel(use), "color=gray40");
+      if (usesRead(map_.programs[d.program].links, use))
+        edge(file, program, fileLabel(use), "color=gray40");
+      if (!usesRead(map_.programs[d.program].links, use) &&
+          !usesWrite(map_.programs[d.program].links, use))
+        edge(program, file, fileLabel(use), "color=gray40, style=dotted");
     }
   }
 
@@ -126,7 +137,8 @@ class Drawing {
         "  subgraph \"cluster_legend\" {\n    label=\"legend\";\n"
         "    legend_program [shape=box, label=\"program\"];\n"
         "    legend_file [shape=cylinder, color=gray40, label=\"data file\"];\n"
-        "    legend_missing [shape=box, style=dashed, color=red, fontcolor=red, label=\"missing program\"];\n"
+        "    legend_missing [shape=box, style=dashed, color=red, fontcolor=red, label=\"missing "
+        "program\"];\n"
         "    legend_other [shape=box, label=\"program\"];\n"
         "    legend_program -> legend_other [label=\"CHAIN line ALL\", style=bold];\n"
         "    legend_program -> legend_missing [label=\"RUN\"];\n"

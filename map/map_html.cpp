@@ -34,8 +34,10 @@ void text(std::string& out, const std::string& pc) {
 void name(std::string& out, const std::string& fileName) {
   std::string utf8 = fileNameText(fileName);
   for (char c : utf8) {
-    if (static_cast<unsigned char>(c) >= 0x80) out += c;
-    else appendHtmlText(out, std::string_view(&c, 1));
+    if (static_cast<unsigned char>(c) >= 0x80)
+      out += c;
+    else
+      appendHtmlText(out, std::string_view(&c, 1));
   }
 }
 
@@ -48,14 +50,17 @@ void programLink(std::string& out, const FolderMap& map, size_t p, const std::st
 }
 
 void programsTable(std::string& out, const FolderMap& map) {
-  out += "<section><h2 id=\"programs\">Programs</h2>\n<table>\n<tr><th>program</th><th>form</th>"
-         "<th>starts</th><th>started by</th><th>files</th><th>COMMON</th></tr>\n";
+  out +=
+      "<section><h2 id=\"programs\">Programs</h2>\n<table>\n<tr><th>program</th><th>form</th>"
+      "<th>starts</th><th>started by</th><th>files</th><th>COMMON</th></tr>\n";
   for (size_t p = 0; p < map.programs.size(); ++p) {
     const MapProgram& program = map.programs[p];
     out += "<tr id=\"P" + std::to_string(p) + "\"><td class=\"name\">";
     programLink(out, map, p);
     out += "</td><td>";
-    out += program.form == ProgramForm::Text ? "text" : program.form == ProgramForm::Tokenised ? "tokenised" : "protected";
+    out += program.form == ProgramForm::Text        ? "text"
+           : program.form == ProgramForm::Tokenised ? "tokenised"
+                                                    : "protected";
     if (!program.error.empty()) {
       out += " <span class=\"bad\">";
       text(out, program.error);
@@ -102,7 +107,9 @@ void usersOf(std::string& out, const FolderMap& map, const MapFile& file, bool r
   std::set<size_t> seen;
   for (const DataUse& d : file.uses) {
     const FileUse& use = map.programs[d.program].links.files[d.use];
-    if ((reading ? usesRead(map.programs[d.program].links, use) : usesWrite(map.programs[d.program].links, use)) && seen.insert(d.program).second) {
+    if ((reading ? usesRead(map.programs[d.program].links, use)
+                 : usesWrite(map.programs[d.program].links, use)) &&
+        seen.insert(d.program).second) {
       programLink(out, map, d.program);
       out += "\n";
     }
@@ -110,14 +117,16 @@ void usersOf(std::string& out, const FolderMap& map, const MapFile& file, bool r
 }
 
 void filesTable(std::string& out, const FolderMap& map) {
-  out += "<section><h2 id=\"files\">Data files</h2>\n<table>\n<tr><th>file</th><th>in the folder</th>"
-         "<th>written by</th><th>read by</th></tr>\n";
+  out +=
+      "<section><h2 id=\"files\">Data files</h2>\n<table>\n<tr><th>file</th><th>in the folder</th>"
+      "<th>written by</th><th>read by</th></tr>\n";
   for (size_t f = 0; f < map.files.size(); ++f) {
     const MapFile& file = map.files[f];
     out += "<tr id=\"D" + std::to_string(f) + "\"><td class=\"name\">";
     text(out, file.key);
     out += "</td><td>";
-    out += file.present ? (file.kind == FolderFileKind::Image ? "yes, a memory image" : "yes") : "no";
+    out +=
+        file.present ? (file.kind == FolderFileKind::Image ? "yes, a memory image" : "yes") : "no";
     out += "</td><td class=\"name\">";
     usersOf(out, map, file, false);
     out += "</td><td class=\"name\">";
@@ -162,9 +171,9 @@ std::vector<HtmlOutsideLink> mapOutsideLinks(const FolderMap& map, size_t progra
     if (link.from != program || !link.to) continue;
     const ProgramStart& s = map.programs[program].links.starts[link.start];
     const MapProgram& target = map.programs[*link.to];
-    bool defined = s.entryLine &&
-                   std::find(target.links.lineNumbers.begin(), target.links.lineNumbers.end(),
-                             *s.entryLine) != target.links.lineNumbers.end();
+    bool defined =
+        s.entryLine && std::find(target.links.lineNumbers.begin(), target.links.lineNumbers.end(),
+                                 *s.entryLine) != target.links.lineNumbers.end();
     HtmlOutsideLink l;
     l.fileLine = s.place.fileLine;
     l.column = s.name.column;
@@ -179,7 +188,8 @@ std::vector<HtmlOutsideLink> mapOutsideLinks(const FolderMap& map, size_t progra
 
 std::string mapIndexPage(const FolderMap& map, const std::vector<MapFinding>& findings,
                          const std::string& svg, const std::string& note) {
-  std::string out = "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n<title>";
+  std::string out =
+      "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n<title>";
   std::string title = "Map of";
   for (const std::string& f : map.folders) title += " " + fileNameText(f);
   name(out, title);
@@ -187,10 +197,11 @@ std::string mapIndexPage(const FolderMap& map, const std::vector<MapFinding>& fi
   out += kIndexStyle;
   out += "</head>\n<body>\n<h1>";
   name(out, title);
-  out += "</h1>\n<p>" + std::to_string(map.programs.size()) + " programs, " +
-         std::to_string(map.files.size()) + " data files, " + std::to_string(findings.size()) +
-         " findings.</p>\n<nav><a href=\"#programs\">Programs</a> <a href=\"#files\">Data files</a> "
-         "<a href=\"#findings\">Findings</a></nav>\n<section><h2 id=\"picture\">Map</h2>\n";
+  out +=
+      "</h1>\n<p>" + std::to_string(map.programs.size()) + " programs, " +
+      std::to_string(map.files.size()) + " data files, " + std::to_string(findings.size()) +
+      " findings.</p>\n<nav><a href=\"#programs\">Programs</a> <a href=\"#files\">Data files</a> "
+      "<a href=\"#findings\">Findings</a></nav>\n<section><h2 id=\"picture\">Map</h2>\n";
   size_t start = svg.find("<svg");
   if (start != std::string::npos) {
     out += "<div class=\"map\">\n" + svg.substr(start) + "</div>\n";

@@ -20,17 +20,23 @@ std::string path(const std::string& name) {
 
 std::string_view formText(ProgramForm form) {
   switch (form) {
-    case ProgramForm::Tokenised: return "tokenised";
-    case ProgramForm::Protected: return "protected";
-    default: return "text";
+    case ProgramForm::Tokenised:
+      return "tokenised";
+    case ProgramForm::Protected:
+      return "protected";
+    default:
+      return "text";
   }
 }
 
 std::string_view kindText(FolderFileKind kind) {
   switch (kind) {
-    case FolderFileKind::Program: return "program";
-    case FolderFileKind::Image: return "image";
-    default: return "other";
+    case FolderFileKind::Program:
+      return "program";
+    case FolderFileKind::Image:
+      return "image";
+    default:
+      return "other";
   }
 }
 
@@ -43,7 +49,10 @@ json placeJson(const LinkPlace& p) {
 json nameJson(const NameExpression& n) {
   json values = json::array();
   for (const std::string& v : n.values) values.push_back(text(v));
-  return {{"text", text(n.text)}, {"values", values}, {"computed", n.computed}, {"fromData", n.fromData}};
+  return {{"text", text(n.text)},
+          {"values", values},
+          {"computed", n.computed},
+          {"fromData", n.fromData}};
 }
 
 json startJson(const ProgramStart& s) {
@@ -58,7 +67,8 @@ json startJson(const ProgramStart& s) {
 }
 
 json fileJson(const FileUse& f, const std::vector<size_t>& targets, const FolderMap& map) {
-  json out = {{"verb", std::string(fileVerbName(f.verb))}, {"name", nameJson(f.name)},
+  json out = {{"verb", std::string(fileVerbName(f.verb))},
+              {"name", nameJson(f.name)},
               {"place", placeJson(f.place)}};
   if (f.mode != OpenMode::None) out["mode"] = std::string(openModeName(f.mode));
   if (f.fileNumber) out["fileNumber"] = *f.fileNumber;
@@ -80,13 +90,18 @@ json fieldJson(const FieldLayout& f) {
 }
 
 json programJson(const FolderMap& map, const MapProgram& p) {
-  json out = {{"name", path(p.name)}, {"path", path(p.path)}, {"folder", path(p.folder)},
+  json out = {{"name", path(p.name)},
+              {"path", path(p.path)},
+              {"folder", path(p.folder)},
               {"form", std::string(formText(p.form))}};
   if (!p.error.empty()) out["error"] = text(p.error);
-  json starts = json::array(), files = json::array(), fields = json::array(), common = json::array();
+  json starts = json::array(), files = json::array(), fields = json::array(),
+       common = json::array();
   for (const ProgramStart& s : p.links.starts) starts.push_back(startJson(s));
   for (size_t u = 0; u < p.links.files.size(); ++u)
-    files.push_back(fileJson(p.links.files[u], p.fileTargets.size() > u ? p.fileTargets[u] : std::vector<size_t>{}, map));
+    files.push_back(fileJson(p.links.files[u],
+                             p.fileTargets.size() > u ? p.fileTargets[u] : std::vector<size_t>{},
+                             map));
   for (const FieldLayout& f : p.links.fields) fields.push_back(fieldJson(f));
   for (const std::string& v : commonVariables(p.links)) common.push_back(text(v));
   out["starts"] = starts;
@@ -99,9 +114,13 @@ json programJson(const FolderMap& map, const MapProgram& p) {
 
 json linkJson(const FolderMap& map, const MapLink& l) {
   const ProgramStart& s = map.programs[l.from].links.starts[l.start];
-  json out = {{"from", l.from}, {"start", l.start}, {"verb", std::string(startVerbName(s.verb))},
-              {"value", text(l.value)}, {"target", text(l.target.key)},
-              {"state", std::string(targetStateName(l.state))}, {"all", s.all}};
+  json out = {{"from", l.from},
+              {"start", l.start},
+              {"verb", std::string(startVerbName(s.verb))},
+              {"value", text(l.value)},
+              {"target", text(l.target.key)},
+              {"state", std::string(targetStateName(l.state))},
+              {"all", s.all}};
   out["to"] = l.to ? json(*l.to) : json(nullptr);
   out["entryLine"] = s.entryLine ? json(*s.entryLine) : json(nullptr);
   return out;
@@ -111,11 +130,15 @@ json dataFileJson(const FolderMap& map, const MapFile& f) {
   json uses = json::array();
   for (const DataUse& d : f.uses) {
     const FileUse& use = map.programs[d.program].links.files[d.use];
-    uses.push_back({{"program", d.program}, {"use", d.use}, {"value", text(d.value)},
-                    {"reads", usesRead(map.programs[d.program].links, use)}, {"writes", usesWrite(map.programs[d.program].links, use)}});
+    uses.push_back({{"program", d.program},
+                    {"use", d.use},
+                    {"value", text(d.value)},
+                    {"reads", usesRead(map.programs[d.program].links, use)},
+                    {"writes", usesWrite(map.programs[d.program].links, use)}});
   }
-  json out = {{"name", text(f.key)}, {"folder", path(f.folder)}, {"shown", text(f.shown)},
-              {"present", f.present}, {"read", f.read}, {"written", f.written}, {"uses", uses}};
+  json out = {{"name", text(f.key)},  {"folder", path(f.folder)}, {"shown", text(f.shown)},
+              {"present", f.present}, {"read", f.read},           {"written", f.written},
+              {"uses", uses}};
   if (f.present) out["kind"] = std::string(kindText(f.kind));
   return out;
 }
@@ -134,10 +157,14 @@ json findingJson(const FolderMap& map, const MapFinding& f) {
 
 std::string_view targetStateName(TargetState state) {
   switch (state) {
-    case TargetState::Found: return "found";
-    case TargetState::NotMapped: return "not-mapped";
-    case TargetState::NotProgram: return "not-program";
-    case TargetState::Missing: return "missing";
+    case TargetState::Found:
+      return "found";
+    case TargetState::NotMapped:
+      return "not-mapped";
+    case TargetState::NotProgram:
+      return "not-program";
+    case TargetState::Missing:
+      return "missing";
   }
   return "missing";
 }
@@ -148,7 +175,9 @@ std::string mapJson(const FolderMap& map, const std::vector<MapFinding>& finding
        links = json::array(), files = json::array(), found = json::array();
   for (const std::string& f : map.folders) folders.push_back(path(f));
   for (const FolderFile& e : map.entries)
-    entries.push_back({{"folder", path(e.folder)}, {"name", path(e.name)}, {"kind", std::string(kindText(e.kind))}});
+    entries.push_back({{"folder", path(e.folder)},
+                       {"name", path(e.name)},
+                       {"kind", std::string(kindText(e.kind))}});
   for (const MapProgram& p : map.programs) programs.push_back(programJson(map, p));
   for (const MapLink& l : map.links) links.push_back(linkJson(map, l));
   for (const MapFile& f : map.files) files.push_back(dataFileJson(map, f));

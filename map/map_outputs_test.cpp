@@ -29,9 +29,12 @@ TEST(MapText, ShowsEachProgramsLinksFilesAndTheFindings) {
   Mapped m("field-mismatch");
   std::string text = mapText(m.map, m.findings);
   EXPECT_TRUE(has(text, "3 programs, 2 data files")) << text;
-  EXPECT_TRUE(has(text, "  OPEN \"people.dat\" for random as #1 len 22 -> PEOPLE.DAT  [line 10]")) << text;
+  EXPECT_TRUE(has(text, "  OPEN \"people.dat\" for random as #1 len 22 -> PEOPLE.DAT  [line 10]"))
+      << text;
   EXPECT_TRUE(has(text, "  FIELD #1: 20 AS NM$, 2 AS PHONE$ (22 bytes)  [line 20]")) << text;
-  EXPECT_TRUE(has(text, "  PEOPLE.DAT (not in the folder): written by WRITER.BAS; read by OTHER.BAS, READER.BAS"))
+  EXPECT_TRUE(
+      has(text,
+          "  PEOPLE.DAT (not in the folder): written by WRITER.BAS; read by OTHER.BAS, READER.BAS"))
       << text;
   EXPECT_TRUE(has(text, "\nFindings\n")) << text;
   EXPECT_TRUE(has(text, "map: 0 errors, 2 warnings, 1 note\n")) << text;
@@ -41,7 +44,8 @@ TEST(MapText, ShowsEntryLinesCommonAndWhoStartsAProgram) {
   Mapped m("missing-entry-line");
   std::string text = mapText(m.map, m.findings);
   EXPECT_TRUE(has(text, "  CHAIN \"PART\",100 -> PART.BAS line 100  [line 10]")) << text;
-  EXPECT_TRUE(has(text, "  CHAIN MERGE \"OVERLAY\",40,ALL -> OVERLAY.BAS line 40  [line 30]")) << text;
+  EXPECT_TRUE(has(text, "  CHAIN MERGE \"OVERLAY\",40,ALL -> OVERLAY.BAS line 40  [line 30]"))
+      << text;
   EXPECT_TRUE(has(text, "  started by START.BAS (CHAIN 100), START.BAS (CHAIN 150)")) << text;
   Mapped c("common-mismatch");
   EXPECT_TRUE(has(mapText(c.map, c.findings), "  COMMON A, B$, C\n"));
@@ -52,7 +56,8 @@ TEST(MapText, SaysWhatIsMissingComputedOrNoProgram) {
   std::string text = mapText(m.map, m.findings);
   EXPECT_TRUE(has(text, "RUN \"NOPE\" -> NOPE.BAS (missing)")) << text;
   EXPECT_TRUE(has(text, "LOAD \"PICTURE\" -> PICTURE.BAS (not a program)")) << text;
-  EXPECT_TRUE(has(text, "PICTURE.BAS: a BSAVE memory image (first byte FDh), not a program")) << text;
+  EXPECT_TRUE(has(text, "PICTURE.BAS: a BSAVE memory image (first byte FDh), not a program"))
+      << text;
   Mapped r("resolve");
   std::string resolved = mapText(r.map, r.findings);
   EXPECT_TRUE(has(resolved, "CHAIN F$ (F$ = \"GAMEONE\" from DATA) -> GAMEONE.BAS")) << resolved;
@@ -111,7 +116,9 @@ TEST(MapHtml, PagesLinkStartsToTheEntryLine) {
   EXPECT_EQ(links[0].length, 6);
   EXPECT_EQ(links[1].href, "PART.BAS.html") << "PART.BAS has no line 150";
   std::string page = mapProgramPage(e.map, 2);
-  EXPECT_TRUE(has(page, "<a class=\"out\" href=\"PART.BAS.html#L100\" title=\"CHAIN PART.BAS, line 100\">&quot;PART&quot;</a>"))
+  EXPECT_TRUE(has(page,
+                  "<a class=\"out\" href=\"PART.BAS.html#L100\" title=\"CHAIN PART.BAS, line "
+                  "100\">&quot;PART&quot;</a>"))
       << page.substr(0, 3000);
   std::string index = mapIndexPage(e.map, e.findings, "<svg><g/></svg>", "");
   EXPECT_TRUE(has(index, "<div class=\"map\">\n<svg><g/></svg>")) << index;

@@ -52,8 +52,7 @@ void listFolder(FolderMap& map, const std::string& folder) {
   if (error) throw MapInputError(folder + ": " + error.message());
   std::sort(names.begin(), names.end());
   for (const std::string& name : names) {
-    FolderFile f{folder, name, folderFileKey(name),
-                 folderFileKind(readHead(joined(folder, name)))};
+    FolderFile f{folder, name, folderFileKey(name), folderFileKind(readHead(joined(folder, name)))};
     map.entries.push_back(std::move(f));
   }
 }

@@ -17,8 +17,9 @@ const std::string kFixtures = std::string(KORVA_SOURCE_DIR) + "/tests/map/";
 struct Scratch {
   fs::path dir;
   Scratch() {
-    dir = fs::temp_directory_path() / ("korva-map-" + std::to_string(::getpid()) + "-" +
-                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    dir = fs::temp_directory_path() /
+          ("korva-map-" + std::to_string(::getpid()) + "-" +
+           ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::create_directories(dir);
   }
   ~Scratch() { fs::remove_all(dir); }
@@ -85,7 +86,9 @@ TEST(MapReader, TokenisedAndDamagedProgramsAndOtherFiles) {
   // 10 CHAIN "PART",100 as the interpreter stores it: CHAIN is FEh 8Ch, 100 an integer 1Ch.
   const char chain[] = "\xFE\x8C\"PART\",\x1C\x64\x00";
   s.write("MAIN.BAS", fixture::program({{10, std::string(chain, sizeof chain - 1)}}));
-  s.write("PART.BAS", "100 PRINT \"PART\"\r\n\x1A" "old bytes after the end");
+  s.write("PART.BAS",
+          "100 PRINT \"PART\"\r\n\x1A"
+          "old bytes after the end");
   s.write("BROKEN.BAS", std::string("\xFF\x10\x00", 3));
   s.write("SCREEN.BAS", std::string("\xFD\x00\xB8", 3));
   s.write("READ.ME", "words");

@@ -9,9 +9,12 @@ namespace {
 
 const char* formWord(ProgramForm form) {
   switch (form) {
-    case ProgramForm::Tokenised: return "tokenised";
-    case ProgramForm::Protected: return "protected";
-    default: return "text";
+    case ProgramForm::Tokenised:
+      return "tokenised";
+    case ProgramForm::Protected:
+      return "protected";
+    default:
+      return "text";
   }
 }
 
@@ -28,8 +31,10 @@ std::string knownValues(const NameExpression& name) {
   constexpr size_t kShown = 5;
   if (name.values.empty()) return {};
   std::string out = " (seen as";
-  for (size_t i = 0; i < name.values.size() && i < kShown; ++i) out += (i ? ", \"" : " \"") + name.values[i] + "\"";
-  if (name.values.size() > kShown) out += " and " + std::to_string(name.values.size() - kShown) + " more";
+  for (size_t i = 0; i < name.values.size() && i < kShown; ++i)
+    out += (i ? ", \"" : " \"") + name.values[i] + "\"";
+  if (name.values.size() > kShown)
+    out += " and " + std::to_string(name.values.size() - kShown) + " more";
   return out + ")";
 }
 
@@ -44,7 +49,8 @@ std::string fieldText(const FieldLayout& f) {
 }
 
 std::string fileState(const MapFile& f) {
-  if (!f.present) return f.key.find_first_of("*?") != std::string::npos ? "a pattern" : "not in the folder";
+  if (!f.present)
+    return f.key.find_first_of("*?") != std::string::npos ? "a pattern" : "not in the folder";
   if (f.kind == FolderFileKind::Image) return "in the folder, a BSAVE memory image";
   if (f.kind == FolderFileKind::Program) return "in the folder, a program";
   return "in the folder";
@@ -73,21 +79,23 @@ void programSection(std::string& shown, const FolderMap& map, size_t p) {
   for (const ComputedName& c : map.computed) {
     if (c.program != p || !c.start) continue;
     const ProgramStart& s = l.starts[c.index];
-    out += "  " + std::string(startVerbName(s.verb)) + " " + s.name.text + " -> computed at run time" +
-           knownValues(s.name) + "  [" + placeText(s.place) + "]\n";
+    out += "  " + std::string(startVerbName(s.verb)) + " " + s.name.text +
+           " -> computed at run time" + knownValues(s.name) + "  [" + placeText(s.place) + "]\n";
   }
   for (size_t u = 0; u < l.files.size(); ++u) {
     const FileUse& use = l.files[u];
     std::string names;
     for (size_t f : program.fileTargets[u]) names += (names.empty() ? "" : ", ") + map.files[f].key;
-    if (names.empty()) names = use.verb == FileVerb::Shell || use.verb == FileVerb::Chdir
-                                   ? (use.name.values.empty() ? "computed" : use.name.values.front())
-                                   : (use.name.computed || use.name.values.empty()
-                                          ? "computed at run time" + knownValues(use.name)
-                                          : "a device");
+    if (names.empty())
+      names = use.verb == FileVerb::Shell || use.verb == FileVerb::Chdir
+                  ? (use.name.values.empty() ? "computed" : use.name.values.front())
+                  : (use.name.computed || use.name.values.empty()
+                         ? "computed at run time" + knownValues(use.name)
+                         : "a device");
     out += "  " + useText(use) + " -> " + names + "  [" + placeText(use.place) + "]\n";
   }
-  for (const FieldLayout& f : l.fields) out += "  " + fieldText(f) + "  [" + placeText(f.place) + "]\n";
+  for (const FieldLayout& f : l.fields)
+    out += "  " + fieldText(f) + "  [" + placeText(f.place) + "]\n";
   std::vector<std::string> common = commonVariables(l);
   if (!common.empty()) {
     out += "  COMMON";
@@ -100,7 +108,8 @@ void programSection(std::string& shown, const FolderMap& map, size_t p) {
     const ProgramStart& s = map.programs[link.from].links.starts[link.start];
     std::string one = map.programs[link.from].name + " (" + std::string(startVerbName(s.verb)) +
                       (s.entryLine ? " " + std::to_string(*s.entryLine) : "") + ")";
-    if (startedBy.find(one) == std::string::npos) startedBy += (startedBy.empty() ? "" : ", ") + one;
+    if (startedBy.find(one) == std::string::npos)
+      startedBy += (startedBy.empty() ? "" : ", ") + one;
   }
   if (!startedBy.empty()) out += "  started by " + startedBy + "\n";
 }
@@ -109,7 +118,9 @@ std::string programsOf(const FolderMap& map, const MapFile& file, bool reading) 
   std::string out;
   for (const DataUse& d : file.uses) {
     const FileUse& use = map.programs[d.program].links.files[d.use];
-    if (!(reading ? usesRead(map.programs[d.program].links, use) : usesWrite(map.programs[d.program].links, use))) continue;
+    if (!(reading ? usesRead(map.programs[d.program].links, use)
+                  : usesWrite(map.programs[d.program].links, use)))
+      continue;
     const std::string& name = map.programs[d.program].name;
     if (out.find(name) == std::string::npos) out += (out.empty() ? "" : ", ") + name;
   }
@@ -127,10 +138,14 @@ std::string targetText(const FolderMap& map, const MapLink& link) {
   const ProgramStart& s = map.programs[link.from].links.starts[link.start];
   std::string at = s.entryLine ? " line " + std::to_string(*s.entryLine) : "";
   switch (link.state) {
-    case TargetState::Found: return map.programs[*link.to].name + at;
-    case TargetState::NotMapped: return link.target.key + at + " (not mapped)";
-    case TargetState::NotProgram: return link.target.key + " (not a program)";
-    case TargetState::Missing: return link.target.key + " (missing)";
+    case TargetState::Found:
+      return map.programs[*link.to].name + at;
+    case TargetState::NotMapped:
+      return link.target.key + at + " (not mapped)";
+    case TargetState::NotProgram:
+      return link.target.key + " (not a program)";
+    case TargetState::Missing:
+      return link.target.key + " (missing)";
   }
   return {};
 }
@@ -146,7 +161,8 @@ std::string mapText(const FolderMap& map, const std::vector<MapFinding>& finding
     out += "  " + pcHighToUnicode(f.key) + " (" + fileState(f) + ")";
     std::string writers = programsOf(map, f, false), readers = programsOf(map, f, true);
     if (!writers.empty()) out += ": written by " + writers;
-    if (!readers.empty()) out += (writers.empty() ? ": " : "; ") + std::string("read by ") + readers;
+    if (!readers.empty())
+      out += (writers.empty() ? ": " : "; ") + std::string("read by ") + readers;
     out += "\n";
   }
   std::string images;

@@ -46,8 +46,8 @@ FileName fileName(std::string_view written, std::string_view defaultExtension) {
     name = name.substr(separator + 1);
   }
   if (name.empty()) return out;
-  out.kind = name.find_first_of("*?") == std::string_view::npos ? NameKind::File
-                                                                 : NameKind::Pattern;
+  out.kind =
+      name.find_first_of("*?") == std::string_view::npos ? NameKind::File : NameKind::Pattern;
   out.key = shortName(name, defaultExtension);
   return out;
 }

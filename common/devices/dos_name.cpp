@@ -42,7 +42,8 @@ DosName parseDosName(const std::string& text) {
   size_t dot = rest.find('.');
   std::string name = rest.substr(0, dot);
   std::string extension = dot == std::string::npos ? std::string() : rest.substr(dot + 1);
-  if (name.empty() || name.size() > kDosMaxName || extension.size() > kDosMaxExtension) badName(text);
+  if (name.empty() || name.size() > kDosMaxName || extension.size() > kDosMaxExtension)
+    badName(text);
   if (!allNameBytes(name) || !allNameBytes(extension)) badName(text);
   result.file = extension.empty() ? name : name + "." + extension;
   return result;

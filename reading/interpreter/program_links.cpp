@@ -39,10 +39,11 @@ struct Tokens {
            defint = tokenOf("DEFINT"), defsng = tokenOf("DEFSNG"), defdbl = tokenOf("DEFDBL"),
            ifWord = tokenOf("IF"), gotoWord = tokenOf("GOTO"), gosub = tokenOf("GOSUB"),
            resume = tokenOf("RESUME"), returnWord = tokenOf("RETURN"), end = tokenOf("END"),
-           stop = tokenOf("STOP"), get = tokenOf("GET"), put = tokenOf("PUT"), clear = tokenOf("CLEAR"), system = tokenOf("SYSTEM"),
-           mid = tokenOf("MID$"), rem = tokenOf("REM"), apostrophe = tokenOf("'"), lset = tokenOf("LSET"), rset = tokenOf("RSET"),
-           swap = tokenOf("SWAP"), fn = tokenOf("FN"), def = tokenOf("DEF"), dim = tokenOf("DIM"),
-           to = tokenOf("TO");
+           stop = tokenOf("STOP"), get = tokenOf("GET"), put = tokenOf("PUT"),
+           clear = tokenOf("CLEAR"), system = tokenOf("SYSTEM"), mid = tokenOf("MID$"),
+           rem = tokenOf("REM"), apostrophe = tokenOf("'"), lset = tokenOf("LSET"),
+           rset = tokenOf("RSET"), swap = tokenOf("SWAP"), fn = tokenOf("FN"), def = tokenOf("DEF"),
+           dim = tokenOf("DIM"), to = tokenOf("TO");
 };
 
 const Tokens& tokens() {
@@ -139,8 +140,8 @@ class Reader {
       }
       atStart = false;
     }
-    const uint16_t ends[] = {t.gotoWord, t.end, t.stop, t.returnWord, t.resume,
-                             t.system, t.run, t.chain};
+    const uint16_t ends[] = {t.gotoWord, t.end,    t.stop, t.returnWord,
+                             t.resume,   t.system, t.run,  t.chain};
     if (!conditional && std::find(std::begin(ends), std::end(ends), lastStart) != std::end(ends))
       flow.next = false;
   }
@@ -155,7 +156,8 @@ class Reader {
     return i < end_ && pieces()[i].kind == PieceKind::Keyword && pieces()[i].token == token;
   }
   bool isPunctuation(size_t i, char c) const {
-    return i < end_ && pieces()[i].kind == PieceKind::Punctuation && text(pieces()[i]) == std::string_view(&c, 1);
+    return i < end_ && pieces()[i].kind == PieceKind::Punctuation &&
+           text(pieces()[i]) == std::string_view(&c, 1);
   }
   bool isWord(size_t i, std::string_view word) const {
     return i < end_ && pieces()[i].kind == PieceKind::Name && sameWord(text(pieces()[i]), word);
@@ -169,13 +171,15 @@ class Reader {
   bool remark(size_t i) const {
     const Piece& p = pieces()[i];
     return p.kind == PieceKind::Remark ||
-           (p.kind == PieceKind::Keyword && (p.token == tokens().rem || p.token == tokens().apostrophe));
+           (p.kind == PieceKind::Keyword &&
+            (p.token == tokens().rem || p.token == tokens().apostrophe));
   }
 
   // A number followed by a blank and ELSE may come as the number with an
   // exponent letter "1 E" and a name "LSE": that name is the ELSE.
   bool elseAfterNumber(size_t i) const {
-    if (i == 0 || pieces()[i].kind != PieceKind::Name || !sameWord(text(pieces()[i]).substr(0, 3), "LSE"))
+    if (i == 0 || pieces()[i].kind != PieceKind::Name ||
+        !sameWord(text(pieces()[i]).substr(0, 3), "LSE"))
       return false;
     const Piece& before = pieces()[i - 1];
     std::string_view number = text(before);
@@ -256,7 +260,8 @@ class Reader {
   }
 
   Expression expression(size_t begin, size_t end) const {
-    Expression e{spanText(begin, end), begin < end ? static_cast<long>(pieces()[begin].column) : 0, {}};
+    Expression e{
+        spanText(begin, end), begin < end ? static_cast<long>(pieces()[begin].column) : 0, {}};
     size_t i = begin;
     while (i < end) {
       size_t termEnd = i;
@@ -275,8 +280,10 @@ class Reader {
 
   Term term(size_t begin, size_t end) const {
     const Piece& p = pieces()[begin];
-    if (end == begin + 1 && p.kind == PieceKind::String) return {Term::Literal, stringValue(text(p))};
-    if (p.kind == PieceKind::Name && (end == begin + 1 || (subscripted(begin) && closing(begin + 1) == end)))
+    if (end == begin + 1 && p.kind == PieceKind::String)
+      return {Term::Literal, stringValue(text(p))};
+    if (p.kind == PieceKind::Name &&
+        (end == begin + 1 || (subscripted(begin) && closing(begin + 1) == end)))
       return {Term::Variable, variableKey(begin, end > begin + 1)};
     return {};
   }
@@ -399,7 +406,8 @@ class Reader {
     if (k == t.defstr || k == t.defint || k == t.defsng || k == t.defdbl) return defaults(begin);
     if (k == t.def || k == t.dim) return;
     if ((k == t.get || k == t.put) && !isPunctuation(begin + 1, '(')) {
-      out_.records.push_back({fileNumberAt(begin + 1, operandEnd(begin + 1)), k == t.put, placeOf(begin)});
+      out_.records.push_back(
+          {fileNumberAt(begin + 1, operandEnd(begin + 1)), k == t.put, placeOf(begin)});
       return uses(begin + 1, end_);
     }
     if (k == t.clear) {
@@ -414,7 +422,8 @@ class Reader {
     for (size_t i = begin; i < end; ++i) {
       const Piece& p = pieces()[i];
       if (p.kind != PieceKind::Name) continue;
-      if (i > 0 && pieces()[i - 1].kind == PieceKind::Keyword && pieces()[i - 1].token == tokens().fn)
+      if (i > 0 && pieces()[i - 1].kind == PieceKind::Keyword &&
+          pieces()[i - 1].token == tokens().fn)
         continue;
       if (isWord(i, "AS") || isWord(i, "ALL") || isWord(i, "OUTPUT") || isWord(i, "APPEND") ||
           isWord(i, "RANDOM") || isWord(i, "ACCESS") || isWord(i, "SHARED"))
@@ -451,8 +460,10 @@ class Reader {
       if (source == Source::Swap) out_.variables.push_back({key, false, placeOf(i)});
       assigns(i);
       ValueSources& s = sources_[key];
-      if (source == Source::Data) s.read = true;
-      else s.computed = true;
+      if (source == Source::Data)
+        s.read = true;
+      else
+        s.computed = true;
       i = after - 1;
     }
   }
@@ -461,8 +472,10 @@ class Reader {
   void inputs(size_t begin) {
     size_t i = begin;
     if (isPunctuation(i, ';')) ++i;
-    if (isPunctuation(i, '#')) i = operandEnd(i) + 1;
-    else if (i < end_ && pieces()[i].kind == PieceKind::String) i += 2;
+    if (isPunctuation(i, '#'))
+      i = operandEnd(i) + 1;
+    else if (i < end_ && pieces()[i].kind == PieceKind::String)
+      i += 2;
     targets(i, Source::Input);
   }
 
@@ -481,10 +494,12 @@ class Reader {
     char sign = k == t.defstr ? '$' : k == t.defint ? '%' : k == t.defdbl ? '#' : '!';
     for (size_t i = begin + 1; i < end_; ++i) {
       if (pieces()[i].kind != PieceKind::Name) continue;
-      char first = static_cast<char>(std::toupper(static_cast<unsigned char>(text(pieces()[i])[0])));
+      char first =
+          static_cast<char>(std::toupper(static_cast<unsigned char>(text(pieces()[i])[0])));
       char last = first;
       if (isKeyword(i + 1, t.minus) && i + 2 < end_ && pieces()[i + 2].kind == PieceKind::Name) {
-        last = static_cast<char>(std::toupper(static_cast<unsigned char>(text(pieces()[i + 2])[0])));
+        last =
+            static_cast<char>(std::toupper(static_cast<unsigned char>(text(pieces()[i + 2])[0])));
         i += 2;
       }
       for (char c = first; c >= 'A' && c <= last && c <= 'Z'; ++c) types_.sign[c - 'A'] = sign;
@@ -499,7 +514,8 @@ class Reader {
       std::string item;
       if (i < data.size() && data[i] == '"') {
         size_t close = data.find('"', i + 1);
-        item = std::string(data.substr(i + 1, close == std::string_view::npos ? close : close - i - 1));
+        item = std::string(
+            data.substr(i + 1, close == std::string_view::npos ? close : close - i - 1));
         i = close == std::string_view::npos ? data.size() : close + 1;
         i = std::min(data.find(',', i), data.size());
       } else {
@@ -526,7 +542,8 @@ class Reader {
     std::string_view digits = text(p);
     long value = 0;
     size_t i = 0;
-    for (; i < digits.size() && digits[i] >= '0' && digits[i] <= '9'; ++i) value = value * 10 + (digits[i] - '0');
+    for (; i < digits.size() && digits[i] >= '0' && digits[i] <= '9'; ++i)
+      value = value * 10 + (digits[i] - '0');
     if (i == 0 || (i < digits.size() && digits[i] == '.')) return std::nullopt;
     return value;
   }
@@ -538,7 +555,9 @@ class Reader {
         pieces()[i].kind == PieceKind::Number)
       return;  // RUN alone or RUN 100: the program itself
     ProgramStart s;
-    s.verb = k == tokens().run ? StartVerb::Run : k == tokens().load ? StartVerb::Load : StartVerb::Merge;
+    s.verb = k == tokens().run    ? StartVerb::Run
+             : k == tokens().load ? StartVerb::Load
+                                  : StartVerb::Merge;
     s.place = placeOf(begin);
     size_t nameEnd = operandEnd(i);
     uses(i, nameEnd);
@@ -562,7 +581,8 @@ class Reader {
     for (size_t at = nameEnd, operand = 1; isPunctuation(at, ','); ++operand) {
       size_t from = at + 1;
       at = operandEnd(from);
-      if (operand == 1 && from < at && !isWord(from, "ALL") && !isKeyword(from, tokens().deleteWord)) {
+      if (operand == 1 && from < at && !isWord(from, "ALL") &&
+          !isKeyword(from, tokens().deleteWord)) {
         // The line is a constant; what follows it can only be the next
         // operand (or a word the constant's reading ran into).
         s.entryLine = numberAt(from, from + 1);
@@ -614,11 +634,16 @@ class Reader {
   static OpenMode modeLetter(std::string_view letter) {
     if (letter.empty()) return OpenMode::None;
     switch (std::toupper(static_cast<unsigned char>(letter[0]))) {
-      case 'I': return OpenMode::Input;
-      case 'O': return OpenMode::Output;
-      case 'A': return OpenMode::Append;
-      case 'R': return OpenMode::Random;
-      default: return OpenMode::None;
+      case 'I':
+        return OpenMode::Input;
+      case 'O':
+        return OpenMode::Output;
+      case 'A':
+        return OpenMode::Append;
+      case 'R':
+        return OpenMode::Random;
+      default:
+        return OpenMode::None;
     }
   }
 
@@ -636,16 +661,20 @@ class Reader {
       f.fileNumber = fileNumberAt(firstEnd + 1, numberEnd);
       size_t nameEnd = operandEnd(numberEnd + 1);
       fileNames_.push_back({index, expression(numberEnd + 1, nameEnd)});
-      if (isPunctuation(nameEnd, ',')) f.recordLength = numberAt(nameEnd + 1, operandEnd(nameEnd + 1));
+      if (isPunctuation(nameEnd, ','))
+        f.recordLength = numberAt(nameEnd + 1, operandEnd(nameEnd + 1));
       return;
     }
     fileNames_.push_back({index, expression(i, firstEnd)});
     f.mode = OpenMode::Random;
     size_t at = firstEnd;
     if (isKeyword(at, tokens().forWord)) {
-      if (isKeyword(at + 1, tokens().input)) f.mode = OpenMode::Input;
-      else if (isWord(at + 1, "OUTPUT")) f.mode = OpenMode::Output;
-      else if (isWord(at + 1, "APPEND")) f.mode = OpenMode::Append;
+      if (isKeyword(at + 1, tokens().input))
+        f.mode = OpenMode::Input;
+      else if (isWord(at + 1, "OUTPUT"))
+        f.mode = OpenMode::Output;
+      else if (isWord(at + 1, "APPEND"))
+        f.mode = OpenMode::Append;
     }
     while (at < end_ && !isWord(at, "AS")) ++at;
     size_t numberEnd = operandEnd(at + 1, [this](size_t k) { return isKeyword(k, tokens().len); });
@@ -810,37 +839,56 @@ std::string variableName(const std::string& key) {
 
 std::string_view startVerbName(StartVerb verb) {
   switch (verb) {
-    case StartVerb::Run: return "RUN";
-    case StartVerb::Chain: return "CHAIN";
-    case StartVerb::ChainMerge: return "CHAIN MERGE";
-    case StartVerb::Merge: return "MERGE";
-    case StartVerb::Load: return "LOAD";
+    case StartVerb::Run:
+      return "RUN";
+    case StartVerb::Chain:
+      return "CHAIN";
+    case StartVerb::ChainMerge:
+      return "CHAIN MERGE";
+    case StartVerb::Merge:
+      return "MERGE";
+    case StartVerb::Load:
+      return "LOAD";
   }
   return "";
 }
 
 std::string_view fileVerbName(FileVerb verb) {
   switch (verb) {
-    case FileVerb::Open: return "OPEN";
-    case FileVerb::Kill: return "KILL";
-    case FileVerb::NameFrom: return "NAME";
-    case FileVerb::NameTo: return "NAME AS";
-    case FileVerb::Bload: return "BLOAD";
-    case FileVerb::Bsave: return "BSAVE";
-    case FileVerb::Save: return "SAVE";
-    case FileVerb::Chdir: return "CHDIR";
-    case FileVerb::Shell: return "SHELL";
+    case FileVerb::Open:
+      return "OPEN";
+    case FileVerb::Kill:
+      return "KILL";
+    case FileVerb::NameFrom:
+      return "NAME";
+    case FileVerb::NameTo:
+      return "NAME AS";
+    case FileVerb::Bload:
+      return "BLOAD";
+    case FileVerb::Bsave:
+      return "BSAVE";
+    case FileVerb::Save:
+      return "SAVE";
+    case FileVerb::Chdir:
+      return "CHDIR";
+    case FileVerb::Shell:
+      return "SHELL";
   }
   return "";
 }
 
 std::string_view openModeName(OpenMode mode) {
   switch (mode) {
-    case OpenMode::None: return "";
-    case OpenMode::Input: return "input";
-    case OpenMode::Output: return "output";
-    case OpenMode::Append: return "append";
-    case OpenMode::Random: return "random";
+    case OpenMode::None:
+      return "";
+    case OpenMode::Input:
+      return "input";
+    case OpenMode::Output:
+      return "output";
+    case OpenMode::Append:
+      return "append";
+    case OpenMode::Random:
+      return "random";
   }
   return "";
 }

@@ -34,8 +34,8 @@ struct NameExpression {
   bool fromData = false;
   // One string constant, as written.
   bool literal() const {
-    return !computed && !fromData && values.size() == 1 && text.size() >= 2 && text.front() == '"' &&
-           text.find('"', 1) + 1 >= text.size();
+    return !computed && !fromData && values.size() == 1 && text.size() >= 2 &&
+           text.front() == '"' && text.find('"', 1) + 1 >= text.size();
   }
 };
 

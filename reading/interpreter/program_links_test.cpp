@@ -25,7 +25,12 @@ TEST(ProgramLinks, StartsGiveTheirNamesLinesAndOptions) {
       {"10 CHAIN \"SAMPLES\",1000", StartVerb::Chain, {"SAMPLES"}, 1000, false, false},
       {"10 CHAIN \"TREK.PRG\",,ALL", StartVerb::Chain, {"TREK.PRG"}, std::nullopt, true, false},
       {"10 CHAIN MERGE \"OVL\",1780,ALL", StartVerb::ChainMerge, {"OVL"}, 1780, true, false},
-      {"10 IF A THEN CHAIN\"samples\",1000 ELSE END", StartVerb::Chain, {"samples"}, 1000, false, false},
+      {"10 IF A THEN CHAIN\"samples\",1000 ELSE END",
+       StartVerb::Chain,
+       {"samples"},
+       1000,
+       false,
+       false},
       {"10 MERGE \"PART\"", StartVerb::Merge, {"PART"}, std::nullopt, false, false},
       {"10 LOAD \"PROG\",R", StartVerb::Load, {"PROG"}, std::nullopt, false, true},
   };
@@ -77,8 +82,9 @@ TEST(ProgramLinks, NamesBuiltAtRunTimeAreFollowed) {
 }
 
 TEST(ProgramLinks, DefaultTypesMakeNamesStrings) {
-  ProgramLinks l = linksOf({"10 DEFSTR M-Z", "20 TF=\"POStemp.dat\" 'the file", "30 MID$(PD,4,2)=\"01\"",
-                            "40 PD=\"POSmmyy.dat\"", "50 OPEN TF FOR INPUT AS 1: OPEN PD FOR INPUT AS 2"});
+  ProgramLinks l =
+      linksOf({"10 DEFSTR M-Z", "20 TF=\"POStemp.dat\" 'the file", "30 MID$(PD,4,2)=\"01\"",
+               "40 PD=\"POSmmyy.dat\"", "50 OPEN TF FOR INPUT AS 1: OPEN PD FOR INPUT AS 2"});
   ASSERT_EQ(l.files.size(), 2u);
   EXPECT_EQ(l.files[0].name.values, std::vector<std::string>{"POStemp.dat"});
   EXPECT_FALSE(l.files[0].name.computed);
@@ -116,8 +122,9 @@ TEST(ProgramLinks, OpenInBothForms) {
 }
 
 TEST(ProgramLinks, FieldLayoutsBelongToTheirOpen) {
-  ProgramLinks l = linksOf({"10 OPEN \"A\" AS 1 LEN=22: OPEN \"B\" AS 2", "20 FIELD #1, 20 AS N$, 2 AS P$",
-                            "30 FIELD 2, 128 AS PART$", "40 GET #1, 1: PUT 2"});
+  ProgramLinks l =
+      linksOf({"10 OPEN \"A\" AS 1 LEN=22: OPEN \"B\" AS 2", "20 FIELD #1, 20 AS N$, 2 AS P$",
+               "30 FIELD 2, 128 AS PART$", "40 GET #1, 1: PUT 2"});
   ASSERT_EQ(l.fields.size(), 2u);
   EXPECT_EQ(l.fields[0].open, 0u);
   EXPECT_EQ(l.fields[0].width(), 22);
@@ -131,8 +138,9 @@ TEST(ProgramLinks, FieldLayoutsBelongToTheirOpen) {
 }
 
 TEST(ProgramLinks, KillNameAndImages) {
-  ProgramLinks l = linksOf({"10 KILL TF: NAME \"OLD.DAT\" AS \"NEW.DAT\"", "20 BLOAD \"A:PIC.MMP\",0",
-                            "30 BSAVE \"B:ZERO.NET\",0,32768", "40 SAVE \"VID3.SYS\"", "50 SHELL \"COPY A B\""});
+  ProgramLinks l =
+      linksOf({"10 KILL TF: NAME \"OLD.DAT\" AS \"NEW.DAT\"", "20 BLOAD \"A:PIC.MMP\",0",
+               "30 BSAVE \"B:ZERO.NET\",0,32768", "40 SAVE \"VID3.SYS\"", "50 SHELL \"COPY A B\""});
   std::vector<FileVerb> verbs;
   for (const FileUse& f : l.files) verbs.push_back(f.verb);
   EXPECT_EQ(verbs, (std::vector<FileVerb>{FileVerb::Kill, FileVerb::NameFrom, FileVerb::NameTo,
@@ -150,16 +158,17 @@ TEST(ProgramLinks, CommonListsKeepOrderAndTypes) {
 }
 
 TEST(ProgramLinks, UsesAreReadsOrAssignmentsInOrder) {
-  ProgramLinks l = linksOf({"10 A = A + 1: INPUT \"Name\"; N$: FOR I = 1 TO N: NEXT I", "20 CLEAR"});
+  ProgramLinks l =
+      linksOf({"10 A = A + 1: INPUT \"Name\"; N$: FOR I = 1 TO N: NEXT I", "20 CLEAR"});
   std::vector<std::pair<std::string, bool>> uses;
   for (const VariableUse& v : l.variables) uses.emplace_back(v.key, v.assigns);
   EXPECT_EQ(uses, (std::vector<std::pair<std::string, bool>>{{"A!", false},
-                                                              {"A!", true},
-                                                              {"N$", true},
-                                                              {"N!", false},
-                                                              {"I!", true},
-                                                              {"I!", false},
-                                                              {"", true}}));
+                                                             {"A!", true},
+                                                             {"N$", true},
+                                                             {"N!", false},
+                                                             {"I!", true},
+                                                             {"I!", false},
+                                                             {"", true}}));
 }
 
 TEST(ProgramLinks, FlowFollowsJumpsAndStopsAtTheirEnds) {
