@@ -94,25 +94,28 @@ class Checker {
                std::to_string(*s.entryLine));
   }
 
-  // The variables the program reads before it assigns them, going through
-  // the lines it can reach from the entry line in file order, with the
-  // place of the first such read.
-  static std::map<std::string, LinkPlace> readFirst(const MapProgram& p,
-                                                    std::optional<long> entry) {
+  static std::map<std::string, LinkPlace> readFirst(const MapProgram& p, std::optional<long> entry) {
     std::map<std::string, LinkPlace> reads;
-    std::set<std::string> seen;
+    for (const VariableUse& v : readsBeforeAssigned(p.links, entry)) reads.emplace(v.key, v.place);
+    return reads;
+  }
+
+  // The variables the program gives a value of its own somewhere: an
+  // assignment in a line that has not read the variable before it
+  // (SOND=SOND+1 counts on the value it had).
+  static std::set<std::string> setOutright(const MapProgram& p) {
     const ProgramLinks& l = p.links;
-    std::vector<bool> reached = linesReached(l, entry);
+    std::set<std::string> out;
     for (size_t i = 0; i < l.flow.size(); ++i) {
-      if (!reached[i]) continue;
+      std::set<std::string> read;
       size_t last = i + 1 < l.flow.size() ? l.flow[i + 1].firstUse : l.variables.size();
       for (size_t u = l.flow[i].firstUse; u < last; ++u) {
         const VariableUse& v = l.variables[u];
-        if (v.key.empty()) return reads;  // CLEAR: nothing passed survives it
-        if (seen.insert(v.key).second && !v.assigns) reads.emplace(v.key, v.place);
+        if (!v.assigns) read.insert(v.key);
+        else if (!read.count(v.key)) out.insert(v.key);
       }
     }
-    return reads;
+    return out;
   }
 
   // What the program assigns on the way to the file line of a start.
@@ -137,9 +140,12 @@ class Checker {
     if (!to.error.empty()) return;
     std::set<std::string> assigned = assignedBefore(from, s.place.fileLine);
     std::vector<std::string> kept = commonVariables(from.links);
+    // Only what the chained program counts on: it never sets it outright,
+    // so a value it reads can only have come from before.
+    std::set<std::string> own = setOutright(to);
     std::vector<std::pair<std::string, LinkPlace>> lost;
     for (const auto& [key, place] : readFirst(to, s.entryLine)) {
-      if (assigned.count(key) && std::find(kept.begin(), kept.end(), key) == kept.end())
+      if (assigned.count(key) && !own.count(key) && std::find(kept.begin(), kept.end(), key) == kept.end())
         lost.emplace_back(key, place);
     }
     if (lost.empty()) return;
@@ -154,8 +160,8 @@ class Checker {
       names += " and " + std::to_string(lost.size() - kMostNamedVariables) + " more";
     report(kChainLosesVariable, link.from, s.place,
            startText(s, link.value) + " loses " + names + ": " + to.name +
-               " reads before assigning what this program sets, neither COMMON here nor "
-               "passed with ALL");
+               " reads it before assigning it and never sets it itself; this program sets it, "
+               "and it is neither COMMON here nor passed with ALL");
   }
 
   static std::string baseName(const std::string& key) {

@@ -40,7 +40,9 @@ struct Tokens {
            ifWord = tokenOf("IF"), gotoWord = tokenOf("GOTO"), gosub = tokenOf("GOSUB"),
            resume = tokenOf("RESUME"), returnWord = tokenOf("RETURN"), end = tokenOf("END"),
            stop = tokenOf("STOP"), get = tokenOf("GET"), put = tokenOf("PUT"),
-           clear = tokenOf("CLEAR"), system = tokenOf("SYSTEM"), mid = tokenOf("MID$"),
+           clear = tokenOf("CLEAR"), on = tokenOf("ON"), error = tokenOf("ERROR"),
+           key = tokenOf("KEY"), timer = tokenOf("TIMER"), com = tokenOf("COM"), pen = tokenOf("PEN"),
+           strig = tokenOf("STRIG"), play = tokenOf("PLAY"), system = tokenOf("SYSTEM"), mid = tokenOf("MID$"),
            rem = tokenOf("REM"), apostrophe = tokenOf("'"), lset = tokenOf("LSET"),
            rset = tokenOf("RSET"), swap = tokenOf("SWAP"), fn = tokenOf("FN"), def = tokenOf("DEF"),
            dim = tokenOf("DIM"), to = tokenOf("TO");
@@ -117,25 +119,34 @@ class Reader {
   // The jumps of the line, and whether it goes on to the next one.
   void lineFlow(LineFlow& flow) const {
     const Tokens& t = tokens();
-    bool jumping = false, conditional = false;
-    uint16_t lastStart = 0;
+    bool jumping = false, conditional = false, trap = false, calling = false;
+    uint16_t lastStart = 0, previous = 0;
     bool atStart = true;
+    const uint16_t traps[] = {t.error, t.key, t.timer, t.com, t.pen, t.strig, t.play};
     for (const Piece& p : pieces()) {
       if (p.kind == PieceKind::Remark) break;
       if (p.kind == PieceKind::Separator) {
         atStart = true;
-        jumping = false;
+        jumping = trap = calling = false;
         continue;
       }
+      if (p.kind == PieceKind::Keyword && previous == t.on &&
+          std::find(std::begin(traps), std::end(traps), p.token) != std::end(traps))
+        trap = true;
+      previous = p.kind == PieceKind::Keyword ? p.token : 0;
       if (p.kind == PieceKind::Keyword) {
         if (p.token == t.ifWord) conditional = true;
+        if (p.token == t.gosub) flow.calls = true;
+        if (p.token == t.returnWord) flow.returns = true;
+        calling = p.token == t.gosub || (calling && p.token == 0);
         jumping = p.token == t.gotoWord || p.token == t.gosub || p.token == t.then ||
                   p.token == t.elseWord || p.token == t.resume || p.token == t.returnWord;
         if (atStart) lastStart = p.token;
       } else if (p.kind == PieceKind::LineNumber && jumping) {
-        flow.targets.push_back(static_cast<long>(p.value));
+        (trap ? flow.traps : flow.targets).push_back(static_cast<long>(p.value));
+        if (calling && !trap) flow.subroutines.push_back(static_cast<long>(p.value));
       } else if (p.kind != PieceKind::Punctuation) {
-        jumping = false;
+        jumping = calling = false;
         if (atStart) lastStart = 0;
       }
       atStart = false;
@@ -144,6 +155,7 @@ class Reader {
                              t.resume,   t.system, t.run,  t.chain};
     if (!conditional && std::find(std::begin(ends), std::end(ends), lastStart) != std::end(ends))
       flow.next = false;
+    flow.conditional = conditional;
   }
 
  private:
@@ -399,6 +411,7 @@ class Reader {
     if (k == t.read) return targets(begin + 1, Source::Data);
     if (k == t.input) return inputs(begin + 1);
     if (k == t.line && isKeyword(begin + 1, t.input)) return inputs(begin + 2);
+    if (k == t.line) return graphicsLine(begin + 1);
     if (k == t.forWord) return assignment(begin + 1);
     if (k == t.lset || k == t.rset) return patched(begin + 1);
     if (k == t.mid && isPunctuation(begin + 1, '(')) return patched(begin + 2);
@@ -429,6 +442,15 @@ class Reader {
           isWord(i, "RANDOM") || isWord(i, "ACCESS") || isWord(i, "SHARED"))
         continue;
       out_.variables.push_back({variableKey(i, subscripted(i)), false, placeOf(i)});
+    }
+  }
+
+  // LINE (x1,y1)-(x2,y2),colour,B or BF: the box words are no variables.
+  void graphicsLine(size_t begin) {
+    for (size_t i = begin; i < end_; ++i) {
+      bool box = (isWord(i, "B") || isWord(i, "BF")) && isPunctuation(i - 1, ',') &&
+                 (i + 1 == end_ || isPunctuation(i + 1, ','));
+      if (!box) uses(i, i + 1);
     }
   }
 
@@ -785,9 +807,11 @@ std::vector<bool> linesReached(const ProgramLinks& links, std::optional<long> en
       }
     };
     if (links.flow[i].next) visit(i + 1);
-    for (long target : links.flow[i].targets) {
-      auto at = index.find(target);
-      if (at != index.end()) visit(at->second);
+    for (const std::vector<long>* jumps : {&links.flow[i].targets, &links.flow[i].traps}) {
+      for (long target : *jumps) {
+        auto at = index.find(target);
+        if (at != index.end()) visit(at->second);
+      }
     }
   }
   return reached;
@@ -799,9 +823,11 @@ std::vector<bool> linesReaching(const ProgramLinks& links, size_t to) {
   std::map<long, size_t> index = lineIndex(links);
   for (size_t i = 0; i < n; ++i) {
     if (links.flow[i].next && i + 1 < n) before[i + 1].push_back(i);
-    for (long target : links.flow[i].targets) {
-      auto at = index.find(target);
-      if (at != index.end()) before[at->second].push_back(i);
+    for (const std::vector<long>* jumps : {&links.flow[i].targets, &links.flow[i].traps}) {
+      for (long target : *jumps) {
+        auto at = index.find(target);
+        if (at != index.end()) before[at->second].push_back(i);
+      }
     }
   }
   std::vector<bool> reaching(n, false);
@@ -819,6 +845,127 @@ std::vector<bool> linesReaching(const ProgramLinks& links, size_t to) {
     }
   }
   return reaching;
+}
+
+namespace {
+
+// The lines each line goes on to (a GOSUB's line goes on to the next).
+std::vector<std::vector<size_t>> successors(const ProgramLinks& links,
+                                            const std::map<long, size_t>& index) {
+  const size_t n = links.flow.size();
+  std::vector<std::vector<size_t>> next(n);
+  for (size_t i = 0; i < n; ++i) {
+    const LineFlow& f = links.flow[i];
+    if ((f.next || f.calls) && i + 1 < n) next[i].push_back(i + 1);
+    for (long target : f.targets) {
+      auto at = index.find(target);
+      if (at != index.end()) next[i].push_back(at->second);
+    }
+  }
+  return next;
+}
+
+// Every variable a subroutine may assign: the lines it reaches.
+std::vector<bool> mayAssign(const ProgramLinks& links, const std::vector<std::vector<size_t>>& next,
+                            size_t start, const std::vector<size_t>& idOf, size_t ids) {
+  std::vector<bool> assigned(ids, false), seen(next.size(), false);
+  std::vector<size_t> pending = {start};
+  seen[start] = true;
+  while (!pending.empty()) {
+    size_t i = pending.back();
+    pending.pop_back();
+    size_t end = i + 1 < links.flow.size() ? links.flow[i + 1].firstUse : links.variables.size();
+    for (size_t u = links.flow[i].firstUse; u < end; ++u)
+      if (links.variables[u].assigns && !links.variables[u].key.empty()) assigned[idOf[u]] = true;
+    if (links.flow[i].returns && links.flow[i].targets.empty() && !links.flow[i].next) continue;
+    for (size_t j : next[i]) {
+      if (!seen[j]) {
+        seen[j] = true;
+        pending.push_back(j);
+      }
+    }
+  }
+  return assigned;
+}
+
+}  // namespace
+
+std::vector<VariableUse> readsBeforeAssigned(const ProgramLinks& links, std::optional<long> entry) {
+  const size_t n = links.flow.size();
+  size_t first = 0;
+  while (entry && first < n && links.flow[first].number < *entry) ++first;
+  if (first >= n) return {};
+  std::map<std::string, size_t> ids;
+  std::vector<size_t> idOf(links.variables.size());
+  for (size_t u = 0; u < links.variables.size(); ++u)
+    idOf[u] = ids.emplace(links.variables[u].key, ids.size()).first->second;
+  auto usesOf = [&](size_t i) {
+    return std::pair<size_t, size_t>(links.flow[i].firstUse,
+                                     i + 1 < n ? links.flow[i + 1].firstUse : links.variables.size());
+  };
+  // What is assigned on every way to each line (a must analysis): a line
+  // not reached yet has no set.
+  std::vector<std::optional<std::vector<bool>>> in(n);
+  std::map<long, size_t> index = lineIndex(links);
+  std::vector<std::vector<size_t>> next = successors(links, index);
+  std::map<size_t, std::vector<bool>> subroutines;
+  // What comes back from the GOSUBs of line i to the line after it.
+  auto returned = [&](size_t i, std::vector<bool>& state) {
+    for (long target : links.flow[i].subroutines) {
+      auto at = index.find(target);
+      if (at == index.end()) continue;
+      auto sub = subroutines.find(at->second);
+      if (sub == subroutines.end())
+        sub = subroutines.emplace(at->second, mayAssign(links, next, at->second, idOf, ids.size())).first;
+      for (size_t k = 0; k < state.size(); ++k) state[k] = state[k] || sub->second[k];
+    }
+  };
+  in[first] = std::vector<bool>(ids.size(), false);
+  std::vector<size_t> pending = {first};
+  auto through = [&](size_t i, std::vector<VariableUse>* reads, std::vector<bool>* readSeen) {
+    std::vector<bool> state = *in[i];
+    auto [begin, end] = usesOf(i);
+    for (size_t u = begin; u < end; ++u) {
+      const VariableUse& v = links.variables[u];
+      if (v.key.empty()) {
+        state.assign(ids.size(), true);
+      } else if (v.assigns) {
+        state[idOf[u]] = true;
+      } else if (!state[idOf[u]] && reads && !(*readSeen)[idOf[u]]) {
+        (*readSeen)[idOf[u]] = true;
+        reads->push_back(v);
+      }
+    }
+    return state;
+  };
+  while (!pending.empty()) {
+    size_t i = pending.back();
+    pending.pop_back();
+    const std::vector<bool> after = through(i, nullptr, nullptr);
+    std::vector<bool> back = after;
+    if (!links.flow[i].subroutines.empty()) returned(i, back);
+    for (size_t j : next[i]) {
+      const std::vector<bool>& out = j == i + 1 && links.flow[i].calls ? back : after;
+      bool changed = false;
+      if (!in[j]) {
+        in[j] = out;
+        changed = true;
+      } else {
+        for (size_t k = 0; k < out.size(); ++k) {
+          if ((*in[j])[k] && !out[k]) {
+            (*in[j])[k] = false;
+            changed = true;
+          }
+        }
+      }
+      if (changed) pending.push_back(j);
+    }
+  }
+  std::vector<VariableUse> reads;
+  std::vector<bool> readSeen(ids.size(), false);
+  for (size_t i = 0; i < n; ++i)
+    if (in[i]) through(i, &reads, &readSeen);
+  return reads;
 }
 
 std::vector<std::string> commonVariables(const ProgramLinks& links) {

@@ -109,8 +109,13 @@ struct VariableUse {
 struct LineFlow {
   long number = -1;  // -1 on an unnumbered line
   std::vector<long> targets;
+  std::vector<long> traps;  // ON ERROR, ON KEY, ON TIMER ... GOTO or GOSUB: entered from anywhere
+  std::vector<long> subroutines;  // the GOSUB targets among the targets
   bool next = true;
-  size_t firstUse = 0;  // index in variables of the line's first use
+  bool calls = false;        // a GOSUB: the line after it is where RETURN comes back
+  bool returns = false;      // a RETURN without a line
+  bool conditional = false;  // an IF
+  size_t firstUse = 0;       // index in variables of the line's first use
 };
 
 struct ProgramLinks {
@@ -125,10 +130,20 @@ struct ProgramLinks {
 };
 
 // The lines of the file (0-based) the program can reach from the first
-// line numbered `entry` or more (from the first line when none), and those
-// from which it can reach the file line `to`.
+// line numbered `entry` or more (from the first line when none), its traps
+// included, and those from which it can reach the file line `to`.
 std::vector<bool> linesReached(const ProgramLinks& links, std::optional<long> entry);
 std::vector<bool> linesReaching(const ProgramLinks& links, size_t to);
+
+// The variables the program can read before it has assigned them when it
+// starts at the first line numbered `entry` or more: each with the place
+// of its first such read, in file order. A line's uses count in their
+// order, an assignment anywhere in a line counts for what follows it, a
+// GOSUB comes back to the next line with whatever its subroutine may
+// assign (a RETURN leads nowhere of itself), and after CLEAR nothing
+// the program was given is left to read. The traps (ON ERROR GOTO ...) are
+// left out: they can come at any time, so nothing says what is set then.
+std::vector<VariableUse> readsBeforeAssigned(const ProgramLinks& links, std::optional<long> entry);
 
 // The links of a program given as its lines (as read, without line ends).
 ProgramLinks findProgramLinks(const std::vector<std::string>& lines);
