@@ -31,10 +31,10 @@ Index indexOf(const FolderMap& map) {
 // folder. True when the name is also shown as computed.
 bool followedValues(const NameExpression& name, const std::string& folder, const Index& index,
                     bool program, std::vector<std::pair<std::string, FileName>>& out) {
-  const bool sure = !name.computed && !name.fromData;
   for (const std::string& value : name.values) {
     FileName target = program ? programFileName(value) : dataFileName(value);
     if (target.kind == NameKind::Empty) continue;
+    const bool sure = !name.computed && !name.fromDataOnly(value);
     bool present = index.entries.count({folder, target.key}) > 0;
     if (sure || present) out.emplace_back(value, std::move(target));
   }

@@ -94,7 +94,8 @@ class Checker {
                std::to_string(*s.entryLine));
   }
 
-  static std::map<std::string, LinkPlace> readFirst(const MapProgram& p, std::optional<long> entry) {
+  static std::map<std::string, LinkPlace> readFirst(const MapProgram& p,
+                                                    std::optional<long> entry) {
     std::map<std::string, LinkPlace> reads;
     for (const VariableUse& v : readsBeforeAssigned(p.links, entry)) reads.emplace(v.key, v.place);
     return reads;
@@ -111,8 +112,10 @@ class Checker {
       size_t last = i + 1 < l.flow.size() ? l.flow[i + 1].firstUse : l.variables.size();
       for (size_t u = l.flow[i].firstUse; u < last; ++u) {
         const VariableUse& v = l.variables[u];
-        if (!v.assigns) read.insert(v.key);
-        else if (!read.count(v.key)) out.insert(v.key);
+        if (!v.assigns)
+          read.insert(v.key);
+        else if (!read.count(v.key))
+          out.insert(v.key);
       }
     }
     return out;
@@ -145,7 +148,8 @@ class Checker {
     std::set<std::string> own = setOutright(to);
     std::vector<std::pair<std::string, LinkPlace>> lost;
     for (const auto& [key, place] : readFirst(to, s.entryLine)) {
-      if (assigned.count(key) && !own.count(key) && std::find(kept.begin(), kept.end(), key) == kept.end())
+      if (assigned.count(key) && !own.count(key) &&
+          std::find(kept.begin(), kept.end(), key) == kept.end())
         lost.emplace_back(key, place);
     }
     if (lost.empty()) return;
@@ -359,7 +363,7 @@ std::string startText(const ProgramStart& start, const std::string& value) {
   if (start.all) out += start.entryLine ? ",ALL" : ",,ALL";
   if (!literal)
     out += " (" + start.name.text + " = \"" + value + "\"" +
-           (start.name.fromData ? " from DATA" : "") + ")";
+           (start.name.fromDataOnly(value) ? " from DATA" : "") + ")";
   return out;
 }
 

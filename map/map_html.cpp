@@ -1,5 +1,6 @@
 #include "map/map_html.h"
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <set>
@@ -26,6 +27,27 @@ td.name { font-family: monospace; white-space: pre; }
 .map svg { max-width: 100%; height: auto; }
 </style>
 )";
+
+// "#L1000" when the program has the line, else nothing.
+std::string entryAnchor(const MapProgram& target, const std::optional<long>& line) {
+  if (!line) return {};
+  const std::vector<long>& lines = target.links.lineNumbers;
+  return std::find(lines.begin(), lines.end(), *line) != lines.end() ? "#L" + std::to_string(*line)
+                                                                     : "";
+}
+
+// The anchor of a line of the file in the program's page: its number's,
+// when it is the first line with that number, else its place in the file.
+std::string lineAnchor(const MapProgram& p, long fileLine) {
+  const std::vector<LineFlow>& flow = p.links.flow;
+  if (fileLine >= 1 && static_cast<size_t>(fileLine) <= flow.size()) {
+    long number = flow[static_cast<size_t>(fileLine - 1)].number;
+    bool first = number >= 0 && std::none_of(flow.begin(), flow.begin() + (fileLine - 1),
+                                             [&](const LineFlow& f) { return f.number == number; });
+    if (first) return "#L" + std::to_string(number);
+  }
+  return "#F" + std::to_string(fileLine);
+}
 
 void text(std::string& out, const std::string& pc) {
   appendHtmlText(out, pc);
@@ -72,7 +94,7 @@ void programsTable(std::string& out, const FolderMap& map) {
       const ProgramStart& s = program.links.starts[link.start];
       text(out, startText(s, link.value) + " -> ");
       if (link.to) {
-        programLink(out, map, *link.to, s.entryLine ? "#L" + std::to_string(*s.entryLine) : "");
+        programLink(out, map, *link.to, entryAnchor(map.programs[*link.to], s.entryLine));
       } else {
         out += "<span class=\"bad\">";
         text(out, targetText(map, link));
@@ -140,7 +162,8 @@ void findingsList(std::string& out, const FolderMap& map, const std::vector<MapF
   out += "<section><h2 id=\"findings\">Findings</h2>\n<ul>\n";
   for (const MapFinding& f : findings) {
     out += "<li><a href=\"";
-    name(out, mapPageName(map, f.program) + "#F" + std::to_string(f.reported.finding.fileLine));
+    name(out, mapPageName(map, f.program) +
+                  lineAnchor(map.programs[f.program], f.reported.finding.fileLine));
     out += "\">";
     text(out, formatMapFinding(map, f));
     out += "</a></li>\n";
@@ -171,14 +194,11 @@ std::vector<HtmlOutsideLink> mapOutsideLinks(const FolderMap& map, size_t progra
     if (link.from != program || !link.to) continue;
     const ProgramStart& s = map.programs[program].links.starts[link.start];
     const MapProgram& target = map.programs[*link.to];
-    bool defined =
-        s.entryLine && std::find(target.links.lineNumbers.begin(), target.links.lineNumbers.end(),
-                                 *s.entryLine) != target.links.lineNumbers.end();
     HtmlOutsideLink l;
     l.fileLine = s.place.fileLine;
     l.column = s.name.column;
     l.length = static_cast<long>(s.name.text.size());
-    l.href = mapPageName(map, *link.to) + (defined ? "#L" + std::to_string(*s.entryLine) : "");
+    l.href = mapPageName(map, *link.to) + entryAnchor(target, s.entryLine);
     l.title = std::string(startVerbName(s.verb)) + " " + target.name +
               (s.entryLine ? ", line " + std::to_string(*s.entryLine) : "");
     out.push_back(std::move(l));

@@ -123,7 +123,7 @@ TEST(MapHtml, PagesLinkStartsToTheEntryLine) {
   std::string index = mapIndexPage(e.map, e.findings, "<svg><g/></svg>", "");
   EXPECT_TRUE(has(index, "<div class=\"map\">\n<svg><g/></svg>")) << index;
   EXPECT_TRUE(has(index, "<a href=\"PART.BAS.html#L100\">PART.BAS</a>")) << index;
-  EXPECT_TRUE(has(index, "START.BAS.html#F2")) << index;
+  EXPECT_TRUE(has(index, "START.BAS.html#L20")) << index;
 }
 
 }  // namespace

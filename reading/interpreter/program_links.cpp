@@ -41,11 +41,12 @@ struct Tokens {
            resume = tokenOf("RESUME"), returnWord = tokenOf("RETURN"), end = tokenOf("END"),
            stop = tokenOf("STOP"), get = tokenOf("GET"), put = tokenOf("PUT"),
            clear = tokenOf("CLEAR"), on = tokenOf("ON"), error = tokenOf("ERROR"),
-           key = tokenOf("KEY"), timer = tokenOf("TIMER"), com = tokenOf("COM"), pen = tokenOf("PEN"),
-           strig = tokenOf("STRIG"), play = tokenOf("PLAY"), system = tokenOf("SYSTEM"), mid = tokenOf("MID$"),
-           rem = tokenOf("REM"), apostrophe = tokenOf("'"), lset = tokenOf("LSET"),
-           rset = tokenOf("RSET"), swap = tokenOf("SWAP"), fn = tokenOf("FN"), def = tokenOf("DEF"),
-           dim = tokenOf("DIM"), to = tokenOf("TO");
+           key = tokenOf("KEY"), timer = tokenOf("TIMER"), com = tokenOf("COM"),
+           pen = tokenOf("PEN"), strig = tokenOf("STRIG"), play = tokenOf("PLAY"),
+           system = tokenOf("SYSTEM"), mid = tokenOf("MID$"), rem = tokenOf("REM"),
+           apostrophe = tokenOf("'"), lset = tokenOf("LSET"), rset = tokenOf("RSET"),
+           swap = tokenOf("SWAP"), fn = tokenOf("FN"), def = tokenOf("DEF"), dim = tokenOf("DIM"),
+           to = tokenOf("TO");
 };
 
 const Tokens& tokens() {
@@ -302,79 +303,66 @@ class Reader {
 
   // --- values -----------------------------------------------------------
 
+  // Values a name can have, each marked when only a DATA table gives it.
+  using Values = std::map<std::string, bool>;
+
+  static void addValue(Values& to, const std::string& value, bool fromData) {
+    auto [at, added] = to.emplace(value, fromData);
+    if (!added) at->second = at->second && fromData;
+  }
+
+  // The values of a concatenation; `computed` when a term has unknown ones.
+  Values concatenation(const std::vector<Term>& terms, std::set<std::string>& seen,
+                       bool& computed) {
+    Values parts = {{"", false}};
+    for (const Term& t : terms) {
+      Values values;
+      if (t.kind == Term::Literal) {
+        values.emplace(t.text, false);
+      } else if (t.kind == Term::Variable) {
+        values = variableValues(t.text, seen, computed);
+      } else {
+        computed = true;
+      }
+      Values joined;
+      for (const auto& [left, leftData] : parts)
+        for (const auto& [right, rightData] : values)
+          if (joined.size() < kMostValues) addValue(joined, left + right, leftData || rightData);
+      parts = std::move(joined);
+    }
+    return parts;
+  }
+
+  Values variableValues(const std::string& key, std::set<std::string>& seen, bool& computed) {
+    Values out;
+    if (!seen.insert(key).second) return out;
+    auto found = sources_.find(key);
+    if (found == sources_.end()) {
+      computed = true;  // never given a value the reading sees
+      return out;
+    }
+    const ValueSources& s = found->second;
+    computed = computed || s.computed;
+    if (s.read)
+      for (const std::string& item : dataItems_) addValue(out, item, true);
+    for (const Expression& e : s.assigned)
+      for (const auto& [value, fromData] : concatenation(e.terms, seen, computed))
+        addValue(out, value, fromData);
+    seen.erase(key);
+    return out;
+  }
+
   NameExpression evaluate(const Expression& e) {
     NameExpression out;
     out.text = e.text;
     out.column = e.column;
-    out.values = {""};
-    for (const Term& t : e.terms) {
-      std::vector<std::string> values;
-      if (t.kind == Term::Literal) {
-        values = {t.text};
-      } else if (t.kind == Term::Variable) {
-        std::set<std::string> seen;
-        VariableValues v = variableValues(t.text, seen);
-        values.assign(v.values.begin(), v.values.end());
-        out.computed = out.computed || v.computed;
-        out.fromData = out.fromData || v.fromData;
-      } else {
-        out.computed = true;
-      }
-      std::vector<std::string> joined;
-      for (const std::string& left : out.values) {
-        for (const std::string& right : values) {
-          if (joined.size() < kMostValues) joined.push_back(left + right);
-        }
-      }
-      out.values = std::move(joined);
+    std::set<std::string> seen;
+    for (const auto& [value, fromData] : concatenation(e.terms, seen, out.computed)) {
+      out.values.push_back(value);
+      if (fromData) out.dataValues.push_back(value);
     }
+    out.fromData = !out.dataValues.empty();
     if (out.values.size() >= kMostValues) out.computed = true;
-    return out;
-  }
-
-  struct VariableValues {
-    std::set<std::string> values;
-    bool computed = false;
-    bool fromData = false;
-  };
-
-  VariableValues variableValues(const std::string& key, std::set<std::string>& seen) {
-    VariableValues out;
-    if (!seen.insert(key).second) return out;
-    auto found = sources_.find(key);
-    if (found == sources_.end()) {
-      out.computed = true;  // never given a value the reading sees
-      return out;
-    }
-    const ValueSources& s = found->second;
-    out.computed = s.computed;
-    if (s.read) {
-      out.fromData = true;
-      out.values.insert(dataItems_.begin(), dataItems_.end());
-    }
-    for (const Expression& e : s.assigned) {
-      std::vector<std::string> parts = {""};
-      for (const Term& t : e.terms) {
-        std::vector<std::string> values;
-        if (t.kind == Term::Literal) {
-          values = {t.text};
-        } else if (t.kind == Term::Variable) {
-          VariableValues inner = variableValues(t.text, seen);
-          values.assign(inner.values.begin(), inner.values.end());
-          out.computed = out.computed || inner.computed;
-          out.fromData = out.fromData || inner.fromData;
-        } else {
-          out.computed = true;
-        }
-        std::vector<std::string> joined;
-        for (const std::string& l : parts)
-          for (const std::string& r : values)
-            if (joined.size() < kMostValues) joined.push_back(l + r);
-        parts = std::move(joined);
-      }
-      out.values.insert(parts.begin(), parts.end());
-    }
-    seen.erase(key);
     return out;
   }
 
@@ -900,8 +888,8 @@ std::vector<VariableUse> readsBeforeAssigned(const ProgramLinks& links, std::opt
   for (size_t u = 0; u < links.variables.size(); ++u)
     idOf[u] = ids.emplace(links.variables[u].key, ids.size()).first->second;
   auto usesOf = [&](size_t i) {
-    return std::pair<size_t, size_t>(links.flow[i].firstUse,
-                                     i + 1 < n ? links.flow[i + 1].firstUse : links.variables.size());
+    return std::pair<size_t, size_t>(
+        links.flow[i].firstUse, i + 1 < n ? links.flow[i + 1].firstUse : links.variables.size());
   };
   // What is assigned on every way to each line (a must analysis): a line
   // not reached yet has no set.
@@ -916,7 +904,8 @@ std::vector<VariableUse> readsBeforeAssigned(const ProgramLinks& links, std::opt
       if (at == index.end()) continue;
       auto sub = subroutines.find(at->second);
       if (sub == subroutines.end())
-        sub = subroutines.emplace(at->second, mayAssign(links, next, at->second, idOf, ids.size())).first;
+        sub = subroutines.emplace(at->second, mayAssign(links, next, at->second, idOf, ids.size()))
+                  .first;
       for (size_t k = 0; k < state.size(); ++k) state[k] = state[k] || sub->second[k];
     }
   };

@@ -24,15 +24,21 @@ struct LinkPlace {
 
 // A file name operand: its expression as written and the values it can
 // have. `computed` when some of its values are not known (typed in, built
-// by a function, patched by MID$); `fromData` when the values are the
+// by a function, patched by MID$); `fromData` when some values are only
 // items of a DATA table, which may hold more than names.
 struct NameExpression {
-  std::string text;                 // as written, e.g. F$+".dat"
-  long column = 0;                  // where the text is in its line, 1-based
-  std::vector<std::string> values;  // the names it can be, trailing blanks kept
+  std::string text;                     // as written, e.g. F$+".dat"
+  long column = 0;                      // where the text is in its line, 1-based
+  std::vector<std::string> values;      // the names it can be, trailing blanks kept
+  std::vector<std::string> dataValues;  // those only a DATA table gives
   bool computed = false;
   bool fromData = false;
   // One string constant, as written.
+  bool fromDataOnly(const std::string& value) const {
+    for (const std::string& v : dataValues)
+      if (v == value) return true;
+    return false;
+  }
   bool literal() const {
     return !computed && !fromData && values.size() == 1 && text.size() >= 2 &&
            text.front() == '"' && text.find('"', 1) + 1 >= text.size();
