@@ -10,6 +10,7 @@
 #include "common/devices/text_lines.h"
 #include "export/export_text.h"
 #include "export/page_picture.h"
+#include "map/map_reader.h"
 #include "map/map_text.h"
 
 namespace korva {
@@ -243,7 +244,9 @@ std::string mapProgramPage(const FolderMap& map, size_t program) {
   std::string bytes = readBytes(p.path);
   try {
     if (programForm(bytes) != ProgramForm::Text) bytes = detokenise(bytes);
-    auto reader = makeLineReader(std::make_unique<StringByteSource>(std::move(bytes)));
+    std::string lines;
+    for (const std::string& line : programLines(bytes)) lines += line + "\r\n";
+    auto reader = makeLineReader(std::make_unique<StringByteSource>(std::move(lines)));
     ProcessingOptions options;
     options.sourceName = p.name;
     ProgramModel model = buildProgramModel(*reader, options, p.path);

@@ -111,6 +111,21 @@ std::vector<size_t> startedButUnread(const FolderMap& map) {
 
 }  // namespace
 
+std::vector<std::string> programLines(const std::string& text) {
+  // A file saved where a line ends with CR alone has no LF at all; the
+  // shared splitting would read it as one line.
+  const std::string_view before = std::string_view(text).substr(0, text.find('\x1A'));
+  if (before.find('\n') != std::string_view::npos || before.find('\r') == std::string_view::npos)
+    return splitLines(text);
+  std::vector<std::string> lines;
+  for (size_t at = 0; at < before.size();) {
+    size_t end = std::min(before.find('\r', at), before.size());
+    lines.emplace_back(before.substr(at, end - at));
+    at = end + 1;
+  }
+  return lines;
+}
+
 FolderFileKind folderFileKind(std::string_view head) {
   if (head.empty()) return FolderFileKind::Other;
   unsigned char first = static_cast<unsigned char>(head[0]);
@@ -133,7 +148,7 @@ void readMapProgram(const std::string& bytes, MapProgram& program) {
       return;
     }
   }
-  program.links = findProgramLinks(splitLines(text));
+  program.links = findProgramLinks(programLines(text));
 }
 
 FolderMap readFolderMap(const std::vector<std::string>& inputs, unsigned jobs) {

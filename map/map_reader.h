@@ -25,6 +25,10 @@ FolderMap readFolderMap(const std::vector<std::string>& inputs, unsigned jobs);
 // FDh a memory image, a digit or blank first a program saved as text.
 FolderFileKind folderFileKind(std::string_view head);
 
+// The lines of a program's text: as every text file is split, or at each
+// CR in a file whose lines end with CR alone (text after 1Ah left out).
+std::vector<std::string> programLines(const std::string& text);
+
 // Reads one program from its bytes into `program` (form, links, error).
 void readMapProgram(const std::string& bytes, MapProgram& program);
 

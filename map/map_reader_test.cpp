@@ -107,6 +107,13 @@ TEST(MapReader, TokenisedAndDamagedProgramsAndOtherFiles) {
                                                 FolderFileKind::Image}));
 }
 
+TEST(MapReader, LinesEndedByCrAloneAreLines) {
+  EXPECT_EQ(programLines("10 PRINT\r20 RUN \"X\"\r\x1A\r99 END"),
+            (std::vector<std::string>{"10 PRINT", "20 RUN \"X\""}));
+  EXPECT_EQ(programLines("10 A=1\r\n20 B=2\r\n"), (std::vector<std::string>{"10 A=1", "20 B=2"}));
+  EXPECT_EQ(programLines("10 A=1\n20 B=2\n"), (std::vector<std::string>{"10 A=1", "20 B=2"}));
+}
+
 TEST(MapReader, AFolderThatIsNotThereIsRefused) {
   EXPECT_THROW(readFolderMap({kFixtures + "no-such-folder"}, 1), MapInputError);
 }

@@ -184,6 +184,7 @@ def brooks(f, failures):
     expect(failures, n, "DFILES.SHT", f.users("DFILES.SHT", "writes"), ["supsheet.bas"])
     expect(failures, n, "BOOT.DFT", f.users("BOOT.DFT", "reads"), ["supart2.bas"])
     expect(failures, n, "programs", len(f.names), 18)
+    expect(failures, n, "bob.bas read at its CRs", f.program("bob.bas")["lines"] > 200, True)
 
 
 def mymouse(f, failures):
