@@ -122,6 +122,12 @@ json linkJson(const FolderMap& map, const MapLink& l) {
               {"state", std::string(targetStateName(l.state))},
               {"all", s.all}};
   out["to"] = l.to ? json(*l.to) : json(nullptr);
+  if (s.verb == StartVerb::Chain || s.verb == StartVerb::ChainMerge) {
+    json passes = json::array();
+    for (const std::string& v : commonVariables(map.programs[l.from].links))
+      passes.push_back(text(v));
+    out["passes"] = s.all ? json("all") : passes;
+  }
   out["entryLine"] = s.entryLine ? json(*s.entryLine) : json(nullptr);
   return out;
 }

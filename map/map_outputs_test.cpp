@@ -43,12 +43,18 @@ TEST(MapText, ShowsEachProgramsLinksFilesAndTheFindings) {
 TEST(MapText, ShowsEntryLinesCommonAndWhoStartsAProgram) {
   Mapped m("missing-entry-line");
   std::string text = mapText(m.map, m.findings);
-  EXPECT_TRUE(has(text, "  CHAIN \"PART\",100 -> PART.BAS line 100  [line 10]")) << text;
-  EXPECT_TRUE(has(text, "  CHAIN MERGE \"OVERLAY\",40,ALL -> OVERLAY.BAS line 40  [line 30]"))
+  EXPECT_TRUE(
+      has(text, "  CHAIN \"PART\",100 -> PART.BAS line 100, passing no variables  [line 10]"))
+      << text;
+  EXPECT_TRUE(has(
+      text,
+      "  CHAIN MERGE \"OVERLAY\",40,ALL -> OVERLAY.BAS line 40, passing all variables  [line 30]"))
       << text;
   EXPECT_TRUE(has(text, "  started by START.BAS (CHAIN 100), START.BAS (CHAIN 150)")) << text;
   Mapped c("common-mismatch");
-  EXPECT_TRUE(has(mapText(c.map, c.findings), "  COMMON A, B$, C\n"));
+  std::string common = mapText(c.map, c.findings);
+  EXPECT_TRUE(has(common, "  COMMON A, B$, C\n")) << common;
+  EXPECT_TRUE(has(common, "-> TYPES.BAS, passing COMMON A, B$, C  [line 20]")) << common;
 }
 
 TEST(MapText, SaysWhatIsMissingComputedOrNoProgram) {
@@ -60,7 +66,9 @@ TEST(MapText, SaysWhatIsMissingComputedOrNoProgram) {
       << text;
   Mapped r("resolve");
   std::string resolved = mapText(r.map, r.findings);
-  EXPECT_TRUE(has(resolved, "CHAIN F$ (F$ = \"GAMEONE\" from DATA) -> GAMEONE.BAS")) << resolved;
+  EXPECT_TRUE(
+      has(resolved, "CHAIN F$ (F$ = \"GAMEONE\" from DATA) -> GAMEONE.BAS, passing no variables"))
+      << resolved;
   EXPECT_TRUE(has(resolved, "RUN P$ -> computed at run time  [line 60]")) << resolved;
 }
 

@@ -48,6 +48,18 @@ std::string fieldText(const FieldLayout& f) {
   return out + " (" + std::to_string(f.width()) + " bytes)";
 }
 
+// What reaches the chained program: everything with ALL, else the COMMON
+// variables (a RUN, a MERGE and a LOAD pass nothing or keep all anyway).
+std::string passing(const ProgramLinks& from, const ProgramStart& s) {
+  if (s.verb != StartVerb::Chain && s.verb != StartVerb::ChainMerge) return {};
+  if (s.all) return ", passing all variables";
+  std::vector<std::string> common = commonVariables(from);
+  if (common.empty()) return ", passing no variables";
+  std::string out = ", passing COMMON";
+  for (size_t i = 0; i < common.size(); ++i) out += (i ? ", " : " ") + variableName(common[i]);
+  return out;
+}
+
 std::string fileState(const MapFile& f) {
   if (!f.present)
     return f.key.find_first_of("*?") != std::string::npos ? "a pattern" : "not in the folder";
@@ -73,8 +85,8 @@ void programSection(std::string& shown, const FolderMap& map, size_t p) {
   for (const MapLink& link : map.links) {
     if (link.from != p) continue;
     const ProgramStart& s = l.starts[link.start];
-    out += "  " + startText(s, link.value) + " -> " + targetText(map, link) + "  [" +
-           placeText(s.place) + "]\n";
+    out += "  " + startText(s, link.value) + " -> " + targetText(map, link) + passing(l, s) +
+           "  [" + placeText(s.place) + "]\n";
   }
   for (const ComputedName& c : map.computed) {
     if (c.program != p || !c.start) continue;
