@@ -27,7 +27,7 @@ std::vector<std::string> programPaths(const FolderMap& map) {
 
 void reportUnread(const FolderMap& map, CommandContext& ctx) {
   for (const MapProgram& p : map.programs)
-    if (!p.error.empty()) reportError(ctx, p.path + ": " + p.error);
+    if (!p.error.empty()) reportError(ctx, p.error);
 }
 
 std::string findingsText(const FolderMap& map, const std::vector<MapFinding>& findings) {

@@ -124,7 +124,7 @@ class Checker {
   // What the program assigns on the way to the file line of a start.
   static std::set<std::string> assignedBefore(const MapProgram& p, long fileLine) {
     const ProgramLinks& l = p.links;
-    std::vector<bool> reaching = linesReaching(l, static_cast<size_t>(fileLine - 1));
+    std::vector<bool> reaching = linesReaching(l, flowLineOf(l, fileLine));
     std::set<std::string> assigned;
     for (size_t i = 0; i < l.flow.size(); ++i) {
       if (!reaching[i]) continue;

@@ -5,9 +5,7 @@
 #include <iterator>
 #include <set>
 
-#include "analyser/model/program_model.h"
-#include "common/devices/basic_error.h"
-#include "common/devices/text_lines.h"
+#include "model/load_program.h"
 #include "export/export_text.h"
 #include "export/page_picture.h"
 #include "map/map_reader.h"
@@ -41,9 +39,10 @@ std::string entryAnchor(const MapProgram& target, const std::optional<long>& lin
 // when it is the first line with that number, else its place in the file.
 std::string lineAnchor(const MapProgram& p, long fileLine) {
   const std::vector<LineFlow>& flow = p.links.flow;
-  if (fileLine >= 1 && static_cast<size_t>(fileLine) <= flow.size()) {
-    long number = flow[static_cast<size_t>(fileLine - 1)].number;
-    bool first = number >= 0 && std::none_of(flow.begin(), flow.begin() + (fileLine - 1),
+  const size_t at = flowLineOf(p.links, fileLine);
+  if (at < flow.size() && flow[at].fileLine == fileLine) {
+    long number = flow[at].number;
+    bool first = number >= 0 && std::none_of(flow.begin(), flow.begin() + static_cast<long>(at),
                                              [&](const LineFlow& f) { return f.number == number; });
     if (first) return "#L" + std::to_string(number);
   }
@@ -241,19 +240,10 @@ std::string mapIndexPage(const FolderMap& map, const std::vector<MapFinding>& fi
 
 std::string mapProgramPage(const FolderMap& map, size_t program) {
   const MapProgram& p = map.programs[program];
-  std::string bytes = readBytes(p.path);
   try {
-    if (programForm(bytes) != ProgramForm::Text) bytes = detokenise(bytes);
-    std::string lines;
-    for (const std::string& line : programLines(bytes)) lines += line + "\r\n";
-    auto reader = makeLineReader(std::make_unique<StringByteSource>(std::move(lines)));
-    ProcessingOptions options;
-    options.sourceName = p.name;
-    ProgramModel model = buildProgramModel(*reader, options, p.path);
+    ProgramModel model = loadMapProgram(readBytes(p.path), p.path);
     return htmlPage(model, pagePicture(model), mapOutsideLinks(map, program));
-  } catch (const TokenisedError&) {
-    return {};
-  } catch (const BasicError&) {
+  } catch (const LoadError&) {
     return {};
   }
 }

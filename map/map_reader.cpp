@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "common/devices/text_lines.h"
+#include "model/load_program.h"
 
 namespace korva {
 
@@ -135,20 +136,35 @@ FolderFileKind folderFileKind(std::string_view head) {
                                                         : FolderFileKind::Other;
 }
 
-void readMapProgram(const std::string& bytes, MapProgram& program) {
-  program.form = programForm(bytes);
+ProgramModel loadMapProgram(const std::string& bytes, const std::string& name) {
+  // A text whose lines end with CR alone is given to the reading line by line.
   std::string text = bytes;
-  if (program.form != ProgramForm::Text) {
-    try {
-      text = detokenise(bytes);
-    } catch (const TokenisedError& e) {
-      program.error = std::string("damaged ") +
-                      (program.form == ProgramForm::Protected ? "protected" : "tokenised") +
-                      " program: " + e.what();
-      return;
+  if (programForm(bytes) == ProgramForm::Text) {
+    std::vector<std::string> lines = programLines(bytes);
+    if (lines.size() > 1 && bytes.find('\n') == std::string::npos) {
+      text.clear();
+      for (const std::string& line : lines) text += line + "\r\n";
     }
   }
-  program.links = findProgramLinks(programLines(text));
+  // Lines without a number are the continuation of the line before, as a
+  // damaged listing has them; they do not stop the map.
+  return loadProgramBytes(text, name, {.unnumbered = true});
+}
+
+void readMapProgram(const std::string& bytes, MapProgram& program) {
+  program.form = programForm(bytes);
+  try {
+    ProgramModel model = loadMapProgram(bytes, program.path);
+    std::vector<ReadLine> lines;
+    lines.reserve(model.code.size());
+    for (const ModelCodeLine& line : model.code) {
+      const std::string& text = model.lines[static_cast<size_t>(line.fileLine - 1)];
+      lines.push_back({line.fileLine, text, &line.reading});
+    }
+    program.links = findProgramLinks(lines);
+  } catch (const LoadError& e) {
+    program.error = e.what();
+  }
 }
 
 FolderMap readFolderMap(const std::vector<std::string>& inputs, unsigned jobs) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "map/folder_map.h"
+#include "model/program_model.h"
 
 namespace korva {
 
@@ -31,5 +32,10 @@ std::vector<std::string> programLines(const std::string& text);
 
 // Reads one program from its bytes into `program` (form, links, error).
 void readMapProgram(const std::string& bytes, MapProgram& program);
+
+// The model of a program of the map, read from its bytes the one way the
+// modern commands read a program (lines ending in CR alone split first,
+// lines without a number taken with the line before). Throws LoadError.
+ProgramModel loadMapProgram(const std::string& bytes, const std::string& name);
 
 }  // namespace korva

@@ -101,14 +101,15 @@ class Reader {
  public:
   explicit Reader(ProgramLinks& out) : out_(out) {}
 
-  void readLines(const std::vector<std::string>& lines) {
-    for (size_t i = 0; i < lines.size(); ++i) {
-      line_ = lines[i];
-      reading_ = readLine(line_);
-      fileLine_ = static_cast<long>(i + 1);
-      number_ = reading_.numbered ? reading_.number : -1;
-      if (reading_.numbered) out_.lineNumbers.push_back(reading_.number);
+  void readLines(const std::vector<ReadLine>& lines) {
+    for (const ReadLine& line : lines) {
+      line_ = std::string(line.text);
+      reading_ = line.reading;
+      fileLine_ = line.fileLine;
+      number_ = reading_->numbered ? reading_->number : -1;
+      if (reading_->numbered) out_.lineNumbers.push_back(reading_->number);
       LineFlow flow;
+      flow.fileLine = fileLine_;
       flow.number = number_;
       flow.firstUse = out_.variables.size();
       lineFlow(flow);
@@ -175,7 +176,7 @@ class Reader {
   bool isWord(size_t i, std::string_view word) const {
     return i < end_ && pieces()[i].kind == PieceKind::Name && sameWord(text(pieces()[i]), word);
   }
-  const Pieces& pieces() const { return reading_.pieces; }
+  const Pieces& pieces() const { return reading_->pieces; }
 
   LinkPlace placeOf(size_t i) const {
     return {fileLine_, static_cast<long>(pieces()[i].column), number_};
@@ -743,7 +744,7 @@ class Reader {
  private:
   ProgramLinks& out_;
   std::string line_;
-  LineReading reading_;
+  const LineReading* reading_ = nullptr;
   long fileLine_ = 0;
   long number_ = -1;
   size_t end_ = 0;  // the end of the statement being read
@@ -756,12 +757,28 @@ class Reader {
 
 }  // namespace
 
-ProgramLinks findProgramLinks(const std::vector<std::string>& lines) {
+ProgramLinks findProgramLinks(const std::vector<ReadLine>& lines) {
   ProgramLinks links;
   Reader reader(links);
   reader.readLines(lines);
   reader.resolveAll();
   return links;
+}
+
+ProgramLinks findProgramLinks(const std::vector<std::string>& lines) {
+  std::vector<LineReading> readings;
+  readings.reserve(lines.size());
+  for (const std::string& line : lines) readings.push_back(readLine(line));
+  std::vector<ReadLine> read;
+  for (size_t i = 0; i < lines.size(); ++i)
+    read.push_back({static_cast<long>(i + 1), lines[i], &readings[i]});
+  return findProgramLinks(read);
+}
+
+size_t flowLineOf(const ProgramLinks& links, long fileLine) {
+  auto at = std::lower_bound(links.flow.begin(), links.flow.end(), fileLine,
+                             [](const LineFlow& f, long line) { return f.fileLine < line; });
+  return static_cast<size_t>(at - links.flow.begin());
 }
 
 namespace {

@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+#include "reading/interpreter/tokeniser.h"
+
 namespace korva {
 
 // Where a statement is: the line of the file and the column of its keyword,
@@ -113,6 +115,7 @@ struct VariableUse {
 // the line ends, without an IF, in GOTO, END, STOP, RETURN, RESUME, SYSTEM,
 // RUN or CHAIN.
 struct LineFlow {
+  long fileLine = 0;
   long number = -1;  // -1 on an unnumbered line
   std::vector<long> targets;
   std::vector<long> traps;  // ON ERROR, ON KEY, ON TIMER ... GOTO or GOSUB: entered from anywhere
@@ -151,8 +154,21 @@ std::vector<bool> linesReaching(const ProgramLinks& links, size_t to);
 // left out: they can come at any time, so nothing says what is set then.
 std::vector<VariableUse> readsBeforeAssigned(const ProgramLinks& links, std::optional<long> entry);
 
-// The links of a program given as its lines (as read, without line ends).
+// One line of a program as the reading gave it.
+struct ReadLine {
+  long fileLine = 0;       // 1-based
+  std::string_view text;   // the line as read, without its line end
+  const LineReading* reading = nullptr;
+};
+
+// The links of a program from its lines as the interpreter read them.
+ProgramLinks findProgramLinks(const std::vector<ReadLine>& lines);
+// The same for lines of text, each read here (the lines of a file, in order).
 ProgramLinks findProgramLinks(const std::vector<std::string>& lines);
+
+// The index in `flow` of a file line (the first line after it when it has
+// none, such as a blank line the reading skipped).
+size_t flowLineOf(const ProgramLinks& links, long fileLine);
 
 // The keys of all COMMON variables, in order of declaration, each once.
 std::vector<std::string> commonVariables(const ProgramLinks& links);
