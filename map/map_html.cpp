@@ -5,11 +5,11 @@
 #include <iterator>
 #include <set>
 
-#include "model/load_program.h"
 #include "export/export_text.h"
 #include "export/page_picture.h"
 #include "map/map_reader.h"
 #include "map/map_text.h"
+#include "model/load_program.h"
 
 namespace korva {
 

@@ -156,8 +156,8 @@ std::vector<VariableUse> readsBeforeAssigned(const ProgramLinks& links, std::opt
 
 // One line of a program as the reading gave it.
 struct ReadLine {
-  long fileLine = 0;       // 1-based
-  std::string_view text;   // the line as read, without its line end
+  long fileLine = 0;      // 1-based
+  std::string_view text;  // the line as read, without its line end
   const LineReading* reading = nullptr;
 };
 
