@@ -189,19 +189,6 @@ class Reader {
             (p.token == tokens().rem || p.token == tokens().apostrophe));
   }
 
-  // A number followed by a blank and ELSE may come as the number with an
-  // exponent letter "1 E" and a name "LSE": that name is the ELSE.
-  bool elseAfterNumber(size_t i) const {
-    if (i == 0 || pieces()[i].kind != PieceKind::Name ||
-        !sameWord(text(pieces()[i]).substr(0, 3), "LSE"))
-      return false;
-    const Piece& before = pieces()[i - 1];
-    std::string_view number = text(before);
-    return before.kind == PieceKind::Number && number.size() >= 3 &&
-           (number.back() == 'E' || number.back() == 'e') && number[number.size() - 2] == ' ' &&
-           before.column + before.length == pieces()[i].column;
-  }
-
   // Statements end at ":" and around THEN and ELSE; a remark ends the line.
   void readStatements() {
     const Pieces& ps = pieces();
@@ -214,7 +201,7 @@ class Reader {
       }
     }
     for (size_t i = 0; i <= last; ++i) {
-      bool boundary = i == last || ps[i].kind == PieceKind::Separator || elseAfterNumber(i) ||
+      bool boundary = i == last || ps[i].kind == PieceKind::Separator ||
                       (ps[i].kind == PieceKind::Keyword &&
                        (ps[i].token == tokens().then || ps[i].token == tokens().elseWord));
       if (!boundary) continue;
@@ -548,8 +535,7 @@ class Reader {
     const Piece& p = pieces()[begin];
     if (p.kind == PieceKind::LineNumber) return static_cast<long>(p.value);
     if (p.kind != PieceKind::Number && p.kind != PieceKind::Punctuation) return std::nullopt;
-    // The digits the number starts with: a number piece may run on over
-    // blanks into an exponent letter ("1000 ELSE" reads as "1000 E").
+    // The digits the number starts with.
     std::string_view digits = text(p);
     long value = 0;
     size_t i = 0;
