@@ -63,7 +63,7 @@ INSTANTIATE_TEST_SUITE_P(
                        {"frob", "KING.BAS"},
                        2,
                        "korvatex: frob is not a command; the commands are process, report, list, "
-                       "export, check, renum, detokenise, tokenise\n"
+                       "export, check, renum, detokenise, tokenise, map\n"
                        "Run 'korvatex --help' for the commands.\n",
                        "",
                        ""},
