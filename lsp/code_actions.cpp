@@ -1,0 +1,97 @@
+#include "lsp/code_actions.h"
+
+#include <map>
+
+#include "lsp/rename.h"
+#include "lsp/text_codec.h"
+#include "renum/renumber.h"
+
+namespace korva::lsp {
+
+namespace {
+
+constexpr long kRenumStart = 10;
+constexpr long kRenumStep = 10;
+constexpr long kSelectionSteps[] = {10, 5, 2, 1};
+
+json disabled(json action, const std::string& reason) {
+  action["disabled"] = {{"reason", reason}};
+  return action;
+}
+
+json renumberProgram(const Document& document) {
+  json action = {{"title", kRenumberProgram}, {"kind", "source"}};
+  RenumberedLines done = renumberDocument(document.lines, kRenumStart, std::nullopt, kRenumStep);
+  if (!done.refusal.empty()) return disabled(action, "not renumbered: " + done.refusal);
+  action["edit"] = workspaceEdit(document.uri, lineEdits(document.lines, done.lines));
+  return action;
+}
+
+json renumberSelection(const Document& document, const ProgramView& view, long first, long last) {
+  json action = {{"title", kRenumberSelection}, {"kind", "refactor.rewrite"}};
+  std::vector<const LineDefinition*> chosen;
+  const LineDefinition* next = nullptr;
+  for (const auto& d : view.definitions) {
+    if (d.place.line >= first && d.place.line <= last) {
+      if (!chosen.empty() && d.number <= chosen.back()->number) {
+        return disabled(action, "the selected lines are not in order");
+      }
+      chosen.push_back(&d);
+    } else if (d.place.line > last && next == nullptr) {
+      next = &d;
+    }
+  }
+  if (chosen.empty()) return json();
+  long start = chosen.front()->number;
+  long limit = next ? next->number : kHighestLineNumber + 1;
+  auto count = static_cast<long>(chosen.size());
+  for (long step : kSelectionSteps) {
+    if (start + step * (count - 1) >= limit) continue;
+    std::map<long, long> numbers;
+    for (long i = 0; i < count; ++i)
+      numbers[chosen[static_cast<size_t>(i)]->number] = start + step * i;
+    action["edit"] = workspaceEdit(document.uri, renumberEdits(view, numbers));
+    return action;
+  }
+  return disabled(action, "the selected lines do not fit below line " + std::to_string(limit));
+}
+
+}  // namespace
+
+json lineEdits(const std::vector<std::string>& before, const std::vector<std::string>& after) {
+  json edits = json::array();
+  for (size_t i = 0; i < before.size() && i < after.size(); ++i) {
+    const std::string& a = before[i];
+    const std::string& b = after[i];
+    if (a == b) continue;
+    size_t head = 0;
+    while (head < a.size() && head < b.size() && a[head] == b[head]) ++head;
+    size_t tail = 0;
+    while (tail < a.size() - head && tail < b.size() - head &&
+           a[a.size() - 1 - tail] == b[b.size() - 1 - tail]) {
+      ++tail;
+    }
+    TextPlace place{static_cast<long>(i), static_cast<long>(head),
+                    static_cast<long>(a.size() - head - tail)};
+    edits.push_back({{"range", rangeJson(place)},
+                     {"newText", pcToUtf8(b.substr(head, b.size() - head - tail))}});
+  }
+  return edits;
+}
+
+json codeActionsFor(const Document& document, const ProgramView& view, const json& params) {
+  json actions = json::array();
+  if (document.readOnly) return actions;
+  const json& range = params.at("range");
+  long first = range.at("start").at("line").get<long>();
+  long last = range.at("end").at("line").get<long>();
+  if (last > first && range.at("end").at("character").get<long>() == 0) --last;
+  actions.push_back(renumberProgram(document));
+  if (last > first) {
+    json selection = renumberSelection(document, view, first, last);
+    if (!selection.is_null()) actions.push_back(std::move(selection));
+  }
+  return actions;
+}
+
+}  // namespace korva::lsp
