@@ -58,12 +58,60 @@ json renumberSelection(const Document& document, const ProgramView& view, long f
 
 }  // namespace
 
+namespace {
+
+bool isDigit(char c) {
+  return c >= '0' && c <= '9';
+}
+
+struct Run {
+  size_t start = 0, length = 0;
+  bool digits = false;
+};
+
+std::vector<Run> runsOf(const std::string& s) {
+  std::vector<Run> runs;
+  for (size_t i = 0; i < s.size();) {
+    size_t j = i;
+    while (j < s.size() && isDigit(s[j]) == isDigit(s[i])) ++j;
+    runs.push_back({i, j - i, isDigit(s[i])});
+    i = j;
+  }
+  return runs;
+}
+
+json replaceEdit(long line, size_t column, size_t length, const std::string& text) {
+  TextPlace place{line, static_cast<long>(column), static_cast<long>(length)};
+  return {{"range", rangeJson(place)}, {"newText", pcToUtf8(text)}};
+}
+
+// One edit for each run of digits that changed, when the lines differ
+// only in their digits (as a renumbered line does); false otherwise.
+bool digitEdits(long line, const std::string& a, const std::string& b, json& edits) {
+  std::vector<Run> ra = runsOf(a), rb = runsOf(b);
+  if (ra.size() != rb.size()) return false;
+  for (size_t k = 0; k < ra.size(); ++k) {
+    if (ra[k].digits != rb[k].digits) return false;
+    if (!ra[k].digits && a.compare(ra[k].start, ra[k].length, b, rb[k].start, rb[k].length) != 0) {
+      return false;
+    }
+  }
+  for (size_t k = 0; k < ra.size(); ++k) {
+    std::string before = a.substr(ra[k].start, ra[k].length);
+    std::string after = b.substr(rb[k].start, rb[k].length);
+    if (before != after) edits.push_back(replaceEdit(line, ra[k].start, ra[k].length, after));
+  }
+  return true;
+}
+
+}  // namespace
+
 json lineEdits(const std::vector<std::string>& before, const std::vector<std::string>& after) {
   json edits = json::array();
   for (size_t i = 0; i < before.size() && i < after.size(); ++i) {
     const std::string& a = before[i];
     const std::string& b = after[i];
-    if (a == b) continue;
+    if (a == b || digitEdits(static_cast<long>(i), a, b, edits)) continue;
     size_t head = 0;
     while (head < a.size() && head < b.size() && a[head] == b[head]) ++head;
     size_t tail = 0;
@@ -71,10 +119,8 @@ json lineEdits(const std::vector<std::string>& before, const std::vector<std::st
            a[a.size() - 1 - tail] == b[b.size() - 1 - tail]) {
       ++tail;
     }
-    TextPlace place{static_cast<long>(i), static_cast<long>(head),
-                    static_cast<long>(a.size() - head - tail)};
-    edits.push_back({{"range", rangeJson(place)},
-                     {"newText", pcToUtf8(b.substr(head, b.size() - head - tail))}});
+    edits.push_back(replaceEdit(static_cast<long>(i), head, a.size() - head - tail,
+                                b.substr(head, b.size() - head - tail)));
   }
   return edits;
 }
