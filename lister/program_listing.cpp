@@ -165,7 +165,7 @@ std::vector<std::string> formattedLines(const std::string& line, long runningLin
 
 // Printing through the guard, one F10 boundary per printed line.
 struct ListingPrinter {
-  ListingRun& run;
+  ListingJob& run;
 
   void line(const std::string& text) {
     run.console.checkTrap();
@@ -303,8 +303,8 @@ void ListingRenderer::finish() {
   lines(std::vector<std::string>(static_cast<std::size_t>(linesToCompletePage(page_))));
 }
 
-void printProgramListing(ListingRun& run) {
-  const ListingLayout layout{.numbered = run.nOption > 0, .plain = run.sOption != 0};
+void printProgramListing(ListingJob& run) {
+  const ListingLayout layout{.numbered = run.runningNumbers > 0, .plain = run.asStored != 0};
   ListingPrinter out{run};
   ListingRenderer renderer(run.sourceName, run.console.clock(), layout,
                            [&](const std::string& text) { out.line(text); });

@@ -22,13 +22,13 @@
 
 namespace korva {
 
-struct ListingRun {
+struct ListingJob {
   Console& console;        // F10 trap boundary per printed line: console.checkTrap()
   Disk& disk;              // the source program file is opened through it
   Printer& printer;        // the sink applies the 80-column rule
   ErrorHandler& errors;    // the lister's error handler
-  int nOption = 0;         // above 0: running line numbers
-  int sOption = 0;         // not 0: lines printed as they stand
+  int runningNumbers = 0;  // above 0: running line numbers
+  int asStored = 0;        // not 0: lines printed as they stand
   std::string sourceName;  // as in the hand-off file, e.g. "B:PROG.BAS"
 };
 
@@ -38,7 +38,7 @@ struct ListingRun {
 // boundary for the F10 trap and goes through the error handler, so that a
 // printer failure prints the whole line again. The printer is opened when
 // it is not open yet and left open for a report that may follow.
-void printProgramListing(ListingRun& run);
+void printProgramListing(ListingJob& run);
 
 // --- The pieces, for tests and for the benchmark ---
 

@@ -382,8 +382,8 @@ class ListingFixture : public testing::Test {
  protected:
   ListingFixture() : console(terminal) {}
 
-  std::string list(int nOption = 0, int sOption = 0) {
-    ListingRun run{console, disk, printer, handler, nOption, sOption, "B:PROG.BAS"};
+  std::string list(int runningNumbers = 0, int asStored = 0) {
+    ListingJob run{console, disk, printer, handler, runningNumbers, asStored, "B:PROG.BAS"};
     printProgramListing(run);
     return printer.paper.output();
   }

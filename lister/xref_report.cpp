@@ -95,11 +95,11 @@ PageHeading headingFromHeader(const XrefHeader& header) {
 }
 
 void produceReportSections(XrefReader& reader, ReportPages& pages, const ListerSettings& settings) {
-  if (settings.xrefS <= 0) statementSection(reader, pages);
+  if (settings.omitStatements <= 0) statementSection(reader, pages);
   int firstType = firstEntryType(reader);
-  if (settings.xrefR <= 0) categorySection(reader, pages, ReportSection::ReservedWords);
-  if (settings.xrefV <= 0) categorySection(reader, pages, ReportSection::Variables);
-  if (settings.xrefI <= 0 && firstType == kTypeIoItem)
+  if (settings.omitReservedWords <= 0) categorySection(reader, pages, ReportSection::ReservedWords);
+  if (settings.omitVariables <= 0) categorySection(reader, pages, ReportSection::Variables);
+  if (settings.omitIoItems <= 0 && firstType == kTypeIoItem)
     categorySection(reader, pages, ReportSection::IoItems);
 }
 
