@@ -25,7 +25,7 @@ TEST(Definition, LeadsFromEveryKindOfOperandAndNameToItsLine) {
       {"ELSE", 2, 22, {"3:0-2"}},
       {"RESTORE", 9, 22, {"10:0-4"}},
       {"a line's own number", 7, 1, {"7:0-4"}},
-      {"an array, to its DIM", 3, 12 - 4, {"3:7-9"}},
+      {"an array, to its DIM and assignment", 3, 8, {"3:7-9", "3:28-30"}},
       {"a variable, to its READ", 7, 11, {"9:10-11"}},
       {"a function, to its DEF FN", 4, 27, {"4:7-10"}},
       {"a loop variable, to its FOR", 3, 42, {"3:18-19"}},

@@ -36,7 +36,7 @@ TEST(Hover, OnAnUndefinedLineSaysSo) {
 TEST(Hover, OnANameShowsItsTypeDimensionsAndCounts) {
   ProgramHarness h;
   EXPECT_EQ(hoverText(h, 3, 7),
-            "**A%()**: integer array, dimensioned (5)\n\nAssigned in 0 places, used in 2 places.");
+            "**A%()**: integer array, dimensioned (5)\n\nAssigned in 1 place, used in 2 places.");
   EXPECT_EQ(hoverText(h, 7, 11),
             "**T**: single precision variable\n\nAssigned in 1 place, used in 2 places.");
   EXPECT_EQ(hoverText(h, 4, 26),

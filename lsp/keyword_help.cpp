@@ -41,6 +41,9 @@ constexpr std::array kHelp = {
     Entry{"CVS", "CVS(s$): the single-precision number held in a 4-byte string."},
     Entry{"DATA", "DATA items: constants that READ reads in order."},
     Entry{"DATE$", "DATE$: the date as mm-dd-yyyy; DATE$ = s$ sets it."},
+    Entry{"DEF",
+          "DEF FNname[(params)] = expression defines a function of one line; DEF SEG and DEF USR "
+          "set addresses."},
     Entry{"DEF FN", "DEF FNname[(params)] = expression: defines a function of one line."},
     Entry{"DEF SEG", "DEF SEG [= address]: sets the segment PEEK, POKE and CALL use."},
     Entry{"DEF USR", "DEF USRn = offset: gives the address of a machine-language function."},

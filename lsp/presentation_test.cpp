@@ -72,7 +72,8 @@ TEST(SemanticTokens, WordsNamesByTypeNumbersStringsAndRemarks) {
       0, 3, 4, 4, 0,  // "HI"
       0, 6, 4, 0, 0,  // GOTO
       0, 5, 2, 6, 0,  // 10, a line-number operand
-      0, 3, 6, 5, 0,  // ' back
+      0, 3, 1, 5, 0,  // '
+      0, 1, 5, 5, 0,  // its remark
   };
   EXPECT_EQ(data.get<std::vector<long>>(), expected);
   EXPECT_EQ(semanticTokensLegend()["tokenTypes"][6], "label");

@@ -4,14 +4,14 @@
 #include <cctype>
 #include <set>
 
-#include "analyser/tokenised/token_tables.h"
 #include "checks/check_registry.h"
-#include "checks/code_text.h"
 #include "checks/program_flow.h"
 #include "checks/read_program.h"
 #include "common/devices/basic_error.h"
 #include "common/devices/text_lines.h"
 #include "common/xref/xref_facts.h"
+#include "reading/interpreter/token_tables.h"
+#include "reading/interpreter/tokeniser.h"
 #include "renum/renumber.h"
 
 namespace korva::lsp {
@@ -79,6 +79,8 @@ bool holds(const TextPlace& p, long line, long column) {
   return p.line == line && column >= p.column && column <= p.column + p.length;
 }
 
+enum class NameRole { Assigned, Dimensioned, Defined };
+
 class ViewBuilder {
  public:
   ViewBuilder(ProgramView& view, const DocumentReader& reader) : view_(view), reader_(reader) {}
@@ -96,14 +98,10 @@ class ViewBuilder {
       view_.operands.push_back({r.target, r.kind, place(r.place), r.source, r.missing, r.invalid});
     }
     for (const auto& n : model.names) {
-      if (n.category == NameCategory::ReservedWord) {
-        for (const auto& p : n.places) view_.keywords.push_back({n.text, place(p)});
-      } else if (n.category == NameCategory::Variable && !n.places.empty()) {
+      if (n.category == NameCategory::Variable && !n.places.empty()) {
         view_.names.push_back(nameOf(n));
       }
     }
-    std::sort(view_.keywords.begin(), view_.keywords.end(),
-              [](const auto& a, const auto& b) { return before(a.place, b.place); });
     std::sort(view_.names.begin(), view_.names.end(), [](const auto& a, const auto& b) {
       return a.name != b.name ? a.name < b.name : a.array < b.array;
     });
@@ -128,44 +126,30 @@ class ViewBuilder {
     return f;
   }
 
-  // The reserved word that stands last before `p` on its line.
-  const KeywordUse* keywordBefore(const TextPlace& p) const {
-    auto it = std::lower_bound(
-        view_.keywords.begin(), view_.keywords.end(), p,
-        [](const KeywordUse& k, const TextPlace& q) { return before(k.place, q); });
-    if (it == view_.keywords.begin()) return nullptr;
-    --it;
-    return it->place.line == p.line ? &*it : nullptr;
-  }
-
-  // Tells, from the reserved word in front of each use, the uses that
-  // dimension the name, give it a value or define the function.
+  // Tells the uses that dimension the name, give it a value or define
+  // the function, from the roles the reading found at their places.
   void classifyUses(NameFacts& n) const {
-    static const std::set<std::string, std::less<>> kAssigning = {
-        "LET", "READ", "INPUT", "LINE INPUT", "SWAP", "INPUT#", "LINE INPUT#"};
     for (const auto& use : n.uses) {
-      const KeywordUse* k = keywordBefore(use);
-      if (k == nullptr) continue;
-      if (k->word == "DIM") {
-        n.dims.push_back(use);
-      } else if (k->word == "DEF FN" && n.function) {
-        n.definitions.push_back(use);
-      } else if (kAssigning.count(k->word) != 0 || (k->word == "FOR" && firstAfter(*k, use))) {
-        n.assignments.push_back(use);
+      auto role = roles_.find({use.line, use.column});
+      if (role == roles_.end()) continue;
+      switch (role->second) {
+        case NameRole::Dimensioned:
+          n.dims.push_back(use);
+          break;
+        case NameRole::Assigned:
+          if (!n.function) n.assignments.push_back(use);
+          break;
+        case NameRole::Defined:
+          if (n.function) n.definitions.push_back(use);
+          break;
       }
     }
   }
 
-  // True when no name stands between the keyword and the use.
-  bool firstAfter(const KeywordUse& k, const TextPlace& use) const {
-    for (const auto& other : view_.names) {
-      for (const auto& p : other.uses) {
-        if (p.line == use.line && p.column > k.place.column && p.column < use.column) return false;
-      }
-    }
-    return true;
-  }
+ public:
+  std::map<std::pair<long, long>, NameRole> roles_;
 
+ private:
   ProgramView& view_;
   const DocumentReader& reader_;
 };
@@ -220,28 +204,112 @@ void addFindings(ProgramView& view, const ProgramModel& model, const DocumentRea
   }
 }
 
-void addRemarksAndStrings(ProgramView& view) {
-  for (size_t i = 0; i < view.lines.size(); ++i) {
-    const std::string& text = view.lines[i];
-    std::vector<TextPart> parts = textParts(text);
-    size_t start = 0;
-    while (start < parts.size()) {
-      size_t end = start;
-      while (end < parts.size() && parts[end] == parts[start]) ++end;
-      TextPlace p{static_cast<long>(i), static_cast<long>(start), static_cast<long>(end - start)};
-      if (parts[start] == TextPart::Remark) {
-        view.remarks.push_back(p);
-        view.tokens.push_back({TokenKind::Remark, p, 0});
-      } else if (parts[start] == TextPart::String) {
-        view.tokens.push_back({TokenKind::String, p, 0});
-      }
-      start = end;
+char pieceChar(const std::string& line, const Piece& p) {
+  return p.column >= 1 && p.column <= line.size() ? line[p.column - 1] : 0;
+}
+
+// The roles of the names of one statement, pieces [first, end) of a line:
+// the name a statement starts with and = follows, the FOR variable, the
+// names READ, INPUT, LINE INPUT and SWAP fill, those DIM dimensions (at
+// the statement's own level, not in subscripts) and the function DEF FN
+// defines (its place is that of FN, where the function's name starts).
+void findRoles(const std::string& line, const std::vector<Piece>& pieces, size_t first, size_t end,
+               long lineIndex, std::map<std::pair<long, long>, NameRole>& roles) {
+  if (first >= end) return;
+  auto word = [&](size_t i) {
+    return pieces[i].kind == PieceKind::Keyword ? keywordOf(pieces[i].token) : std::string_view();
+  };
+  auto mark = [&](size_t i, NameRole role) {
+    roles[{lineIndex, static_cast<long>(pieces[i].column) - 1}] = role;
+  };
+  size_t s = first;
+  if (word(s) == "LET") ++s;
+  if (s < end && pieces[s].kind == PieceKind::Name) {
+    size_t j = s + 1;
+    int depth = 0;
+    for (; j < end; ++j) {
+      char c = pieceChar(line, pieces[j]);
+      if (pieces[j].kind == PieceKind::Punctuation && c == '(') ++depth;
+      if (pieces[j].kind == PieceKind::Punctuation && c == ')') --depth;
+      if (depth == 0 && !(pieces[j].kind == PieceKind::Punctuation && c == ')')) break;
+    }
+    if (j < end && pieces[j].token == operatorToken('=')) mark(s, NameRole::Assigned);
+  }
+  std::string_view lead = word(first);
+  if (lead == "FOR" && first + 1 < end && pieces[first + 1].kind == PieceKind::Name) {
+    mark(first + 1, NameRole::Assigned);
+  }
+  if (lead == "DEF" && first + 2 < end && word(first + 1) == "FN") {
+    mark(first + 1, NameRole::Defined);
+  }
+  bool fills = lead == "READ" || lead == "INPUT" || lead == "SWAP" ||
+               (lead == "LINE" && first + 1 < end && word(first + 1) == "INPUT");
+  if (!fills && lead != "DIM") return;
+  int depth = 0;
+  for (size_t i = first + 1; i < end; ++i) {
+    char c = pieceChar(line, pieces[i]);
+    if (pieces[i].kind == PieceKind::Punctuation && c == '(') ++depth;
+    if (pieces[i].kind == PieceKind::Punctuation && c == ')') --depth;
+    if (pieces[i].kind == PieceKind::Name && depth == 0) {
+      mark(i, fills ? NameRole::Assigned : NameRole::Dimensioned);
     }
   }
 }
 
+// The interpreter's reading of each line: its reserved words, its
+// constants, strings and remarks, and the roles of its names.
+void readPieces(ProgramView& view, std::map<std::pair<long, long>, NameRole>& roles) {
+  for (size_t i = 0; i < view.lines.size(); ++i) {
+    const std::string& line = view.lines[i];
+    LineReading r = readLine(line);
+    auto li = static_cast<long>(i);
+    auto placeOf = [&](const Piece& p) {
+      return TextPlace{li, static_cast<long>(p.column) - 1, static_cast<long>(p.length)};
+    };
+    size_t statement = 0;
+    for (size_t k = 0; k < r.pieces.size(); ++k) {
+      const Piece& p = r.pieces[k];
+      switch (p.kind) {
+        case PieceKind::Keyword: {
+          std::string_view word = keywordOf(p.token);
+          if (p.token == token::kApostrophe) {
+            view.tokens.push_back({TokenKind::Remark, placeOf(p), 0});
+          } else if (!word.empty() && std::isalpha(static_cast<unsigned char>(word.front()))) {
+            view.keywords.push_back({std::string(word), placeOf(p)});
+            view.tokens.push_back({TokenKind::Keyword, placeOf(p), 0});
+          }
+          if (word == "THEN" || word == "ELSE") {
+            findRoles(line, r.pieces, statement, k, li, roles);
+            statement = k + 1;
+          }
+          break;
+        }
+        case PieceKind::Separator:
+          findRoles(line, r.pieces, statement, k, li, roles);
+          statement = k + 1;
+          break;
+        case PieceKind::Number:
+          view.tokens.push_back({TokenKind::Number, placeOf(p), 0});
+          break;
+        case PieceKind::String:
+        case PieceKind::Data:
+          view.tokens.push_back({TokenKind::String, placeOf(p), 0});
+          break;
+        case PieceKind::Remark:
+          view.remarks.push_back(placeOf(p));
+          view.tokens.push_back({TokenKind::Remark, placeOf(p), 0});
+          break;
+        case PieceKind::Name:
+        case PieceKind::LineNumber:
+        case PieceKind::Punctuation:
+          break;
+      }
+    }
+    findRoles(line, r.pieces, statement, r.pieces.size(), li, roles);
+  }
+}
+
 void addTokens(ProgramView& view) {
-  for (const auto& k : view.keywords) view.tokens.push_back({TokenKind::Keyword, k.place, 0});
   for (const auto& n : view.names) {
     for (const auto& p : n.uses) view.tokens.push_back({TokenKind::Name, p, n.sign});
   }
@@ -251,19 +319,6 @@ void addTokens(ProgramView& view) {
   }
   std::sort(view.tokens.begin(), view.tokens.end(),
             [](const Token& a, const Token& b) { return before(a.place, b.place); });
-  // A remark or string holds no other token; what the engine saw inside
-  // one is left out.
-  std::vector<Token> kept;
-  long coverLine = -1, coverEnd = -1;
-  for (const auto& t : view.tokens) {
-    if (t.place.line == coverLine && t.place.column < coverEnd) continue;
-    if (t.kind == TokenKind::Remark || t.kind == TokenKind::String) {
-      coverLine = t.place.line;
-      coverEnd = t.place.column + t.place.length;
-    }
-    kept.push_back(t);
-  }
-  view.tokens = std::move(kept);
 }
 
 void addSpans(ProgramView& view) {
@@ -330,13 +385,8 @@ void addRoutines(ProgramView& view, const ProgramModel& model) {
   }
 }
 
-// A remark's words without the REM or apostrophe and the blanks around.
+// A remark's words without the blanks around them.
 std::string remarkWords(std::string_view text) {
-  if (!text.empty() && text.front() == '\'') {
-    text.remove_prefix(1);
-  } else if (text.size() >= 3 && upper(text.substr(0, 3)) == "REM") {
-    text.remove_prefix(3);
-  }
   while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
   while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
   return std::string(text);
@@ -357,8 +407,8 @@ ProgramView buildView(std::vector<std::string> lines, const ViewOptions& options
     return view;
   }
   ViewBuilder builder(view, reader);
+  readPieces(view, builder.roles_);
   builder.take(model);
-  addRemarksAndStrings(view);
   addTokens(view);
   addSpans(view);
   addReadingDiagnostics(view);
