@@ -31,10 +31,17 @@ class DocumentReader : public TextReader {
  public:
   explicit DocumentReader(const std::vector<std::string>& lines) : lines_(lines) {}
   bool readLine(std::string& line) override {
-    while (next_ < lines_.size() && isBlank(lines_[next_])) ++next_;
-    if (next_ >= lines_.size()) return false;
-    documentLine_.push_back(static_cast<long>(next_));
-    line = lines_[next_++];
+    while (!ended_ && next_ < lines_.size() && isBlank(lines_[next_])) ++next_;
+    if (ended_ || next_ >= lines_.size()) return false;
+    const std::string& text = lines_[next_];
+    // The byte that ends a file saved on a PC ends the program here too.
+    size_t end = text.find(static_cast<char>(kEndOfFile));
+    if (end != std::string::npos) {
+      ended_ = true;
+      if (isBlank(text.substr(0, end))) return false;
+    }
+    documentLine_.push_back(static_cast<long>(next_++));
+    line = text.substr(0, end);
     return true;
   }
   // The document line of the model's 1-based file line.
@@ -47,6 +54,7 @@ class DocumentReader : public TextReader {
  private:
   const std::vector<std::string>& lines_;
   size_t next_ = 0;
+  bool ended_ = false;
   std::vector<long> documentLine_;
 };
 

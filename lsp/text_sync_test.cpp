@@ -135,3 +135,20 @@ TEST(TextSync, ATokenisedProgramOpensReadOnlyAsItsText) {
 
 }  // namespace
 }  // namespace korva::lsp
+
+namespace korva::lsp {
+namespace {
+
+// A program as saved on a PC: CR LF lines, blank lines LOAD skips, and the
+// end byte 1Ah, after which nothing is read.
+TEST(TextSync, BlankLinesAndTheEndByteAreReadAsTheInterpreterLoads) {
+  ServerHarness h;
+  h.open("10 GOSUB 30\r\n\r\n   \r\n30 RETURN\r\n\x1a");
+  h.server().settle();
+  EXPECT_TRUE(h.notifications("textDocument/publishDiagnostics")[0]["diagnostics"].empty());
+  EXPECT_EQ(testing::placesOf(h.result("textDocument/definition", ServerHarness::at(0, 9))),
+            std::vector<std::string>{"3:0-2"});
+}
+
+}  // namespace
+}  // namespace korva::lsp
