@@ -36,7 +36,7 @@ json itemOf(const ProgramView& view, const std::string& uri, const Routine* r) {
           {"uri", uri},
           {"detail", "GOSUB " + std::to_string(r->entry)},
           {"range", lineRangeJson(view, r->firstLine, r->lastLine)},
-          {"selectionRange", rangeJson(d ? d->place : TextPlace{r->firstLine, 0, 0})},
+          {"selectionRange", rangeJson(d ? d->place : placeAt(r->firstLine, 0, 0))},
           {"data", {{"entry", r->entry}}}};
 }
 

@@ -81,7 +81,7 @@ std::vector<Run> runsOf(const std::string& s) {
 }
 
 json replaceEdit(long line, size_t column, size_t length, const std::string& text) {
-  TextPlace place{line, static_cast<long>(column), static_cast<long>(length)};
+  TextPlace place = placeAt(line, static_cast<long>(column), static_cast<long>(length));
   return {{"range", rangeJson(place)}, {"newText", pcToUtf8(text)}};
 }
 

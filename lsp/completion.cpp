@@ -16,7 +16,7 @@ constexpr int kItemFunction = 3;
 constexpr int kItemReference = 18;
 
 // The words after which a line number is written.
-bool takesLineNumber(const std::string& word) {
+bool takesLineNumber(std::string_view word) {
   static const std::set<std::string, std::less<>> kWords = {"GOTO",    "GOSUB",  "THEN", "ELSE",
                                                             "RESTORE", "RESUME", "RUN",  "LIST",
                                                             "LLIST",   "DELETE", "EDIT"};

@@ -9,7 +9,9 @@ namespace korva::lsp {
 
 constexpr const char* kDiagnosticSource = "korvatex";
 
-// The parameters of textDocument/publishDiagnostics for the document.
-json diagnosticsParams(const Document& document, const ProgramView& view);
+// The textDocument/publishDiagnostics notification for the document, as
+// its JSON text: written one diagnostic at a time, so that a program with
+// thousands of findings never holds them all as JSON values.
+std::string diagnosticsMessage(const Document& document, const ProgramView& view);
 
 }  // namespace korva::lsp

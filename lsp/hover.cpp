@@ -84,7 +84,8 @@ json hoverAt(const ProgramView& view, Position at) {
   }
   if (const KeywordUse* k = view.keywordAt(at.line, at.character)) {
     std::string_view help = keywordHelp(k->word);
-    std::string text = "**" + k->word + "**" + (help.empty() ? "" : ": ") + std::string(help);
+    std::string text =
+        "**" + std::string(k->word) + "**" + (help.empty() ? "" : ": ") + std::string(help);
     return markdown(text, k->place);
   }
   return nullptr;

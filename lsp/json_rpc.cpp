@@ -95,7 +95,10 @@ MessageReader::Result MessageReader::next() {
 }
 
 std::string frameMessage(const nlohmann::json& message) {
-  std::string body = message.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  return frameMessage(message.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+}
+
+std::string frameMessage(const std::string& body) {
   return "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
 }
 

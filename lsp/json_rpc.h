@@ -39,6 +39,7 @@ class MessageReader {
 
 // A message framed for the output.
 std::string frameMessage(const nlohmann::json& message);
+std::string frameMessage(const std::string& body);
 
 // A source reading a file descriptor (standard input).
 MessageReader::Source descriptorSource(int fd);

@@ -94,7 +94,7 @@ class ViewBuilder {
   ViewBuilder(ProgramView& view, const DocumentReader& reader) : view_(view), reader_(reader) {}
 
   TextPlace place(const SourcePlace& p) const {
-    return {reader_.documentLine(p.fileLine), p.column - 1, p.length};
+    return placeAt(reader_.documentLine(p.fileLine), p.column - 1, p.length);
   }
 
   void take(const ProgramModel& model) {
@@ -182,20 +182,24 @@ DiagnosticLevel levelOf(Severity s) {
 // The place a finding points at: the operand or line number that starts
 // there, or the rest of the line.
 TextPlace findingPlace(const ProgramView& view, long line, long column) {
-  for (const auto& o : view.operands) {
-    if (o.place.line == line && o.place.column == column) return o.place;
+  TextPlace wanted = placeAt(line, column, 0);
+  auto it =
+      std::lower_bound(view.operands.begin(), view.operands.end(), wanted,
+                       [](const LineOperand& o, const TextPlace& p) { return before(o.place, p); });
+  if (it != view.operands.end() && it->place.line == line && it->place.column == column) {
+    return it->place;
   }
   long length = 0;
   if (line >= 0 && static_cast<size_t>(line) < view.lines.size()) {
     length = std::max(1L, static_cast<long>(view.lines[static_cast<size_t>(line)].size()) - column);
   }
-  return {line, column, length};
+  return placeAt(line, column, length);
 }
 
 void addReadingDiagnostics(ProgramView& view) {
   for (size_t i = 0; i < view.lines.size(); ++i) {
     if (view.lines[i].size() <= kLongestLine) continue;
-    addDiagnostic(view, {static_cast<long>(i), static_cast<long>(kLongestLine), 1},
+    addDiagnostic(view, placeAt(static_cast<long>(i), static_cast<long>(kLongestLine), 1),
                   DiagnosticLevel::Warning, "",
                   "the line is longer than " + std::to_string(kLongestLine) +
                       " characters; the interpreter's LOAD stops here (Line buffer overflow)");
@@ -272,7 +276,7 @@ void readPieces(ProgramView& view, std::map<std::pair<long, long>, NameRole>& ro
     LineReading r = readLine(line);
     auto li = static_cast<long>(i);
     auto placeOf = [&](const Piece& p) {
-      return TextPlace{li, static_cast<long>(p.column) - 1, static_cast<long>(p.length)};
+      return placeAt(li, static_cast<long>(p.column) - 1, static_cast<long>(p.length));
     };
     size_t statement = 0;
     for (size_t k = 0; k < r.pieces.size(); ++k) {
@@ -283,7 +287,7 @@ void readPieces(ProgramView& view, std::map<std::pair<long, long>, NameRole>& ro
           if (p.token == token::kApostrophe) {
             view.tokens.push_back({TokenKind::Remark, placeOf(p), 0});
           } else if (!word.empty() && std::isalpha(static_cast<unsigned char>(word.front()))) {
-            view.keywords.push_back({std::string(word), placeOf(p)});
+            view.keywords.push_back({word, placeOf(p)});
             view.tokens.push_back({TokenKind::Keyword, placeOf(p), 0});
           }
           if (word == "THEN" || word == "ELSE") {
@@ -381,7 +385,8 @@ void addRoutines(ProgramView& view, const ProgramModel& model) {
     Routine r;
     r.entry = number;
     r.firstLine = view.definitions[flow.lines[at->second].statement].place.line;
-    r.lastLine = std::max(r.firstLine, view.definitions[flow.lines[last].statement].place.line);
+    r.lastLine =
+        std::max<long>(r.firstLine, view.definitions[flow.lines[last].statement].place.line);
     for (const auto& remark : view.remarks) {
       if (remark.line < r.firstLine || remark.line > r.lastLine) continue;
       r.title = view.lines[static_cast<size_t>(remark.line)].substr(
@@ -424,7 +429,7 @@ ProgramView buildView(std::vector<std::string> lines, const ViewOptions& options
     view.complete = false;
     long line = reader.documentLine(model.stop->fileLine);
     long length = std::max(1L, static_cast<long>(view.lines[static_cast<size_t>(line)].size()));
-    addDiagnostic(view, {line, 0, length}, DiagnosticLevel::Error, "",
+    addDiagnostic(view, placeAt(line, 0, length), DiagnosticLevel::Error, "",
                   model.stop->message + "; the lines after it are not read");
   } else {
     addFindings(view, model, reader, options);

@@ -4,6 +4,7 @@
 // byte of the PC text, which is one UTF-16 unit of the editor's). It is
 // built from the program model and the checks and is the only unit of the
 // server that reads them; every feature reads this view.
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
@@ -14,12 +15,19 @@
 
 namespace korva::lsp {
 
+// 32 bits each: a document holds far fewer lines and columns, and a view
+// of a long program holds hundreds of thousands of places.
 struct TextPlace {
-  long line = 0;    // 0-based line of the document
-  long column = 0;  // 0-based
-  long length = 0;
+  std::int32_t line = 0;    // 0-based line of the document
+  std::int32_t column = 0;  // 0-based
+  std::int32_t length = 0;
   bool operator==(const TextPlace&) const = default;
 };
+
+inline TextPlace placeAt(long line, long column, long length) {
+  return {static_cast<std::int32_t>(line), static_cast<std::int32_t>(column),
+          static_cast<std::int32_t>(length)};
+}
 
 // A line that defines a statement number.
 struct LineDefinition {
@@ -53,11 +61,19 @@ struct NameFacts {
 
 // A reserved word where it stands.
 struct KeywordUse {
-  std::string word;  // in capitals: "GOSUB", "DEF FN"
+  std::string_view word;  // in capitals, "GOSUB", from the interpreter's keyword table
   TextPlace place;
 };
 
-enum class TokenKind { Keyword, Name, LineNumber, Definition, Number, String, Remark };
+enum class TokenKind : std::uint8_t {
+  Keyword,
+  Name,
+  LineNumber,
+  Definition,
+  Number,
+  String,
+  Remark
+};
 
 struct Token {
   TokenKind kind = TokenKind::Keyword;

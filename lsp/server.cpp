@@ -144,16 +144,20 @@ void Server::notification(const std::string& method, const json& params) {
   }
 }
 
+void Server::send(const json& message) {
+  send_(message.dump(-1, ' ', false, json::error_handler_t::replace));
+}
+
 void Server::reply(const json& id, json result) {
-  send_({{"jsonrpc", "2.0"}, {"id", id}, {"result", std::move(result)}});
+  send({{"jsonrpc", "2.0"}, {"id", id}, {"result", std::move(result)}});
 }
 
 void Server::replyError(const json& id, int code, const std::string& message) {
-  send_({{"jsonrpc", "2.0"}, {"id", id}, {"error", {{"code", code}, {"message", message}}}});
+  send({{"jsonrpc", "2.0"}, {"id", id}, {"error", {{"code", code}, {"message", message}}}});
 }
 
 void Server::notify(const std::string& method, json params) {
-  send_({{"jsonrpc", "2.0"}, {"method", method}, {"params", std::move(params)}});
+  send({{"jsonrpc", "2.0"}, {"method", method}, {"params", std::move(params)}});
 }
 
 void Server::showMessage(int type, const std::string& text) {
@@ -170,7 +174,7 @@ void Server::settle() {
 
 void Server::publish(Document& d) {
   const ProgramView& view = documents_.viewOf(d, settings_.checks);
-  notify("textDocument/publishDiagnostics", diagnosticsParams(d, view));
+  send_(diagnosticsMessage(d, view));
 }
 
 Document& Server::documentOf(const json& params) {

@@ -27,7 +27,8 @@ struct ServerSettings {
 
 class Server {
  public:
-  using Sender = std::function<void(const json&)>;
+  // Takes each message out as its JSON text.
+  using Sender = std::function<void(const std::string& body)>;
   explicit Server(Sender send) : send_(std::move(send)) {}
 
   // A message's JSON text.
@@ -47,6 +48,7 @@ class Server {
  private:
   using Handler = json (Server::*)(const json& params);
   void handle(const json& message);
+  void send(const json& message);
   void reply(const json& id, json result);
   void replyError(const json& id, int code, const std::string& message);
   void notify(const std::string& method, json params);

@@ -16,7 +16,7 @@ int errorCode(const json& reply) {
 
 TEST(Dispatch, InitializeAnnouncesTheFeaturesAndIncrementalSync) {
   std::vector<json> sent;
-  Server server([&](const json& m) { sent.push_back(m); });
+  Server server([&](const std::string& m) { sent.push_back(json::parse(m)); });
   server.receive(R"({"jsonrpc":"2.0","id":1,"method":"initialize","params":{"capabilities":{}}})");
   ASSERT_EQ(sent.size(), 1u);
   const json& caps = sent[0]["result"]["capabilities"];
@@ -60,7 +60,7 @@ TEST(Dispatch, BadMessagesGetTheProtocolsErrorsAndTheServerGoesOn) {
 
 TEST(Dispatch, ARequestBeforeInitializeIsRefusedAndAnUnknownNotificationIgnored) {
   std::vector<json> sent;
-  Server server([&](const json& m) { sent.push_back(m); });
+  Server server([&](const std::string& m) { sent.push_back(json::parse(m)); });
   server.receive(R"({"jsonrpc":"2.0","id":1,"method":"textDocument/hover","params":{}})");
   ASSERT_EQ(sent.size(), 1u);
   EXPECT_EQ(errorCode(sent[0]), -32002);

@@ -29,7 +29,7 @@ inline const char* kProgram =
 
 class ServerHarness {
  public:
-  ServerHarness() : server_([this](const json& m) { sent_.push_back(m); }) {
+  ServerHarness() : server_([this](const std::string& m) { sent_.push_back(json::parse(m)); }) {
     call("initialize", {{"capabilities", json::object()}});
     notify("initialized", json::object());
   }

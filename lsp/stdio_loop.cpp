@@ -37,7 +37,7 @@ bool inputWithin(int fd, int milliseconds) {
 }  // namespace
 
 int runServer(int in, int out) {
-  Server server([out](const json& message) { writeAll(out, frameMessage(message)); });
+  Server server([out](const std::string& body) { writeAll(out, frameMessage(body)); });
   MessageReader reader(descriptorSource(in));
   for (;;) {
     if (auto status = server.exitStatus()) return *status;

@@ -54,7 +54,7 @@ std::vector<Symbol> symbolsOf(const ProgramView& view) {
     std::string name =
         "DATA " + (number >= 0 ? std::to_string(number) : "") +
         (b.lastLine > b.firstLine ? "-" + std::to_string(view.numberAt(b.lastLine)) : "");
-    TextPlace sel{b.firstLine, 0, 0};
+    TextPlace sel = placeAt(b.firstLine, 0, 0);
     if (const LineDefinition* d = view.definitionOf(number)) sel = d->place;
     out.push_back({name, std::to_string(b.lastLine - b.firstLine + 1) + " lines of DATA",
                    kSymbolConstant, sel, b.firstLine, b.lastLine});

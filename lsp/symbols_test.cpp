@@ -47,7 +47,7 @@ TEST(Symbols, WorkspaceSymbolsCoverTheFolderAndTheOpenDocuments) {
   h.notify("workspace/didChangeConfiguration", {{"settings", json::object()}});
   // The root comes with initialize; a second harness starts with it.
   std::vector<json> sent;
-  Server server([&](const json& m) { sent.push_back(m); });
+  Server server([&](const std::string& m) { sent.push_back(json::parse(m)); });
   server.receive(
       json{{"jsonrpc", "2.0"},
            {"id", 1},
