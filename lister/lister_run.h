@@ -48,7 +48,7 @@ struct ListerRun {
   ListerSettings settings;
   bool settingsRead = false;
   bool handOffFound = false;  // the search found the file with the magic
-  long handOffNumber = 101;
+  long handOffNumber = kFirstHandOffNumber;
   std::string handOffName;  // the return file is written under this name
   bool paperPromptFlag = true;
   bool continuousMode = false;

@@ -73,7 +73,7 @@ void askXrefFileForReport(AnalyserContext& ctx) {
       }
     }
   }
-  ctx.console.showStatus(kReturnHint);
+  ctx.console.showStatus(kF10ReturnHint);
 }
 
 void runXrefFileDialogue(AnalyserContext& ctx) {
