@@ -21,7 +21,7 @@ json codeLenses(const ProgramView& view, const std::string& uri) {
         {{"range", rangeJson(d->place)},
          {"command",
           {{"title", title},
-           {"command", "korvatex.showReferences"},
+           {"command", kShowReferences},
            {"arguments", {uri, positionJson(d->place.line, d->place.column), locations}}}}});
   }
   return out;

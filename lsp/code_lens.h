@@ -7,6 +7,10 @@
 
 namespace korva::lsp {
 
+// The lens's command; its arguments are the URI, the line's position and
+// the locations of the references.
+constexpr const char* kShowReferences = "korvatex.showReferences";
+
 json codeLenses(const ProgramView& view, const std::string& uri);
 
 }  // namespace korva::lsp

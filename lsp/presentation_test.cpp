@@ -27,6 +27,11 @@ TEST(CodeLens, NReferencesAboveEachTarget) {
                   lens["command"]["title"].get<std::string>());
   }
   EXPECT_EQ(got, (std::vector<std::string>{"0 1 reference", "2 2 references"}));
+  // A client that hands the lens's command to the server gets the locations.
+  json lens = h.result("textDocument/codeLens", document())[1]["command"];
+  json locations = h.result("workspace/executeCommand",
+                            {{"command", lens["command"]}, {"arguments", lens["arguments"]}});
+  EXPECT_EQ(testing::placesOf(locations), (std::vector<std::string>{"0:8-10", "1:8-10"}));
 }
 
 TEST(InlayHints, TheTargetsRemarkAfterAJumpOnlyWhenTurnedOn) {

@@ -54,6 +54,7 @@ const std::map<std::string, Server::Handler, std::less<>>& Server::requests() {
       {"textDocument/semanticTokens/full", &Server::semanticTokens},
       {"textDocument/completion", &Server::completion},
       {"korvatex/programText", &Server::programText},
+      {"workspace/executeCommand", &Server::executeCommand},
   };
   return table;
 }
@@ -229,6 +230,7 @@ json Server::initialize(const json& params) {
       {"codeActionProvider", {{"codeActionKinds", {"source", "refactor.rewrite"}}}},
       {"callHierarchyProvider", true},
       {"codeLensProvider", {{"resolveProvider", false}}},
+      {"executeCommandProvider", {{"commands", {kShowReferences}}}},
       {"inlayHintProvider", true},
       {"foldingRangeProvider", true},
       {"semanticTokensProvider", {{"legend", semanticTokensLegend()}, {"full", true}}},
@@ -333,6 +335,15 @@ json Server::semanticTokens(const json& params) {
 json Server::completion(const json& params) {
   Document& d = documentOf(params);
   return completionAt(viewOf(d), positionOf(params));
+}
+
+// The code lens's command: the client shows the locations it carries; a
+// client that asks the server instead gets them back.
+json Server::executeCommand(const json& params) {
+  std::string command = params.at("command").get<std::string>();
+  if (command != kShowReferences) throw RequestError(kInvalidParams, "no such command: " + command);
+  json arguments = params.value("arguments", json::array());
+  return arguments.size() > 2 ? arguments[2] : json::array();
 }
 
 json Server::programText(const json& params) {

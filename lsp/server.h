@@ -79,6 +79,7 @@ class Server {
   json semanticTokens(const json& params);
   json completion(const json& params);
   json programText(const json& params);
+  json executeCommand(const json& params);
   void takeSettings(const json& settings);
 
   static const std::map<std::string, Handler, std::less<>>& requests();
