@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 
@@ -84,6 +85,13 @@ MessageReader::Result MessageReader::next() {
     return {Status::BadHeader, {}, "the header has no Content-Length that can be read"};
   }
   if (length > kLongestMessage) {
+    // Its bytes are passed over, so that the next message is read whole.
+    for (size_t left = length;;) {
+      size_t here = std::min(left, buffer_.size() - pos_);
+      pos_ += here;
+      left -= here;
+      if (left == 0 || !fill()) break;
+    }
     return {Status::BadHeader, {}, "the message is longer than the server takes"};
   }
   while (buffer_.size() - pos_ < length) {

@@ -53,3 +53,18 @@ TEST(JsonRpc, FramesWithTheLengthInBytes) {
 
 }  // namespace
 }  // namespace korva::lsp
+
+namespace korva::lsp {
+namespace {
+
+TEST(JsonRpc, AMessageTooLongIsPassedOverAndTheNextOneRead) {
+  std::string huge = "Content-Length: 67108865\r\n\r\n" + std::string(67108865, ' ');
+  MessageReader reader(piecewise(huge + frameMessage({{"id", 3}}), 1 << 20));
+  EXPECT_EQ(reader.next().status, MessageReader::Status::BadHeader);
+  auto next = reader.next();
+  ASSERT_EQ(next.status, MessageReader::Status::Message);
+  EXPECT_EQ(next.body, "{\"id\":3}");
+}
+
+}  // namespace
+}  // namespace korva::lsp

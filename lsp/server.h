@@ -44,6 +44,8 @@ class Server {
   const ServerSettings& settings() const { return settings_; }
   // Set once "exit" came: 0 after a shutdown request, 1 without one.
   std::optional<int> exitStatus() const { return exitStatus_; }
+  // The status when the input ends before exit: 0 after a shutdown request.
+  int endStatus() const { return shutDown_ ? 0 : 1; }
 
  private:
   using Handler = json (Server::*)(const json& params);

@@ -49,7 +49,7 @@ int runServer(int in, int out) {
     MessageReader::Result r = reader.next();
     switch (r.status) {
       case MessageReader::Status::End:
-        return 1;
+        return server.endStatus();
       case MessageReader::Status::BadHeader:
         server.badHeader(r.error);
         break;
