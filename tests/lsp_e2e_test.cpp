@@ -76,12 +76,15 @@ TEST(LanguageServer, ARecordedSessionGetsTheRecordedAnswers) {
   EXPECT_EQ(r.err, "");
 }
 
-TEST(LanguageServer, EndsWithOneWhenTheInputEndsWithoutShutdown) {
+TEST(LanguageServer, EndsWithOneWithoutAShutdownRequestAndZeroAfterOne) {
   Sandbox box;
   std::string init = framed(R"({"jsonrpc":"2.0","id":1,"method":"initialize","params":{}})");
+  std::string shutdown = framed(R"({"jsonrpc":"2.0","id":2,"method":"shutdown"})");
+  std::string exit = framed(R"({"jsonrpc":"2.0","method":"exit"})");
   EXPECT_EQ(box.command({"lsp"}, init).exitCode, 1);
-  EXPECT_EQ(box.command({"lsp"}, init + framed(R"({"jsonrpc":"2.0","method":"exit"})")).exitCode,
-            1);
+  EXPECT_EQ(box.command({"lsp"}, init + exit).exitCode, 1);
+  EXPECT_EQ(box.command({"lsp"}, init + shutdown).exitCode, 0);
+  EXPECT_EQ(box.command({"lsp"}, init + shutdown + exit).exitCode, 0);
 }
 
 // The server writes nothing to disk: the scratch folder stays empty
