@@ -82,13 +82,14 @@ json wordsAndNames(const ProgramView& view) {
 
 }  // namespace
 
-json completionAt(const ProgramView& view, Position at) {
+json completionAt(const ProgramView& view, Position at, bool byBlank) {
   bool lines = false;
   if (at.line >= 0 && static_cast<size_t>(at.line) < view.lines.size()) {
     const KeywordUse* k = keywordBefore(view, at);
     lines = k != nullptr && takesLineNumber(k->word) && operandFollows(view, *k, at);
   }
-  return {{"isIncomplete", false}, {"items", lines ? lineNumbers(view) : wordsAndNames(view)}};
+  json items = lines ? lineNumbers(view) : byBlank ? json::array() : wordsAndNames(view);
+  return {{"isIncomplete", false}, {"items", std::move(items)}};
 }
 
 }  // namespace korva::lsp

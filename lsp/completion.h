@@ -6,6 +6,8 @@
 
 namespace korva::lsp {
 
-json completionAt(const ProgramView& view, Position at);
+// `byBlank`: the editor asks because a blank was typed, the trigger
+// character announced for the line numbers; elsewhere it gets nothing.
+json completionAt(const ProgramView& view, Position at, bool byBlank = false);
 
 }  // namespace korva::lsp

@@ -24,6 +24,19 @@ TEST(Completion, LineNumbersAfterAJumpWord) {
   EXPECT_EQ(items[0]["documentation"], "Start");
 }
 
+TEST(Completion, ABlankTypedOutsideAJumpOffersNothing) {
+  ServerHarness h;
+  h.open("10 PRINT \n20 GOTO \n");
+  json blank = {{"triggerKind", 2}, {"triggerCharacter", " "}};
+  json print = ServerHarness::at(0, 9);
+  print["context"] = blank;
+  EXPECT_TRUE(h.result("textDocument/completion", print)["items"].empty());
+  json jump = ServerHarness::at(1, 8);
+  jump["context"] = blank;
+  EXPECT_EQ(labels(h.result("textDocument/completion", jump)),
+            (std::vector<std::string>{"10", "20"}));
+}
+
 TEST(Completion, WordsAndNamesElsewhere) {
   ServerHarness h;
   h.open("10 COUNT%=1: PRINT \n");

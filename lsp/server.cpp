@@ -334,7 +334,10 @@ json Server::semanticTokens(const json& params) {
 
 json Server::completion(const json& params) {
   Document& d = documentOf(params);
-  return completionAt(viewOf(d), positionOf(params));
+  const json context = params.value("context", json::object());
+  bool byBlank =
+      context.value("triggerKind", 1) == 2 && context.value("triggerCharacter", "") == " ";
+  return completionAt(viewOf(d), positionOf(params), byBlank);
 }
 
 // The code lens's command: the client shows the locations it carries; a
