@@ -104,6 +104,38 @@ bool digitEdits(long line, const std::string& a, const std::string& b, json& edi
   return true;
 }
 
+// The check whose finding has an obvious fix: a function never called,
+// defined on a line of its own, goes with its line.
+constexpr const char* kUnusedFunction = "unused-fn";
+
+json diagnosticJson(const ViewDiagnostic& d) {
+  return {{"range", rangeJson(d.place)},
+          {"severity", static_cast<int>(d.level)},
+          {"source", "korvatex"},
+          {"code", d.code},
+          {"message", pcToUtf8(d.message)}};
+}
+
+void addQuickFixes(const Document& document, const ProgramView& view, long first, long last,
+                   json& actions) {
+  for (const auto& d : view.diagnostics) {
+    long line = d.place.line;
+    if (d.code != kUnusedFunction || line < first || line > last) continue;
+    if (static_cast<size_t>(line) >= view.statementCounts.size() ||
+        view.statementCounts[static_cast<size_t>(line)] != 1) {
+      continue;
+    }
+    json range = {{"start", positionJson(line, 0)}, {"end", positionJson(line + 1, 0)}};
+    long number = view.numberAt(line);
+    actions.push_back(
+        {{"title", "Delete line " + std::to_string(number) + ", the function nothing calls"},
+         {"kind", "quickfix"},
+         {"diagnostics", json::array({diagnosticJson(d)})},
+         {"edit",
+          workspaceEdit(document.uri, json::array({{{"range", range}, {"newText", ""}}}))}});
+  }
+}
+
 }  // namespace
 
 json lineEdits(const std::vector<std::string>& before, const std::vector<std::string>& after) {
@@ -132,6 +164,7 @@ json codeActionsFor(const Document& document, const ProgramView& view, const jso
   long first = range.at("start").at("line").get<long>();
   long last = range.at("end").at("line").get<long>();
   if (last > first && range.at("end").at("character").get<long>() == 0) --last;
+  addQuickFixes(document, view, first, last, actions);
   actions.push_back(renumberProgram(document));
   if (last > first) {
     json selection = renumberSelection(document, view, first, last);

@@ -2,7 +2,9 @@
 // Code actions: "Renumber program", RENUM 10,,10 through the program's
 // renumbering, and "Renumber lines in selection", the selected lines
 // numbered on from the first one's number with the widest step of 10, 5,
-// 2 or 1 that keeps them below the next line, every reference changed.
+// 2 or 1 that keeps them below the next line, every reference changed;
+// and the quick fix of a function nothing calls on a line of its own:
+// deleting that line.
 #include <string>
 
 #include "lsp/documents.h"

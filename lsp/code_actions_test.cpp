@@ -87,6 +87,22 @@ TEST(CodeActions, RenumberSelectionTakesASmallerStepOrIsDisabled) {
   EXPECT_EQ(disorder[1]["disabled"]["reason"], "the selected lines are not in order");
 }
 
+TEST(CodeActions, AFunctionNothingCallsOnALineOfItsOwnIsDeletedWithItsLine) {
+  ServerHarness h;
+  h.open("10 DEF FNA(X)=X*2\n20 DEF FNB(X)=X: PRINT 1\n30 END\n");
+  json actions = actionsFor(h, 0, 2, 0);
+  ASSERT_GE(actions.size(), 1u);
+  EXPECT_EQ(actions[0]["title"], "Delete line 10, the function nothing calls");
+  EXPECT_EQ(actions[0]["kind"], "quickfix");
+  EXPECT_EQ(actions[0]["diagnostics"][0]["code"], "unused-fn");
+  json edit = actions[0]["edit"]["changes"][kUri][0];
+  EXPECT_EQ(edit["range"]["start"]["line"], 0);
+  EXPECT_EQ(edit["range"]["end"]["line"], 1);
+  // FNB shares its line with PRINT: no fix is offered for it.
+  for (const auto& a : actions)
+    EXPECT_EQ(a["title"].get<std::string>().find("line 20"), std::string::npos);
+}
+
 TEST(CodeActions, ARenumberTheRenumberingRefusesIsShownDisabledWithItsReason) {
   ServerHarness h;
   h.open("20 PRINT\n10 END\n");

@@ -318,6 +318,9 @@ void readPieces(ProgramView& view, std::map<std::pair<long, long>, NameRole>& ro
       }
     }
     findRoles(line, r.pieces, statement, r.pieces.size(), li, roles);
+    std::uint16_t count = 0;
+    for (const auto& p : r.pieces) count += p.kind == PieceKind::Separator ? 1 : 0;
+    view.statementCounts.push_back(r.pieces.empty() ? 0 : static_cast<std::uint16_t>(count + 1));
   }
 }
 

@@ -106,18 +106,19 @@ struct ViewDiagnostic {
 };
 
 struct ProgramView {
-  std::vector<std::string> lines;           // PC bytes, as the document holds them
-  std::vector<LineDefinition> definitions;  // in document order
-  std::vector<LineOperand> operands;        // in document order
-  std::vector<NameFacts> names;             // sorted by name
-  std::vector<KeywordUse> keywords;         // in document order
-  std::vector<Token> tokens;                // in document order, for highlighting
-  std::vector<TextPlace> remarks;           // remark text (REM or ' to the line's end)
-  std::vector<Routine> routines;            // by entry line
-  std::vector<Span> loops;                  // FOR/NEXT and WHILE/WEND
-  std::vector<Span> dataBlocks;             // runs of DATA lines
-  std::vector<ViewDiagnostic> diagnostics;  // sorted by place
-  bool complete = true;                     // the whole program was read
+  std::vector<std::string> lines;              // PC bytes, as the document holds them
+  std::vector<LineDefinition> definitions;     // in document order
+  std::vector<LineOperand> operands;           // in document order
+  std::vector<NameFacts> names;                // sorted by name
+  std::vector<KeywordUse> keywords;            // in document order
+  std::vector<Token> tokens;                   // in document order, for highlighting
+  std::vector<TextPlace> remarks;              // remark text (REM or ' to the line's end)
+  std::vector<Routine> routines;               // by entry line
+  std::vector<Span> loops;                     // FOR/NEXT and WHILE/WEND
+  std::vector<Span> dataBlocks;                // runs of DATA lines
+  std::vector<ViewDiagnostic> diagnostics;     // sorted by place
+  std::vector<std::uint16_t> statementCounts;  // per line, the statements it holds
+  bool complete = true;                        // the whole program was read
 
   // The line that defines `number` (the last one, as the interpreter keeps it).
   const LineDefinition* definitionOf(long number) const;
