@@ -19,6 +19,9 @@ constexpr int kSymbolMethod = 6;
 constexpr int kSymbolConstant = 14;
 // The most programs of a folder the workspace symbols read.
 constexpr size_t kMostFolderPrograms = 2000;
+// The most entries of the folder's tree looked at (a folder such as / is
+// not walked whole).
+constexpr size_t kMostFolderEntries = 50000;
 constexpr size_t kMostProgramBytes = 1024 * 1024;
 
 std::string lower(std::string text) {
@@ -121,9 +124,13 @@ json WorkspaceIndex::symbols(const std::string& folder,
   std::map<std::string, const ProgramView*> views = open;
   std::error_code error;
   if (!folder.empty()) {
-    size_t seen = 0;
-    for (std::filesystem::recursive_directory_iterator it(folder, error), end;
-         !error && it != end && seen < kMostFolderPrograms; it.increment(error)) {
+    size_t seen = 0, entries = 0;
+    for (std::filesystem::recursive_directory_iterator
+             it(folder, std::filesystem::directory_options::skip_permission_denied, error),
+         end;
+         !error && it != end && seen < kMostFolderPrograms && entries < kMostFolderEntries;
+         it.increment(error)) {
+      ++entries;
       if (!it->is_regular_file(error) || !isProgramFile(it->path().filename().string())) continue;
       ++seen;
       std::string uri = uriOfPath(it->path().string());
