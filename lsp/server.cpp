@@ -142,6 +142,8 @@ void Server::notification(const std::string& method, const json& params) {
     }
   } catch (const json::exception& e) {
     showMessage(kMessageWarning, "a " + method + " notification was not understood: " + e.what());
+  } catch (const std::exception& e) {
+    showMessage(kMessageError, "a " + method + " notification failed: " + e.what());
   }
 }
 
@@ -170,7 +172,15 @@ bool Server::hasPendingChanges() {
 }
 
 void Server::settle() {
-  for (Document* d : documents_.stale()) publish(*d);
+  for (Document* d : documents_.stale()) {
+    try {
+      publish(*d);
+    } catch (const std::exception& e) {
+      // The document stays stale, to be tried again after its next change.
+      showMessage(kMessageError, d->uri + " could not be read: " + e.what());
+      d->view = std::make_shared<const ProgramView>();
+    }
+  }
 }
 
 void Server::publish(Document& d) {
