@@ -176,7 +176,8 @@ void Server::settle() {
     try {
       publish(*d);
     } catch (const std::exception& e) {
-      // The document stays stale, to be tried again after its next change.
+      // An empty view stands for it until its next change, so that it is
+      // not read again and again.
       showMessage(kMessageError, d->uri + " could not be read: " + e.what());
       d->view = std::make_shared<const ProgramView>();
     }
