@@ -101,8 +101,10 @@ void measure(const std::string& name, const std::string& text, double goal) {
   auto ms = [](double s) { return s * 1000; };
   std::printf(
       "%s: change to diagnostics %.2f ms, definition %.3f ms, references %.3f ms, "
-      "hover %.3f ms (goal: each under %.0f ms; %zu publications)\n",
-      name.c_str(), ms(change), ms(definition), ms(references), ms(hover), ms(goal), published);
+      "hover %.3f ms (goal: each under %.0f ms; %zu publications; the server waits %d ms of "
+      "quiet before a rebuild)\n",
+      name.c_str(), ms(change), ms(definition), ms(references), ms(hover), ms(goal), published,
+      korva::lsp::ServerSettings{}.debounceMilliseconds);
 }
 
 std::string readFile(const std::string& path) {
