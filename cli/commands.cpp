@@ -8,6 +8,7 @@
 #include "cli/process_command.h"
 #include "cli/renum_command.h"
 #include "cli/report_command.h"
+#include "cli/tokenise_command.h"
 
 namespace korva {
 
@@ -20,6 +21,7 @@ void addCommands(CLI::App& app, CommandContext& ctx) {
   addRenumCommand(app, ctx);
   addDetokeniseCommand(app, ctx);
   addLspCommand(app, ctx);
+  addTokeniseCommand(app, ctx);
 }
 
 }  // namespace korva

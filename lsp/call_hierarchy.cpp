@@ -2,7 +2,6 @@
 
 #include <map>
 
-#include "checks/program_flow.h"
 #include "lsp/text_codec.h"
 
 namespace korva::lsp {
@@ -45,8 +44,7 @@ long entryOf(const json& item) {
 }
 
 bool isCall(const LineOperand& o) {
-  return isCallKind(o.kind) && !o.missing && !o.invalid &&
-         !(o.target == 0 && zeroMeansNone(o.kind));
+  return isCallKind(o.kind) && !o.missing && !o.invalid && !o.off;
 }
 
 }  // namespace

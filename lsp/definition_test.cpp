@@ -28,7 +28,7 @@ TEST(Definition, LeadsFromEveryKindOfOperandAndNameToItsLine) {
       {"an array, to its DIM and assignment", 3, 8, {"3:7-9", "3:28-30"}},
       {"a variable, to its READ", 7, 11, {"9:10-11"}},
       {"a function, to its DEF FN", 4, 27, {"4:7-10"}},
-      {"a loop variable, to its FOR", 3, 42, {"3:18-19"}},
+      {"a loop variable, to its FOR and NEXT", 3, 42, {"3:18-19", "3:42-43"}},
   };
   ProgramHarness h;
   for (const auto& c : cases) {

@@ -2,7 +2,6 @@
 
 #include <map>
 
-#include "checks/program_flow.h"
 #include "lsp/keyword_help.h"
 #include "lsp/references.h"
 
@@ -26,7 +25,7 @@ std::string referenceCounts(const ProgramView& view, long number) {
     } else if (isJumpKind(o->kind)) {
       ++jumps;
     }
-    ++kinds[std::string(referenceKindName(o->kind))];
+    ++kinds[std::string(lineRefKindName(o->kind))];
   }
   std::string byKind;
   for (const auto& [kind, n] : kinds) {

@@ -1,6 +1,5 @@
 #include "lsp/inlay_hints.h"
 
-#include "checks/program_flow.h"
 #include "lsp/text_codec.h"
 
 namespace korva::lsp {

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "analyser/analysis/processing_observer.h"
+#include "reading/interpreter/statements.h"
 
 namespace korva::lsp {
 
@@ -38,11 +38,12 @@ struct LineDefinition {
 // A line number written as an operand (GOTO 100, THEN 100, RESTORE 100 ...).
 struct LineOperand {
   long target = 0;  // as written, 65530 for a number above the highest
-  ReferenceKind kind = ReferenceKind::Other;
+  LineRefKind kind = LineRefKind::Other;
   TextPlace place;
   long sourceNumber = 0;  // the line it stands in
   bool missing = false;   // no line defines the target
   bool invalid = false;   // above the highest line number
+  bool off = false;       // a 0 that means none: ON ERROR GOTO 0, RESUME 0, a trap's GOSUB 0
 };
 
 // A variable, an array or a user function (FNX), with every place it stands.
