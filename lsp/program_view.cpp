@@ -140,6 +140,9 @@ NameFacts nameOf(const ModelName& n) {
 // interpreter read it, and how many statements it holds.
 void readPieces(ProgramView& view, const ProgramModel& model) {
   view.statementCounts.assign(view.lines.size(), 0);
+  size_t pieces = 0;
+  for (const auto& line : model.code) pieces += line.reading.pieces.size() + 1;
+  view.tokens.reserve(pieces);
   for (const auto& line : model.code) {
     // The line's own number comes before its pieces, so the tokens come
     // in the document's order as they are made.
