@@ -19,9 +19,10 @@ json disabled(json action, const std::string& reason) {
   return action;
 }
 
-json renumberProgram(const Document& document) {
+json renumberProgram(const Document& document, bool unnumbered) {
   json action = {{"title", kRenumberProgram}, {"kind", "source"}};
-  RenumberedLines done = renumberDocument(document.lines, kRenumStart, std::nullopt, kRenumStep);
+  RenumberedLines done =
+      renumberDocument(document.lines, kRenumStart, std::nullopt, kRenumStep, unnumbered);
   if (!done.refusal.empty()) return disabled(action, "not renumbered: " + done.refusal);
   action["edit"] = workspaceEdit(document.uri, lineEdits(document.lines, done.lines));
   return action;
@@ -157,7 +158,8 @@ json lineEdits(const std::vector<std::string>& before, const std::vector<std::st
   return edits;
 }
 
-json codeActionsFor(const Document& document, const ProgramView& view, const json& params) {
+json codeActionsFor(const Document& document, const ProgramView& view, const json& params,
+                    bool unnumbered) {
   json actions = json::array();
   if (document.readOnly) return actions;
   const json& range = params.at("range");
@@ -165,7 +167,7 @@ json codeActionsFor(const Document& document, const ProgramView& view, const jso
   long last = range.at("end").at("line").get<long>();
   if (last > first && range.at("end").at("character").get<long>() == 0) --last;
   addQuickFixes(document, view, first, last, actions);
-  actions.push_back(renumberProgram(document));
+  actions.push_back(renumberProgram(document, unnumbered));
   if (last > first) {
     json selection = renumberSelection(document, view, first, last);
     if (!selection.is_null()) actions.push_back(std::move(selection));

@@ -16,7 +16,9 @@ constexpr const char* kRenumberProgram = "Renumber program";
 constexpr const char* kRenumberSelection = "Renumber lines in selection";
 
 // textDocument/codeAction for the range of `params`.
-json codeActionsFor(const Document& document, const ProgramView& view, const json& params);
+// `unnumbered`: lines without a number go with the line before them.
+json codeActionsFor(const Document& document, const ProgramView& view, const json& params,
+                    bool unnumbered = false);
 
 // The edits that turn `before` into `after` (lines of PC bytes with the
 // same count), one for each changed line, covering only what changed.

@@ -316,7 +316,8 @@ ProgramView buildView(std::vector<std::string> lines, const ViewOptions& options
   view.lines = std::move(lines);
   ProgramModel model;
   try {
-    model = loadProgramBytes(documentBytes(view.lines), options.programName);
+    model = loadProgramBytes(documentBytes(view.lines), options.programName,
+                             LoadOptions{options.unnumbered});
   } catch (const LoadError& e) {
     view.complete = false;
     addDiagnostic(view, placeAt(0, 0, 1), DiagnosticLevel::Error, "", e.what());
@@ -414,12 +415,12 @@ const Routine* ProgramView::routineHolding(long line) const {
 }
 
 RenumberedLines renumberDocument(const std::vector<std::string>& lines, long newStart,
-                                 std::optional<long> oldStart, long step) {
+                                 std::optional<long> oldStart, long step, bool unnumbered) {
   RenumberedLines out;
   std::string bytes = documentBytes(lines);
   ProgramModel model;
   try {
-    model = loadProgramBytes(bytes, "PROG.BAS");
+    model = loadProgramBytes(bytes, "PROG.BAS", LoadOptions{unnumbered});
   } catch (const LoadError& e) {
     out.refusal = e.what();
     return out;

@@ -147,6 +147,9 @@ struct ViewOptions {
   std::string programName = "PROG.BAS";
   std::vector<std::string> disable;  // checks left out
   std::vector<std::string> enable;   // checks added
+  // Lines without a number go with the numbered line before them, as
+  // --unnumbered reads them.
+  bool unnumbered = false;
 };
 
 // The view of the program whose lines are `lines` (PC bytes).
@@ -161,7 +164,7 @@ struct RenumberedLines {
 // The document renumbered as RENUM new, old, step does, through the
 // program's renumbering (blank lines stay where they are).
 RenumberedLines renumberDocument(const std::vector<std::string>& lines, long newStart,
-                                 std::optional<long> oldStart, long step);
+                                 std::optional<long> oldStart, long step, bool unnumbered = false);
 
 // True when `word` is a reserved word of the interpreter.
 bool isReservedWord(std::string_view word);

@@ -204,6 +204,17 @@ const ProgramView& Server::viewOf(Document& d) {
 }
 
 void Server::takeSettings(const json& settings) {
+  ViewOptions before = settings_.checks;
+  readSettings(settings);
+  const ViewOptions& after = settings_.checks;
+  if (before.enable != after.enable || before.disable != after.disable ||
+      before.unnumbered != after.unnumbered) {
+    // Every document is read again with the new choice and published.
+    for (const auto& [uri, d] : documents_.all()) documents_.find(uri)->view.reset();
+  }
+}
+
+void Server::readSettings(const json& settings) {
   const json& ours = settings.contains(kServerName) ? settings[kServerName] : settings;
   if (!ours.is_object()) return;
   if (ours.contains("inlayHints") && ours["inlayHints"].is_boolean()) {
@@ -211,6 +222,9 @@ void Server::takeSettings(const json& settings) {
   }
   if (ours.contains("debounce") && ours["debounce"].is_number_integer()) {
     settings_.debounceMilliseconds = std::max(0, ours["debounce"].get<int>());
+  }
+  if (ours.contains("unnumbered") && ours["unnumbered"].is_boolean()) {
+    settings_.checks.unnumbered = ours["unnumbered"].get<bool>();
   }
   if (ours.contains("enable") && ours["enable"].is_array()) {
     settings_.checks.enable = ours["enable"].get<std::vector<std::string>>();
@@ -300,7 +314,7 @@ json Server::rename(const json& params) {
 
 json Server::codeAction(const json& params) {
   Document& d = documentOf(params);
-  return codeActionsFor(d, viewOf(d), params);
+  return codeActionsFor(d, viewOf(d), params, settings_.checks.unnumbered);
 }
 
 json Server::prepareCallHierarchy(const json& params) {

@@ -83,6 +83,7 @@ class Server {
   json programText(const json& params);
   json executeCommand(const json& params);
   void takeSettings(const json& settings);
+  void readSettings(const json& settings);
 
   static const std::map<std::string, Handler, std::less<>>& requests();
 

@@ -122,6 +122,18 @@ TEST(Dispatch, ChangesAreReadWhenTheyPauseOrARequestNeedsThem) {
   EXPECT_EQ(h.notifications("textDocument/publishDiagnostics").size(), 2u);
 }
 
+TEST(Dispatch, ASettingOfTheReadingReadsEveryDocumentAgain) {
+  ServerHarness h;
+  h.open("10 PRINT\nPRINT 2\n20 GOTO 10\n");
+  h.server().settle();
+  ASSERT_EQ(h.notifications("textDocument/publishDiagnostics").back()["diagnostics"].size(), 1u);
+  h.notify("workspace/didChangeConfiguration",
+           {{"settings", {{"korvatex", {{"unnumbered", true}}}}}});
+  EXPECT_TRUE(h.server().hasPendingChanges());
+  h.server().settle();
+  EXPECT_TRUE(h.notifications("textDocument/publishDiagnostics").back()["diagnostics"].empty());
+}
+
 TEST(Dispatch, SettingsTurnInlayHintsOnAndChecksOff) {
   ServerHarness h;
   h.notify("workspace/didChangeConfiguration",
