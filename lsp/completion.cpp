@@ -32,13 +32,14 @@ const KeywordUse* keywordBefore(const ProgramView& view, Position at) {
   return found;
 }
 
-// True when only blanks, digits and commas stand between the word and the cursor.
+// True when nothing but line numbers (and the commas of a list) stands
+// between the word and the cursor, as the interpreter read the line.
 bool operandFollows(const ProgramView& view, const KeywordUse& k, Position at) {
-  const std::string& line = view.lines[static_cast<size_t>(at.line)];
-  auto end = std::min(static_cast<size_t>(at.character), line.size());
-  for (auto i = static_cast<size_t>(k.place.column + k.place.length); i < end; ++i) {
-    char c = line[i];
-    if (c != ' ' && c != ',' && (c < '0' || c > '9')) return false;
+  long from = k.place.column + k.place.length;
+  for (const auto& t : view.tokens) {
+    if (t.place.line != at.line || t.place.column < from || t.place.column >= at.character)
+      continue;
+    if (t.kind != TokenKind::LineNumber && t.kind != TokenKind::Number) return false;
   }
   return true;
 }
