@@ -3,7 +3,8 @@
 // diagnostics (the whole rebuild of the document), and definition,
 // references and hover at a GOSUB's number, each the best of several
 // rounds, beside the goals of 10 ms and 50 ms; then the resident memory
-// of the real `korvatex lsp` with the larger program open, beside 30 MB.
+// of the real `korvatex lsp` with the larger program open and at its
+// peak, beside 30 MB.
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/wait.h>
@@ -129,11 +130,16 @@ std::string largestCorpusProgram() {
   return size > 0 ? best : "";
 }
 
-// The peak resident memory of `korvatex lsp` holding the text open and
-// having answered a definition.
-double serverMemoryMb(const std::string& text) {
+struct Memory {
+  double now = -1;   // MB resident, idle, once the definition is answered
+  double peak = -1;  // MB at the most, while the program was read
+};
+
+// The resident memory of `korvatex lsp` holding the text open and having
+// answered a definition.
+Memory serverMemory(const std::string& text) {
   int in[2], out[2];
-  if (::pipe(in) != 0 || ::pipe(out) != 0) return -1;
+  if (::pipe(in) != 0 || ::pipe(out) != 0) return {};
   pid_t pid = ::fork();
   if (pid == 0) {
     ::dup2(in[0], 0);
@@ -165,10 +171,14 @@ double serverMemoryMb(const std::string& text) {
     if (r.status != korva::lsp::MessageReader::Status::Message) break;
     if (json::parse(r.body).value("id", 0) == 2) break;
   }
-  double mb = -1;
+  Memory memory;
+  // The server gives memory back once it has been idle for a second.
+  pollfd none{out[0], POLLIN, 0};
+  ::poll(&none, 1, 1500);
   std::ifstream status("/proc/" + std::to_string(pid) + "/status");
   for (std::string l; std::getline(status, l);) {
-    if (l.rfind("VmHWM:", 0) == 0) mb = std::stod(l.substr(6)) / 1024.0;
+    if (l.rfind("VmHWM:", 0) == 0) memory.peak = std::stod(l.substr(6)) / 1024.0;
+    if (l.rfind("VmRSS:", 0) == 0) memory.now = std::stod(l.substr(6)) / 1024.0;
   }
   send(message("shutdown", nullptr, 3));
   send(message("exit", nullptr));
@@ -176,7 +186,7 @@ double serverMemoryMb(const std::string& text) {
   int st = 0;
   ::waitpid(pid, &st, 0);
   ::close(out[0]);
-  return mb;
+  return memory;
 }
 
 }  // namespace
@@ -193,9 +203,10 @@ int main() {
   }
   std::string generated = korva::bench::generatedProgramFile(kGeneratedLines);
   measure("generated (" + std::to_string(kGeneratedLines) + " lines)", generated, kGoalLarge);
+  Memory memory = serverMemory(generated);
   std::printf(
-      "resident memory of korvatex lsp with the generated program open: %.1f MB (goal: under %.0f "
-      "MB)\n",
-      serverMemoryMb(generated), kGoalMemory);
+      "resident memory of korvatex lsp with the generated program open: %.1f MB, at the most "
+      "%.1f MB while reading it (goal: under %.0f MB)\n",
+      memory.now, memory.peak, kGoalMemory);
   return 0;
 }

@@ -1,5 +1,6 @@
 #include "lsp/stdio_loop.h"
 
+#include <malloc.h>
 #include <poll.h>
 #include <unistd.h>
 
@@ -11,6 +12,11 @@
 namespace korva::lsp {
 
 namespace {
+
+// How long the server waits, idle after a rebuild, before it gives the
+// memory the models took back to the system (which takes a while for a
+// long program, so it is not done while the editor waits).
+constexpr int kIdleBeforeTrim = 1000;  // milliseconds
 
 void writeAll(int fd, const std::string& bytes) {
   size_t done = 0;
@@ -39,11 +45,19 @@ bool inputWithin(int fd, int milliseconds) {
 int runServer(int in, int out) {
   Server server([out](const std::string& body) { writeAll(out, frameMessage(body)); });
   MessageReader reader(descriptorSource(in));
+  bool trimDue = false;
   for (;;) {
     if (auto status = server.exitStatus()) return *status;
     if (!reader.hasBuffered() && server.hasPendingChanges() &&
         !inputWithin(in, server.settings().debounceMilliseconds)) {
       server.settle();
+      trimDue = true;
+      continue;
+    }
+    if (trimDue && !reader.hasBuffered() && !server.hasPendingChanges() &&
+        !inputWithin(in, kIdleBeforeTrim)) {
+      ::malloc_trim(0);
+      trimDue = false;
       continue;
     }
     MessageReader::Result r = reader.next();
@@ -55,6 +69,7 @@ int runServer(int in, int out) {
         break;
       case MessageReader::Status::Message:
         server.receive(r.body);
+        trimDue = true;
         break;
     }
   }
