@@ -3,6 +3,7 @@
 #include <map>
 
 #include "lsp/text_codec.h"
+#include "reading/interpreter/statements.h"
 
 namespace korva::lsp {
 

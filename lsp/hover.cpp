@@ -4,6 +4,7 @@
 
 #include "lsp/keyword_help.h"
 #include "lsp/references.h"
+#include "reading/interpreter/statements.h"
 
 namespace korva::lsp {
 

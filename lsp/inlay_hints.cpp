@@ -1,6 +1,7 @@
 #include "lsp/inlay_hints.h"
 
 #include "lsp/text_codec.h"
+#include "reading/interpreter/statements.h"
 
 namespace korva::lsp {
 
