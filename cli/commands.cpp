@@ -5,6 +5,7 @@
 #include "cli/export_command.h"
 #include "cli/list_command.h"
 #include "cli/lsp_command.h"
+#include "cli/map_command.h"
 #include "cli/process_command.h"
 #include "cli/renum_command.h"
 #include "cli/report_command.h"
@@ -22,6 +23,7 @@ void addCommands(CLI::App& app, CommandContext& ctx) {
   addDetokeniseCommand(app, ctx);
   addLspCommand(app, ctx);
   addTokeniseCommand(app, ctx);
+  addMapCommand(app, ctx);
 }
 
 }  // namespace korva
