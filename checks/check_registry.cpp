@@ -51,14 +51,15 @@ CheckChoice chooseChecks(const std::vector<std::string>& disable,
   CheckChoice choice;
   for (const auto* list : {&disable, &enable}) {
     for (const auto& name : *list) {
-      if (!findCheck(name)) {
+      if (name != kAllChecks && !findCheck(name)) {
         choice.error = "unknown check '" + name + "'";
         return choice;
       }
     }
   }
   auto listed = [](const std::vector<std::string>& list, std::string_view name) {
-    return std::find(list.begin(), list.end(), name) != list.end();
+    return std::find(list.begin(), list.end(), name) != list.end() ||
+           std::find(list.begin(), list.end(), kAllChecks) != list.end();
   };
   for (const auto& c : allChecks()) {
     bool on = (c.byDefault && !listed(disable, c.name)) || listed(enable, c.name);
@@ -110,6 +111,20 @@ std::string formatSummary(std::string_view program, const std::vector<ReportedFi
 bool hasError(const std::vector<ReportedFinding>& findings) {
   return std::any_of(findings.begin(), findings.end(),
                      [](const auto& f) { return f.check->severity == Severity::Error; });
+}
+
+std::optional<Severity> parseSeverity(std::string_view name) {
+  for (Severity s : {Severity::Error, Severity::Warning, Severity::Note}) {
+    if (severityName(s) == name) return s;
+  }
+  return std::nullopt;
+}
+
+bool hasFindingAtOrAbove(const std::vector<ReportedFinding>& findings, Severity level) {
+  // The enumerators run from the gravest down.
+  return std::any_of(findings.begin(), findings.end(), [level](const auto& f) {
+    return static_cast<int>(f.check->severity) <= static_cast<int>(level);
+  });
 }
 
 }  // namespace korva

@@ -26,6 +26,25 @@ TEST(CheckRegistryTest, DefaultsDisableAndEnable) {
   EXPECT_TRUE(bad.checks.empty());
 }
 
+TEST(CheckRegistryTest, AllNamesEveryCheck) {
+  std::vector<std::string> every;
+  for (const auto& c : allChecks()) every.emplace_back(c.name);
+  EXPECT_EQ(names(chooseChecks({}, {"all"})), every);
+  EXPECT_TRUE(names(chooseChecks({"all"}, {})).empty());
+  EXPECT_EQ(names(chooseChecks({"all"}, {"unreachable"})), std::vector<std::string>{"unreachable"});
+}
+
+TEST(CheckRegistryTest, FindingsAtOrAboveALevel) {
+  std::vector<ReportedFinding> warning = {{{1, 1, "w"}, findCheck("unreachable")}};
+  EXPECT_FALSE(hasFindingAtOrAbove(warning, Severity::Error));
+  EXPECT_TRUE(hasFindingAtOrAbove(warning, Severity::Warning));
+  EXPECT_TRUE(hasFindingAtOrAbove(warning, Severity::Note));
+  EXPECT_FALSE(hasFindingAtOrAbove({}, Severity::Note));
+  EXPECT_EQ(parseSeverity("warning"), Severity::Warning);
+  EXPECT_EQ(parseSeverity("note"), Severity::Note);
+  EXPECT_FALSE(parseSeverity("fatal").has_value());
+}
+
 TEST(CheckRegistryTest, SeveritiesOfTheChecks) {
   EXPECT_EQ(findCheck("undefined-line")->severity, Severity::Error);
   EXPECT_EQ(findCheck("duplicate-line")->severity, Severity::Error);

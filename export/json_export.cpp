@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "export/export_text.h"
+#include "export/findings_export.h"
 
 namespace korva {
 
@@ -155,6 +156,8 @@ void writeProgram(JsonWriter& w, const ProgramModel& model) {
   for (const ModelDiagnostic& d : model.diagnostics) writeDiagnostic(w, d);
   if (model.stop) writeStop(w, *model.stop);
   w.close(']');
+  writeArray(w, "findings", defaultFindings(model),
+             [](JsonWriter& out, const ReportedFinding& f) { out.value(findingJson(f)); });
   w.close('}');
 }
 

@@ -1,0 +1,103 @@
+// The help of every check: what it finds, why that is a fault, and a
+// wrong and a right example, for --explain, the SARIF rules and the
+// manual page.
+#include <map>
+
+#include "checks/check_registry.h"
+
+namespace korva {
+
+namespace {
+
+const std::map<std::string_view, CheckHelp>& helpTable() {
+  static const std::map<std::string_view, CheckHelp> table = {
+      {"undefined-line",
+       {"A reference to a line number that no line of the program defines",
+        "A GOTO, GOSUB, THEN, ELSE, RESTORE, RESUME, RUN, ON ... GOTO list, event trap or "
+        "ERL comparison names a line that does not exist. When the statement runs, the "
+        "interpreter stops with \"Undefined line number\"; often the line was renumbered or "
+        "deleted by hand. A target 0 where 0 means none (ON ERROR GOTO 0, RESUME 0) is not "
+        "reported.",
+        "10 INPUT A\n20 IF A > 0 THEN 50\n30 END\n40 PRINT A",
+        "10 INPUT A\n20 IF A > 0 THEN 40\n30 END\n40 PRINT A"}},
+      {"duplicate-line",
+       {"A line number defined twice",
+        "When the interpreter loads a program, a line with the number of an earlier one "
+        "replaces it: only the last line of that number is kept, and the first one is lost "
+        "without a word. Both places are named.",
+        "10 PRINT \"START\"\n20 GOSUB 100\n20 END\n100 RETURN",
+        "10 PRINT \"START\"\n20 GOSUB 100\n30 END\n100 RETURN"}},
+      {"invalid-line",
+       {"A reference to a number above 65529, which no line can have",
+        "Line numbers run from 0 to 65529. A jump to a larger number can never reach a line; "
+        "it is usually a typing slip or a number cut from another program.",
+        "10 GOTO 70000", "10 GOTO 7000\n7000 END"}},
+      {"line-order",
+       {"A line whose number is below the line before it",
+        "The interpreter sorts the lines by number when it loads the program, so lines that "
+        "stand out of order in the file run in another order than they are read. An equal "
+        "number is reported by duplicate-line instead.",
+        "10 PRINT \"A\"\n30 PRINT \"C\"\n20 PRINT \"B\"",
+        "10 PRINT \"A\"\n20 PRINT \"B\"\n30 PRINT \"C\""}},
+      {"unreachable",
+       {"Lines that no jump reaches and that the line before does not run on into",
+        "A line runs when control falls into it from the line before or a GOTO, GOSUB, "
+        "THEN, ELSE, RESUME, RUN or trap names it. Lines after a GOTO, END or RETURN that "
+        "nothing names never run: either a jump to them was lost or they are left over. "
+        "Lines of remarks or DATA alone are not reported.",
+        "10 GOTO 40\n20 PRINT \"NEVER\"\n30 END\n40 END",
+        "10 GOSUB 20: GOTO 40\n20 PRINT \"ONCE\"\n30 RETURN\n40 END"}},
+      {"gosub-no-return",
+       {"A GOSUB target from which no RETURN can be reached",
+        "A routine called with GOSUB must end in RETURN. One that leaves by GOTO instead "
+        "leaves its return address on the interpreter's stack: called often enough, the "
+        "program stops with \"Out of memory\". The routine's lines are followed through "
+        "GOTO, THEN, ELSE and ON ... GOTO.",
+        "10 GOSUB 100\n20 END\n100 PRINT \"HELLO\"\n110 GOTO 20",
+        "10 GOSUB 100\n20 END\n100 PRINT \"HELLO\"\n110 RETURN"}},
+      {"used-once",
+       {"A variable that appears in one statement only",
+        "A variable used once is either assigned and never read or read and never "
+        "assigned; most often it is the misspelling of another name, which the interpreter "
+        "takes as a new variable of value 0 or \"\". Off unless enabled, since programs "
+        "also use a variable once on purpose.",
+        "10 SCORE = 5\n20 PRINT SCOR", "10 SCORE = 5\n20 PRINT SCORE"}},
+      {"unused-fn",
+       {"A DEF FN function that no statement calls",
+        "A function defined with DEF FN and never called is dead code, or the calls use "
+        "another name by mistake. Names are compared without their type sign.",
+        "10 DEF FNSQ(X) = X * X\n20 PRINT FNSQUARE(3)",
+        "10 DEF FNSQ(X) = X * X\n20 PRINT FNSQ(3)"}},
+  };
+  return table;
+}
+
+// The lines of an example, each indented as the terminal shows code.
+std::string indented(std::string_view lines) {
+  std::string out = "    ";
+  for (char c : lines) {
+    out += c;
+    if (c == '\n') out += "    ";
+  }
+  return out + "\n";
+}
+
+}  // namespace
+
+const CheckHelp& checkHelp(const CheckInfo& check) {
+  static const CheckHelp none{};
+  auto it = helpTable().find(check.name);
+  return it == helpTable().end() ? none : it->second;
+}
+
+std::string explainCheck(const CheckInfo& check) {
+  const CheckHelp& help = checkHelp(check);
+  std::string out(check.name);
+  out += " (" + std::string(severityName(check.severity)) +
+         (check.byDefault ? "" : ", off unless enabled") + "): ";
+  out += std::string(help.summary) + ".\n\n" + std::string(help.text) + "\n\nWrong:\n" +
+         indented(help.wrong) + "\nRight:\n" + indented(help.right);
+  return out;
+}
+
+}  // namespace korva
