@@ -82,6 +82,30 @@ std::string indented(std::string_view lines) {
   return out + "\n";
 }
 
+// The text broken into lines of at most `width` characters between words.
+std::string wrapped(std::string_view text, size_t width) {
+  std::string out;
+  size_t lineLength = 0;
+  while (!text.empty()) {
+    size_t end = text.find(' ');
+    std::string_view word = text.substr(0, end);
+    text = end == std::string_view::npos ? std::string_view{} : text.substr(end + 1);
+    if (lineLength > 0 && lineLength + 1 + word.size() > width) {
+      out += '\n';
+      lineLength = 0;
+    } else if (lineLength > 0) {
+      out += ' ';
+      ++lineLength;
+    }
+    out += word;
+    lineLength += word.size();
+  }
+  return out;
+}
+
+// The width of the help on a terminal.
+constexpr size_t kHelpWidth = 79;
+
 }  // namespace
 
 const CheckHelp& checkHelp(const CheckInfo& check) {
@@ -92,12 +116,12 @@ const CheckHelp& checkHelp(const CheckInfo& check) {
 
 std::string explainCheck(const CheckInfo& check) {
   const CheckHelp& help = checkHelp(check);
-  std::string out(check.name);
-  out += " (" + std::string(severityName(check.severity)) +
-         (check.byDefault ? "" : ", off unless enabled") + "): ";
-  out += std::string(help.summary) + ".\n\n" + std::string(help.text) + "\n\nWrong:\n" +
-         indented(help.wrong) + "\nRight:\n" + indented(help.right);
-  return out;
+  std::string head(check.name);
+  head += " (" + std::string(severityName(check.severity)) +
+          (check.byDefault ? "" : ", off unless enabled") + "): " + std::string(help.summary) +
+          ".";
+  return wrapped(head, kHelpWidth) + "\n\n" + wrapped(help.text, kHelpWidth) +
+         "\n\nWrong:\n" + indented(help.wrong) + "\nRight:\n" + indented(help.right);
 }
 
 }  // namespace korva

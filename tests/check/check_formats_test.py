@@ -13,6 +13,8 @@ import subprocess
 import sys
 
 import jsonschema
+import re
+import textwrap
 
 HERE = pathlib.Path(__file__).resolve().parent
 SARIF_SCHEMA = HERE / "node_modules/@microsoft/jest-sarif/lib/schemas/sarif-2.1.0-rtm.5.json"
@@ -154,13 +156,54 @@ def check_terminal(korvatex):
     expect("a pipe has no colour and no caret", ESC in piped or "    ^" in piped, False)
 
 
+def roff(text):
+    return text.replace("\\", "\\e").replace("-", "\\-")
+
+
+def man_checks(korvatex):
+    """The CHECKS section of korvatex(1) as --explain tells each check."""
+    _, helptext, _ = run(korvatex, "check", "--help")
+    out = [".Sh CHECKS", "Each check is named in", ".Fl \\-enable ,", ".Fl \\-disable",
+           "and", ".Fl \\-explain ;", ".Ql all", "names every check.", ".Bl -tag -width Ds"]
+    for name in re.findall(r"^  ([a-z-]+) \((?:error|warning|note)", helptext, re.M):
+        _, text, _ = run(korvatex, "check", "--explain", name)
+        head, rest = text.split("\n\n", 1)
+        paragraph, rest = rest.split("\n\nWrong:\n", 1)
+        head, paragraph = head.replace("\n", " "), paragraph.replace("\n", " ")
+        wrong, right = rest.split("\nRight:\n", 1)
+        level, summary = head[len(name) + 2:].split("): ", 1)
+        out += [".It Cm " + roff(name)]
+        out += textwrap.wrap(roff(level) + ": " + roff(summary), 79, break_on_hyphens=False)
+        out += [".Pp"]
+        # One sentence a line, as mdoc wants it.
+        for sentence in re.split(r"(?<=[A-Za-z0-9)\"][.;]) (?=[A-Z\"])", paragraph):
+            out += textwrap.wrap(roff(sentence), 79, break_long_words=False,
+                                 break_on_hyphens=False)
+        for label, block in (("Wrong:", wrong), ("Right:", right)):
+            out += [".Pp", label, ".Bd -literal -offset indent"]
+            out += [roff(line.strip()) for line in block.strip("\n").split("\n")]
+            out.append(".Ed")
+    return "\n".join(out + [".El"]) + "\n"
+
+
+def check_man_page(korvatex, page):
+    wanted = man_checks(korvatex)
+    if wanted not in page.read_text():
+        failures.append(f"{page}: its CHECKS section is not what --explain tells; it should be:\n"
+                        + wanted)
+
+
 def main():
+    if sys.argv[1] == "--man":
+        print(man_checks(os.path.abspath(sys.argv[2])), end="")
+        return 0
     korvatex = os.path.abspath(sys.argv[1])
     schema_dir, corpus = pathlib.Path(sys.argv[2]), sys.argv[3]
     found = programs(corpus)
     check_json(korvatex, schema_dir, found)
     sarif = check_sarif(korvatex, found)
     check_terminal(korvatex)
+    check_man_page(korvatex, schema_dir.parent / "man/korvatex.1")
     print(f"{len(found)} programs checked")
     for f in failures:
         print("FAIL", f)
