@@ -106,7 +106,7 @@ void analyseLine(AnalysisContext& ctx, bool nOption) {
 
 void analyseSource(AnalysisRun& run) {
   AnalysisState state;
-  Diagnostics diagnostics{run.observer, run.diagnosticShown, state.fileLine};
+  Diagnostics diagnostics{run.observer, state.fileLine};
   AnalysisContext ctx{state, run.store, run.words, run.types, diagnostics, {}};
   // A line long enough to fill a table is flushed in its middle; the
   // statement goes on in the next batch.

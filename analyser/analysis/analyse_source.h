@@ -22,7 +22,6 @@ struct AnalysisRun {
   ReservedWordTable& words;  // loaded for the run's level
   TypeDeclarations& types;   // zeroed by loadReservedWords' caller at processing start
   bool nOption;              // the N option of the source name
-  bool& diagnosticShown;     // set by every statement diagnostic except the incomplete literal
   std::function<void(bool final)> flushBatch;  // the writer; called by the batch rule
 };
 

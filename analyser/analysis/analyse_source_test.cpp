@@ -360,7 +360,6 @@ struct LoopBench {
             bench.words,
             bench.types,
             nOption,
-            bench.shown,
             [this](bool final) {
               flushes.push_back({final, bench.definitions(), bench.names(), statements(),
                                  bench.types.typeDeclarationSeen});
@@ -410,7 +409,7 @@ TEST(AnalysisLoop, NumberOnlyLinesGiveACompleteRun) {
   analyseSource(loop.run);
   ASSERT_EQ(loop.flushes.size(), 1u);
   EXPECT_EQ(loop.flushes[0].definitions, (std::vector<long>{10, 20}));
-  EXPECT_FALSE(loop.bench.shown);
+  EXPECT_FALSE(loop.bench.observer.statementDiagnosticTold());
 }
 
 TEST(AnalysisLoop, FullStoreFlushesAtTheLineEndAndStartsABatch) {
@@ -545,10 +544,10 @@ TEST(Diagnostics, EachIsToldOnceWithItsKindStatementAndLine) {
                             {C, caution(30, "RUN ") + " ", 30, 3},
                             {C, caution(40, "RUN ") + " ", 40, 4},
                             {DiagnosticKind::SyntaxError, syntax(50) + " ", 50, 5}}));
-  EXPECT_TRUE(bench.shown);
+  EXPECT_TRUE(bench.observer.statementDiagnosticTold());
 }
 
-TEST(Diagnostics, IncompleteLiteralDoesNotSetTheFlag) {
+TEST(Diagnostics, AnIncompleteLiteralAloneIsNoStatementDiagnostic) {
   AnalysisBench bench;
   bench.analyse({"10 OPEN \"ABC", "20 CHAIN \"X"});
   EXPECT_EQ(bench.messages().size(), 3u);  // two literals and CHAIN's missing program
@@ -558,7 +557,7 @@ TEST(Diagnostics, IncompleteLiteralDoesNotSetTheFlag) {
                                               "INCOMPLETE CHARACTER STRING IN STATEMENT \"X"}));
   EXPECT_EQ(literalOnly.observer.diagnostics[1].kind, DiagnosticKind::IncompleteString);
   EXPECT_EQ(literalOnly.observer.diagnostics[1].statement, 20);
-  EXPECT_FALSE(literalOnly.shown);
+  EXPECT_FALSE(literalOnly.observer.statementDiagnosticTold());
 }
 
 // Every program of the corpus is analysed to its end, or to an expected
@@ -574,18 +573,12 @@ CorpusOutcome analyseCorpusFile(const std::string& bytes, bool nOption) {
   auto reader = disk.openText("PROG.BAS");
   AnalysisBench bench(2);
   CorpusOutcome outcome;
-  AnalysisRun run{bench.observer,
-                  *reader,
-                  bench.store,
-                  bench.words,
-                  bench.types,
-                  nOption,
-                  bench.shown,
-                  [&](bool final) {
-                    ++outcome.flushes;
-                    if (final) outcome.completed = true;
-                    bench.store.clear();
-                  }};
+  AnalysisRun run{
+      bench.observer, *reader, bench.store, bench.words, bench.types, nOption, [&](bool final) {
+        ++outcome.flushes;
+        if (final) outcome.completed = true;
+        bench.store.clear();
+      }};
   try {
     analyseSource(run);
   } catch (const FatalStop&) {

@@ -30,9 +30,8 @@ class LineReader : public TextReader {
 struct AnalysisBench {
   // f10AtLook: the checkpoint at which F10 is pressed (0: never).
   explicit AnalysisBench(int level = 2, long f10AtLook = 0)
-      : observer(f10AtLook), diagnostics{observer, shown, state.fileLine}, ctx{state,       store,
-                                                                               words,       types,
-                                                                               diagnostics, {}} {
+      : observer(f10AtLook), diagnostics{observer, state.fileLine}, ctx{state, store,       words,
+                                                                        types, diagnostics, {}} {
     words.loadReservedWords(level);
   }
 
@@ -81,7 +80,6 @@ struct AnalysisBench {
   ReferenceStore store;
   ReservedWordTable words;
   TypeDeclarations types;
-  bool shown = false;
   AnalysisState state;
   Diagnostics diagnostics;
   AnalysisContext ctx;

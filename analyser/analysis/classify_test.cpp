@@ -37,16 +37,16 @@ TEST(CheckTypeSuffix, ReservedWordsWithASuffix) {
     std::string name = c.name;
     checkTypeSuffix(bench.ctx, name);
     EXPECT_EQ(name, c.after) << c.name;
-    EXPECT_EQ(bench.shown, c.syntaxError) << c.name;
+    EXPECT_EQ(bench.observer.statementDiagnosticTold(), c.syntaxError) << c.name;
   }
 }
 
 TEST(CheckNotReserved, ReportsOnlyReservedWords) {
   test::AnalysisBench bench;
   checkNotReserved(bench.ctx, "A ");
-  EXPECT_FALSE(bench.shown);
+  EXPECT_FALSE(bench.observer.statementDiagnosticTold());
   checkNotReserved(bench.ctx, "END ");
-  EXPECT_TRUE(bench.shown);
+  EXPECT_TRUE(bench.observer.statementDiagnosticTold());
 }
 
 }  // namespace

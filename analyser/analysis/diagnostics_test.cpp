@@ -43,7 +43,7 @@ TEST(Diagnostics, EachMessageIsToldWithItsKindAndSetsTheFlag) {
     c.report(bench.diagnostics);
     EXPECT_EQ(bench.observer.diagnostics,
               (std::vector<test::RecordedDiagnostic>{{c.kind, c.text, c.statement, 4}}));
-    EXPECT_EQ(bench.shown, c.setsFlag) << c.text;
+    EXPECT_EQ(bench.observer.statementDiagnosticTold(), c.setsFlag) << c.text;
   }
 }
 

@@ -94,7 +94,7 @@ TEST(NextItem, DeliversLiteralsAsWords) {
     EXPECT_EQ(bench.state.endOfLine, c.endOfLine) << c.line;
     auto messages = bench.messages();
     EXPECT_EQ(messages.empty() ? "" : messages[0], c.message) << c.line;
-    EXPECT_FALSE(bench.shown);
+    EXPECT_FALSE(bench.observer.statementDiagnosticTold());
   }
 }
 

@@ -35,7 +35,6 @@ struct CycleState {
   std::string xrefName;
   std::string processingTime;
   std::string processingDate;
-  bool diagnosticShown = false;
 
   // Selected on the menu now.
   bool selected(MenuChoice choice) const { return selections[index(choice)] != 0; }

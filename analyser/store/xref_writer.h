@@ -47,19 +47,13 @@ struct FlushContext {
   std::string processingDate;  // "MM-DD-YYYY"
   std::string processingTime;  // "HH:MM:SS"
   std::string sourceName;      // as completed by the file-name dialogue
-  bool& diagnosticShown;
 };
 
 // The whole flush of one batch; `final` for the batch that ends the source
 // program, which also writes the complete header and then tells the
-// observer that processing has ended (whether a diagnostic was shown; the
-// flag is cleared). The store is left sorted; the caller clears it. Each
+// observer that processing has ended. The store is left sorted; the caller clears it. Each
 // progress line and each record read or written is a checkpoint.
 void flushBatch(FlushContext& ctx, bool final);
-
-// The progress texts of the flush steps.
-std::string sortingProgressText(bool final, bool statements);
-std::string writingProgressText(bool final, bool merging, bool statements);
 
 // The last record of the new name section: the old end record (3 at the
 // first flush) plus room for the batch's statement items and entries, and
