@@ -51,10 +51,65 @@ const std::map<std::string_view, CheckHelp>& helpTable() {
        {"A GOSUB target from which no RETURN can be reached",
         "A routine called with GOSUB must end in RETURN. One that leaves by GOTO instead "
         "leaves its return address on the interpreter's stack: called often enough, the "
-        "program stops with \"Out of memory\". The routine's lines are followed through "
-        "GOTO, THEN, ELSE and ON ... GOTO.",
-        "10 GOSUB 100\n20 END\n100 PRINT \"HELLO\"\n110 GOTO 20",
-        "10 GOSUB 100\n20 END\n100 PRINT \"HELLO\"\n110 RETURN"}},
+        "program stops with \"Out of memory\". The routine is followed through GOTO, THEN, "
+        "ELSE, ON ... GOTO, loops and the routines it calls (a call goes on only when the "
+        "routine called can return). A routine every way through which ends the program "
+        "(END, SYSTEM, RUN, CHAIN), such as an exit handler, is not reported.",
+        "10 GOSUB 100\n20 GOTO 10\n100 PRINT \"HELLO\"\n110 GOTO 10",
+        "10 GOSUB 100\n20 GOTO 10\n100 PRINT \"HELLO\"\n110 RETURN"}},
+      {"dead-after-jump",
+       {"A statement after a jump on the same line, which can never run",
+        "After GOTO, RETURN, END or a THEN with a line number, the rest of the line never "
+        "runs: the rest of a line that holds IF ... THEN 100 belongs to that THEN, so it is "
+        "skipped when the condition fails and jumped over when it holds. A second IF put "
+        "after the first on one line is the usual case. Remarks are passed over, and so is "
+        "what follows STOP, where CONT goes on.",
+        "10 INPUT P, J\n20 IF P = 0 THEN 100: IF J = 0 THEN 200\n30 END\n100 END\n200 END",
+        "10 INPUT P, J\n20 IF P = 0 THEN 100\n30 IF J = 0 THEN 200\n40 END\n100 END\n200 END"}},
+      {"jump-into-loop",
+       {"A GOTO or THEN into the body of a FOR or WHILE loop from outside it",
+        "A jump into a loop's body from code that runs after the loop was left, or from "
+        "code before it, skips its FOR or WHILE: the NEXT then counts on a loop that is no "
+        "longer running, or stops with \"NEXT without FOR\". Code that the body jumps out "
+        "to and that jumps back in is the loop's own and is not reported.",
+        "10 FOR I = 1 TO 2\n20 IF I = 2 THEN 50\n30 PRINT I\n40 NEXT I\n50 IF Y = 5 THEN 30\n"
+        "60 END",
+        "10 FOR I = 1 TO 2\n20 IF I = 2 THEN 50\n30 PRINT I\n40 NEXT I\n50 IF Y = 5 THEN 10\n"
+        "60 END"}},
+      {"for-next",
+       {"A NEXT without its FOR, a FOR without a NEXT, or a WEND without its WHILE",
+        "Read along the program's flow, a NEXT must find its FOR open, and a FOR must meet a "
+        "NEXT that can close it (WHILE and WEND alike); otherwise the interpreter stops "
+        "with \"NEXT without FOR\" or \"FOR without NEXT\". A NEXT naming another "
+        "loop's variable is reported too. A routine starts with no loop open, as NEXT looks "
+        "no further back than the GOSUB.",
+        "10 FOR I = 1 TO 3\n20 FOR J = 1 TO 3\n30 PRINT I * J\n40 NEXT I\n50 NEXT J",
+        "10 FOR I = 1 TO 3\n20 FOR J = 1 TO 3\n30 PRINT I * J\n40 NEXT J\n50 NEXT I"}},
+      {"never-assigned",
+       {"A variable the program reads but never gives a value",
+        "A variable that no assignment, INPUT, READ, FOR, FIELD, SWAP or COMMON ever sets "
+        "is always 0 or \"\": the conditions on it never change. Usually it is another "
+        "variable's name misspelt, or the line that set it was lost. Names passed to CALL "
+        "or to graphics GET and PUT, and code that never runs, are passed over. Off "
+        "unless enabled.",
+        "10 INPUT \"HOW MANY\"; NUM\n20 FOR I = 1 TO NUMB: PRINT I: NEXT I",
+        "10 INPUT \"HOW MANY\"; NUM\n20 FOR I = 1 TO NUM: PRINT I: NEXT I"}},
+      {"long-line",
+       {"A line longer than the 255 characters the interpreter's LOAD takes",
+        "LOAD stops at a line of more than 255 characters with \"Line buffer overflow\", "
+        "and the rest of the program is lost: split the line in two. (The wrong example "
+        "stands for a line of 256 characters or more.)",
+        "10 A$ = \"...\": REM ... one line of 256 characters",
+        "10 A$ = \"...\"\n20 REM ... the rest on a line of its own"}},
+      {"falls-into",
+       {"A routine that runs on into the next routine",
+        "When a routine's last line has no RETURN or GOTO, control runs on into the "
+        "routine that follows, whose RETURN then ends both. Sometimes meant, as a second "
+        "entry to one routine; often a RETURN was lost. Off unless enabled.",
+        "10 GOSUB 100: GOSUB 200: END\n100 PRINT \"FIRST\"\n200 PRINT \"SECOND\"\n"
+        "210 RETURN",
+        "10 GOSUB 100: GOSUB 200: END\n100 PRINT \"FIRST\": RETURN\n200 PRINT \"SECOND\"\n"
+        "210 RETURN"}},
       {"used-once",
        {"A variable that appears in one statement only",
         "A variable used once is either assigned and never read or read and never "
@@ -118,10 +173,9 @@ std::string explainCheck(const CheckInfo& check) {
   const CheckHelp& help = checkHelp(check);
   std::string head(check.name);
   head += " (" + std::string(severityName(check.severity)) +
-          (check.byDefault ? "" : ", off unless enabled") + "): " + std::string(help.summary) +
-          ".";
-  return wrapped(head, kHelpWidth) + "\n\n" + wrapped(help.text, kHelpWidth) +
-         "\n\nWrong:\n" + indented(help.wrong) + "\nRight:\n" + indented(help.right);
+          (check.byDefault ? "" : ", off unless enabled") + "): " + std::string(help.summary) + ".";
+  return wrapped(head, kHelpWidth) + "\n\n" + wrapped(help.text, kHelpWidth) + "\n\nWrong:\n" +
+         indented(help.wrong) + "\nRight:\n" + indented(help.right);
 }
 
 }  // namespace korva
