@@ -16,10 +16,11 @@ include(GoogleTest)
 
 # korva_gtest(<target>)
 # Every test of a GoogleTest executable becomes a ctest entry of its own,
-# named <target>.Suite.Test, listed when ctest runs (so the build never runs
-# a test binary); a test that skips itself is reported as skipped.
+# named <target>.Suite.Test (a parameter shown by its name only), listed
+# when ctest runs (so the build never runs a test binary); a test that
+# skips itself is reported as skipped.
 function(korva_gtest target)
-  gtest_discover_tests(${target} TEST_PREFIX "${target}." DISCOVERY_MODE PRE_TEST
+  gtest_discover_tests(${target} TEST_PREFIX "${target}." DISCOVERY_MODE PRE_TEST NO_PRETTY_VALUES
     DISCOVERY_TIMEOUT 60 PROPERTIES SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]")
 endfunction()
 

@@ -33,7 +33,7 @@ TEST(CheckTypeSuffix, ReservedWordsWithASuffix) {
       {"GET#", "GET#", true},  {"A ", "A ", false},         {"$ ", "$ ", false},
   };
   for (const auto& c : cases) {
-    test::AnalysisBench bench;
+    test::AnalysisFixture bench;
     std::string name = c.name;
     checkTypeSuffix(bench.ctx, name);
     EXPECT_EQ(name, c.after) << c.name;
@@ -42,7 +42,7 @@ TEST(CheckTypeSuffix, ReservedWordsWithASuffix) {
 }
 
 TEST(CheckNotReserved, ReportsOnlyReservedWords) {
-  test::AnalysisBench bench;
+  test::AnalysisFixture bench;
   checkNotReserved(bench.ctx, "A ");
   EXPECT_FALSE(bench.observer.statementDiagnosticTold());
   checkNotReserved(bench.ctx, "END ");

@@ -38,7 +38,7 @@ TEST(Diagnostics, EachMessageIsToldWithItsKindAndSetsTheFlag) {
        "INCOMPLETE CHARACTER STRING IN STATEMENT \"ABC", false},
   };
   for (const auto& c : cases) {
-    test::AnalysisBench bench;
+    test::AnalysisFixture bench;
     bench.state.fileLine = 4;
     c.report(bench.diagnostics);
     EXPECT_EQ(bench.observer.diagnostics,

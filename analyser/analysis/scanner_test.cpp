@@ -86,7 +86,7 @@ const ItemCase kNextItem[] = {
 
 TEST(NextItem, DeliversLiteralsAsWords) {
   for (const auto& c : kNextItem) {
-    test::AnalysisBench bench;
+    test::AnalysisFixture bench;
     bench.state.line = c.line;
     bench.state.position = 1;
     nextItem(bench.state, bench.diagnostics);

@@ -14,6 +14,7 @@
 
 #include "analyser/analysis/processing_observer.h"
 #include "analyser/store/reference_store.h"
+#include "common/devices/basic_error.h"
 #include "common/devices/disk.h"
 
 namespace korva {
@@ -21,8 +22,8 @@ namespace korva {
 // Error numbers for a program too large for the file's 16-bit fields:
 // an entry longer than 32767 words, or more than 32767 statement items
 // (Overflow); a record number beyond 32767 (Bad record number).
-constexpr int kXrefOverflowError = 6;
-constexpr int kXrefRecordLimitError = 63;
+constexpr int kXrefOverflowError = err::kOverflow;
+constexpr int kXrefRecordLimitError = err::kBadRecordNumber;
 
 // The positions of the sections, kept for the whole processing run; all
 // zero when the cross-reference file is opened at processing start.
