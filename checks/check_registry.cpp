@@ -2,10 +2,16 @@
 
 #include <algorithm>
 
+#include "checks/dead_after_jump.h"
 #include "checks/duplicate_line.h"
+#include "checks/falls_into.h"
+#include "checks/for_next.h"
 #include "checks/gosub_no_return.h"
 #include "checks/invalid_line.h"
+#include "checks/jump_into_loop.h"
 #include "checks/line_order.h"
+#include "checks/long_line.h"
+#include "checks/never_assigned.h"
 #include "checks/undefined_line.h"
 #include "checks/unreachable.h"
 #include "checks/unused_fn.h"
@@ -30,10 +36,16 @@ const std::vector<CheckInfo>& allChecks() {
       {"undefined-line", Severity::Error, true, checkUndefinedLine},
       {"duplicate-line", Severity::Error, true, checkDuplicateLine},
       {"invalid-line", Severity::Error, true, checkInvalidLine},
+      {"long-line", Severity::Error, true, checkLongLine},
       {"line-order", Severity::Warning, true, checkLineOrder},
       {"unreachable", Severity::Warning, true, checkUnreachable},
+      {"dead-after-jump", Severity::Warning, true, checkDeadAfterJump},
+      {"jump-into-loop", Severity::Warning, true, checkJumpIntoLoop},
+      {"for-next", Severity::Warning, true, checkForNext},
       {"gosub-no-return", Severity::Warning, true, checkGosubNoReturn},
+      {"falls-into", Severity::Note, false, checkFallsInto},
       {"used-once", Severity::Note, false, checkUsedOnce},
+      {"never-assigned", Severity::Note, false, checkNeverAssigned},
       {"unused-fn", Severity::Warning, true, checkUnusedFn},
   };
   return checks;

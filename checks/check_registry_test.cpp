@@ -14,12 +14,14 @@ std::vector<std::string> names(const CheckChoice& choice) {
 }
 
 TEST(CheckRegistryTest, DefaultsDisableAndEnable) {
-  const std::vector<std::string> defaults = {"undefined-line", "duplicate-line", "invalid-line",
-                                             "line-order",     "unreachable",    "gosub-no-return",
-                                             "unused-fn"};
+  const std::vector<std::string> defaults = {"undefined-line",  "duplicate-line", "invalid-line",
+                                             "long-line",       "line-order",     "unreachable",
+                                             "dead-after-jump", "jump-into-loop", "for-next",
+                                             "gosub-no-return", "unused-fn"};
   EXPECT_EQ(names(chooseChecks({}, {})), defaults);
   EXPECT_EQ(names(chooseChecks({"unreachable", "line-order"}, {"used-once"})),
             (std::vector<std::string>{"undefined-line", "duplicate-line", "invalid-line",
+                                      "long-line", "dead-after-jump", "jump-into-loop", "for-next",
                                       "gosub-no-return", "used-once", "unused-fn"}));
   auto bad = chooseChecks({"no-such"}, {});
   EXPECT_EQ(bad.error, "unknown check 'no-such'");

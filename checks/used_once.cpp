@@ -1,86 +1,101 @@
 #include "checks/used_once.h"
 
 #include <algorithm>
-#include <array>
+#include <map>
 #include <set>
-#include <string>
 
-#include "analyser/analysis/reserved_words.h"
-#include "checks/code_text.h"
+#include "checks/name_uses.h"
 
 namespace korva {
 
 namespace {
 
-// Words of statement syntax that are reserved in BASIC but not entries of
-// the cross-reference's table, so the engine may record them as names
-// ("FIELD #1, 4 AS D$").
-constexpr std::array<std::string_view, 10> kSyntaxWords = {
-    "ACCESS", "ALL", "APPEND", "AS", "BASE", "LOCK", "OUTPUT", "RANDOM", "SEG", "SHARED"};
+// The lines that use a name as the interpreter runs it.
+using Lines = std::set<long>;
 
-// The reserved words BASIC reads wherever one begins ("1TOQ1" is TO Q1).
-std::vector<std::string_view> plainReservedWords() {
-  std::vector<std::string_view> words(kSyntaxWords.begin(), kSyntaxWords.end());
-  for (const auto& word : reservedWordData()) {
-    std::string_view text = word.text;
-    while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
-    if (!text.empty() &&
-        std::all_of(text.begin(), text.end(), [](char c) { return c >= 'A' && c <= 'Z'; })) {
-      words.push_back(text);
-    }
-  }
-  return words;
+// Arrays by family, and the scalars of a family that statements naming
+// whole arrays use: in "ERASE A" or "PUT (0,0),A" the name A is the array
+// A(), though written without subscripts.
+struct Families {
+  std::map<std::string, const ModelName*> arrays;
+  std::map<std::string, std::vector<const ModelName*>> wholeArrayScalars;
+};
+
+std::string arrayFamily(const ModelName& name) {
+  std::string family = familyOf(name);
+  return name.array ? family : family + "()";
 }
 
-// A name that begins with a reserved word may not be a name BASIC sees,
-// and what follows the word may be one ("TOQ1" hides Q1): both are
-// uncertain, so neither is reported.
-void addUncertain(std::string_view name, const std::vector<std::string_view>& words,
-                  std::set<std::string, std::less<>>& uncertain) {
-  for (auto word : words) {
-    if (name.size() <= word.size() || name.substr(0, word.size()) != word) continue;
-    uncertain.emplace(name);
-    std::string_view rest = name.substr(word.size());
-    uncertain.emplace(rest);
-    addUncertain(rest, words, uncertain);
+Lines linesOf(const ProgramModel& model, const ModelName& name, bool wholeArrayUsesOnly) {
+  Lines lines;
+  for (const NameUse& use : name.uses) {
+    if (notAVariable(model, name, use)) continue;
+    if (wholeArrayUsesOnly && !namesWholeArrays(model, use)) continue;
+    lines.insert(use.line);
   }
+  return lines;
 }
 
-// True when the name stands in one statement of code only: not in DATA
-// items or remarks, and not as the parameter of a DEF FN, which is used
-// in that statement alone by nature.
-bool usedOnce(const ProgramModel& model, const ModelName& name) {
-  if (name.category != NameCategory::Variable || name.statements.empty()) return false;
-  long statement = name.statements.front();
-  for (long s : name.statements) {
-    if (s != statement) return false;
-  }
-  for (const auto& p : name.places) {
-    if (!inCode(model, p)) return false;
-    const auto& line = model.lines[static_cast<size_t>(p.fileLine - 1)];
-    for (const auto& code : codeStatements(line)) {
-      if (code.find("DEF") != std::string::npos) return false;
+Families familiesOf(const ProgramModel& model) {
+  Families f;
+  for (const auto& name : model.names) {
+    if (name.category != NameCategory::Variable) continue;
+    if (name.array) {
+      f.arrays[arrayFamily(name)] = &name;
+    } else if (std::any_of(name.uses.begin(), name.uses.end(),
+                           [&](const NameUse& u) { return namesWholeArrays(model, u); })) {
+      f.wholeArrayScalars[arrayFamily(name)].push_back(&name);
     }
   }
-  return true;
+  return f;
+}
+
+// The lines of the name, with those of the array its whole-array uses name.
+Lines allLinesOf(const ProgramModel& model, const ModelName& name, const Families& f) {
+  Lines lines = linesOf(model, name, false);
+  const std::string family = arrayFamily(name);
+  if (name.array) {
+    auto scalars = f.wholeArrayScalars.find(family);
+    if (scalars == f.wholeArrayScalars.end()) return lines;
+    for (const ModelName* scalar : scalars->second) {
+      Lines more = linesOf(model, *scalar, true);
+      lines.insert(more.begin(), more.end());
+    }
+  } else if (f.wholeArrayScalars.count(family) && f.arrays.count(family)) {
+    Lines more = linesOf(model, *f.arrays.at(family), false);
+    lines.insert(more.begin(), more.end());
+  }
+  return lines;
+}
+
+// True when the variable stands in one line only, and not as the
+// parameter of a DEF FN, which is used in that statement alone by nature.
+bool usedOnce(const ProgramModel& model, const ModelName& name, const Lines& lines) {
+  static const std::uint16_t def = tokenOf("DEF");
+  if (name.category != NameCategory::Variable || lines.size() != 1) return false;
+  return std::none_of(name.uses.begin(), name.uses.end(), [&](const NameUse& u) {
+    return statementAt(model, u.statement).keyword == def;
+  });
 }
 
 }  // namespace
 
 std::vector<Finding> checkUsedOnce(const ProgramModel& model) {
   std::vector<Finding> out;
-  auto words = plainReservedWords();
-  std::set<std::string, std::less<>> uncertain;
-  uncertain.insert(kSyntaxWords.begin(), kSyntaxWords.end());
-  for (const auto& name : model.names) addUncertain(name.text, words, uncertain);
+  const Families families = familiesOf(model);
   for (const auto& name : model.names) {
-    if (!usedOnce(model, name) || uncertain.count(name.text)) continue;
-    long line = name.places.empty() ? 0 : name.places.front().fileLine;
-    long column = name.places.empty() ? 0 : name.places.front().column;
-    out.push_back({line, column,
-                   "variable " + name.text + " appears only in statement " +
-                       std::to_string(name.statements.front())});
+    if (name.category != NameCategory::Variable) continue;
+    const Lines lines = allLinesOf(model, name, families);
+    if (!usedOnce(model, name, lines)) continue;
+    const auto use = std::find_if(name.uses.begin(), name.uses.end(),
+                                  [&](const NameUse& u) { return !notAVariable(model, name, u); });
+    out.push_back(
+        {use->place.fileLine, use->place.column,
+         "variable " + name.text + " appears only in statement " + std::to_string(*lines.begin())});
   }
+  std::stable_sort(out.begin(), out.end(), [](const Finding& a, const Finding& b) {
+    return a.fileLine != b.fileLine ? a.fileLine < b.fileLine : a.column < b.column;
+  });
   return out;
 }
 

@@ -2,16 +2,17 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "checks/check_registry.h"
 #include "checks/finding_display.h"
-#include "checks/read_program.h"
 #include "cli/command_line.h"
+#include "cli/common_options.h"
 #include "cli/output_target.h"
-#include "cli/program_input.h"
-#include "common/devices/basic_error.h"
+#include "cli/stderr_observer.h"
 #include "export/findings_export.h"
+#include "model/load_program.h"
 
 namespace korva {
 
@@ -31,48 +32,58 @@ std::vector<std::string> severityNames() {
 struct ProgramResult {
   CheckedProgram program;
   std::vector<std::string> lines;  // as read, for the caret
+  std::string notes;               // what the loading noticed, in the compiler form
 };
+
+// What the loading noticed (blank lines, a byte-order mark, a long line),
+// as lines of the text form; a long line is long-line's finding when that
+// check runs.
+std::string loadNotes(const ProgramModel& model, const std::vector<const CheckInfo*>& checks) {
+  const bool longLineChecked = std::any_of(
+      checks.begin(), checks.end(), [](const CheckInfo* c) { return c->name == "long-line"; });
+  std::string text;
+  for (const auto& d : model.diagnostics) {
+    if (d.kind == LoadNoteKind::LongLine && longLineChecked) continue;
+    text += diagnosticLine(model.programName, d.fileLine, noteSeverityName(d.severity), d.text);
+  }
+  return text;
+}
 
 // The program read and checked; a program that cannot be read, or whose
 // processing stopped, is told on standard error and not checked.
-ProgramResult checkOne(const std::string& input, const std::vector<const CheckInfo*>& checks,
-                       CommandContext& ctx) {
+ProgramResult checkOne(const std::string& input, const CheckRequest& request,
+                       const std::vector<const CheckInfo*>& checks, CommandContext& ctx) {
   ProgramResult result;
   result.program.name = input;
-  auto notChecked = [&](const std::string& why) {
-    result.program.checked = false;
-    result.program.failure = why;
-  };
   ProgramModel model;
   try {
-    ProgramInput in = openProgram(input);
-    result.program.name = in.name;
-    model = readProgramModel(*in.reader, in.name);
-  } catch (const InputError& e) {
+    model = loadProgram(input, {.unnumbered = request.unnumbered});
+  } catch (const LoadError& e) {
     reportError(ctx, e.what());
-    notChecked(e.what());
-    return result;
-  } catch (const BasicError& e) {
-    reportError(ctx, result.program.name + ": " + e.what());
-    notChecked(e.what());
+    result.program.checked = false;
+    result.program.failure = e.what();
     return result;
   }
+  const std::string& name = model.programName;
+  result.program.name = name;
   if (model.stop) {
     // What came before the stop is not the whole program: no check would
     // be sure, so none is run.
-    const std::string& name = result.program.name;
     ctx.writeError(name + ":" + std::to_string(model.stop->fileLine) +
                    ": error: " + model.stop->message + "\n" + name + ": not checked\n");
-    notChecked("line " + std::to_string(model.stop->fileLine) + ": " + model.stop->message);
+    result.program.checked = false;
+    result.program.failure =
+        "line " + std::to_string(model.stop->fileLine) + ": " + model.stop->message;
     return result;
   }
   result.program.findings = runChecks(model, checks);
+  result.notes = loadNotes(model, checks);
   result.lines = std::move(model.lines);
   return result;
 }
 
 std::string textOf(const ProgramResult& r, const CheckDisplay& display) {
-  std::string text;
+  std::string text = r.notes;
   DisplayStyle style{display.colour, display.caret};
   for (const auto& f : r.program.findings) {
     text += displayFinding(r.program.name, f, r.lines, style);
@@ -140,7 +151,7 @@ int checkAll(const CheckRequest& request, const std::vector<const CheckInfo*>& c
   std::vector<ProgramResult> results;
   try {
     for (const auto& input : request.inputs) {
-      results.push_back(checkOne(input, checks, ctx));
+      results.push_back(checkOne(input, request, checks, ctx));
       // The text of each program is written as soon as it is checked.
       if (request.format == "text" && results.back().program.checked) {
         out->write(textOf(results.back(), display));
@@ -216,6 +227,7 @@ void addCheckCommand(CLI::App& app, CommandContext& ctx) {
   sub->add_option("--explain", request->explain,
                   "Show what a check finds, with a wrong and a right example, and check nothing")
       ->option_text("NAME");
+  addUnnumberedFlag(*sub, request->unnumbered);
   sub->add_option("programs", request->inputs,
                   "BASIC programs, saved as text, tokenised or protected, or - for standard input")
       ->option_text("PROG.BAS...");

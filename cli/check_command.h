@@ -24,6 +24,7 @@ struct CheckRequest {
   std::string color = "auto";  // auto, always, never
   bool noCaret = false;
   std::string explain;  // a check's name: its help instead of a check
+  bool unnumbered = false;
 };
 
 // How the findings are shown, settled from the request and the terminal.

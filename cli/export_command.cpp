@@ -3,7 +3,6 @@
 #include <filesystem>
 #include <memory>
 
-#include "analyser/model/program_model.h"
 #include "cli/command_output.h"
 #include "cli/common_options.h"
 #include "cli/output_target.h"
@@ -17,6 +16,7 @@
 #include "export/json_export.h"
 #include "export/svg_render.h"
 #include "export/tags_export.h"
+#include "model/load_program.h"
 
 namespace korva {
 
@@ -37,29 +37,21 @@ struct Models {
 void reportDiagnostics(CommandContext& ctx, const ProgramModel& m) {
   std::string text;
   for (const ModelDiagnostic& d : m.diagnostics)
-    text += diagnosticLine(m.programName, d.fileLine, "warning", d.text);
+    text += diagnosticLine(m.programName, d.fileLine, noteSeverityName(d.severity), d.text);
   if (m.stop) text += diagnosticLine(m.programName, m.stop->fileLine, "error", m.stop->message);
   if (!text.empty()) ctx.writeError(text);
 }
 
 Models buildModels(const ExportRequest& request, CommandContext& ctx) {
   Models out;
-  ProcessingOptions options;
-  options.level = request.level;
-  options.unnumbered = request.unnumbered;
   for (const std::string& input : request.inputs) {
     try {
-      ProgramInput in = openProgram(input);
-      options.sourceName = input.substr(input.rfind('/') + 1);
-      ProgramModel m = buildProgramModel(*in.reader, options, in.name);
+      ProgramModel m = loadProgram(input, {.unnumbered = request.unnumbered});
       reportDiagnostics(ctx, m);
       out.failed = out.failed || m.stop.has_value();
       out.models.push_back(std::move(m));
-    } catch (const InputError& e) {
+    } catch (const LoadError& e) {
       reportError(ctx, e.what());
-      out.failed = true;
-    } catch (const BasicError& e) {
-      reportError(ctx, input + ": " + e.what());
       out.failed = true;
     }
   }
@@ -226,7 +218,6 @@ void addExportCommand(CLI::App& app, CommandContext& ctx) {
       ->required()
       ->check(CLI::IsMember(kFormats));
   addOutputOption(*sub, request->output, "The output file");
-  addLevelOption(*sub, request->level);
   addUnnumberedFlag(*sub, request->unnumbered);
   sub->add_flag("--calls", request->calls, "dot and svg: only the subroutine graph");
   sub->add_option("programs", request->inputs,

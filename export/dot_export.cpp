@@ -68,7 +68,7 @@ std::string edgeAttributes(const FlowEdge& e) {
     case EdgeClass::Other:
       break;
   }
-  return "color=grey, fontcolor=grey, label=\"" + std::string(referenceKindName(e.kind)) + "\"";
+  return "color=grey, fontcolor=grey, label=\"" + std::string(lineRefKindName(e.kind)) + "\"";
 }
 
 std::string flowBody(const FlowGraph& flow, const DotOptions& options) {

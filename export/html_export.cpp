@@ -172,7 +172,7 @@ void appendOpenTag(std::string& out, const ProgramModel& model, const Anchors& a
         out += "<a class=\"bad\" href=\"#";
         appendTargetId(out, r.invalid, r.target);
         out += "\" title=\"";
-        out += referenceKindName(r.kind);
+        out += lineRefKindName(r.kind);
         out += r.invalid ? ": invalid statement number\">" : ": no such statement\">";
         return;
       }
@@ -184,7 +184,7 @@ void appendOpenTag(std::string& out, const ProgramModel& model, const Anchors& a
         out += it->second;
       }
       out += "\" title=\"";
-      out += referenceKindName(r.kind);
+      out += lineRefKindName(r.kind);
       out += "\">";
       return;
     }
@@ -286,7 +286,7 @@ void appendDiagnostics(std::string& out, const ProgramModel& model, const Anchor
   out += "<ul>\n";
   for (const ModelDiagnostic& d : model.diagnostics) {
     out += "<li><a href=\"#" + anchorOfLine(a, d.fileLine) + "\">line " +
-           std::to_string(d.fileLine) + "</a> (" + std::string(diagnosticKindName(d.kind)) + "): ";
+           std::to_string(d.fileLine) + "</a> (" + std::string(loadNoteKindName(d.kind)) + "): ";
     appendHtmlText(out, d.text);
     out += "</li>\n";
   }
@@ -341,7 +341,7 @@ struct ByTarget {
 void appendReferrers(std::string& out, const Anchors& a, ReferenceRun refs) {
   out += "<td class=\"refs\">";
   for (const ModelReference* r : refs)
-    appendStatementLink(out, a, r->source, referenceKindName(r->kind));
+    appendStatementLink(out, a, r->source, lineRefKindName(r->kind));
   out += "</td>";
 }
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "analyser/model/program_model.h"
+#include "model/program_model.h"
 
 namespace korva {
 

@@ -17,12 +17,12 @@ bool has(const std::string& page, const std::string& part) {
 
 ProgramModel sample() {
   ProgramModel m = modelOf({"10 GOSUB 100:GOTO 9000", "20 GOTO 70000", "100 X=1:RETURN"});
-  addRef(m, 1, ReferenceKind::Gosub, "100");
-  addRef(m, 1, ReferenceKind::Goto, "9000");
-  addRef(m, 2, ReferenceKind::Goto, "70000");
+  addRef(m, 1, LineRefKind::Gosub, "100");
+  addRef(m, 1, LineRefKind::Goto, "9000");
+  addRef(m, 2, LineRefKind::Goto, "70000");
   addName(m, "GOSUB", NameCategory::ReservedWord, 5, "GOSUB", {1});
   addName(m, "X", NameCategory::Variable, 2, "X", {3});
-  m.diagnostics.push_back({DiagnosticKind::SyntaxError, "SYNTAX ERROR IN STATEMENT  20 ", 20, 2});
+  m.diagnostics.push_back({LoadNoteKind::LongLine, NoteSeverity::Warning, "LINE 2 IS LONG", 20, 2});
   return m;
 }
 
@@ -31,17 +31,18 @@ TEST(HtmlExport, ListingLinesAreAnchorsAndReferencesLinkToThem) {
   EXPECT_TRUE(has(page,
                   "<div class=\"line\" id=\"L100\"><span class=\"fl\">3</span>"
                   "<a class=\"def\" href=\"#S100\" title=\"who refers here\">100</a> "
-                  "<a class=\"var\" href=\"#N1\">X</a>=1:RETURN</div>"));
+                  "<a class=\"var\" href=\"#N3\">X</a>=1:<a class=\"kw\" href=\"#N2\">RETURN</a>"
+                  "</div>"));
   EXPECT_TRUE(has(page,
                   "<a class=\"kw\" href=\"#N0\">GOSUB</a> "
                   "<a class=\"ref\" href=\"#L100\" title=\"gosub\">100</a>"));
   EXPECT_TRUE(has(
       page, "<a class=\"bad\" href=\"#missing-9000\" title=\"goto: no such statement\">9000</a>"));
-  EXPECT_TRUE(has(page,
-                  "<a class=\"bad\" href=\"#invalid-65530\" title=\"goto: invalid statement "
-                  "number\">70000</a>"));
+  // 70000 is line 7000 and a 0, as the interpreter reads it.
+  EXPECT_TRUE(has(
+      page, "<a class=\"bad\" href=\"#missing-7000\" title=\"goto: no such statement\">7000</a>"));
   EXPECT_TRUE(has(page, "<tr id=\"missing-9000\">"));
-  EXPECT_TRUE(has(page, "<tr id=\"invalid-65530\">"));
+  EXPECT_TRUE(has(page, "<tr id=\"missing-7000\">"));
   EXPECT_TRUE(has(page, ":target {"));
 }
 
@@ -51,15 +52,15 @@ TEST(HtmlExport, TablesLinkBackToTheLines) {
                   "<tr id=\"S100\"><td><a href=\"#L100\">100</a></td><td>3</td>"
                   "<td class=\"refs\"><a href=\"#L10\" title=\"gosub\">10</a></td></tr>"));
   EXPECT_TRUE(has(page,
-                  "<tr id=\"N1\"><td class=\"name\">X</td><td>single</td><td class=\"name\"></td>"
+                  "<tr id=\"N3\"><td class=\"name\">X</td><td>single</td><td class=\"name\"></td>"
                   "<td class=\"refs\"><a href=\"#L100\">100</a></td></tr>"));
-  EXPECT_TRUE(has(
-      page, "<li><a href=\"#L20\">line 2</a> (syntax-error): SYNTAX ERROR IN STATEMENT  20 </li>"));
+  EXPECT_TRUE(has(page, "<li><a href=\"#L20\">line 2</a> (long-line): LINE 2 IS LONG</li>"));
 }
 
 TEST(HtmlExport, EveryTextIsEscapedAndPcBytesShownAsUnicode) {
   std::string line = "10 OPEN \"<&>\x81\x01'\" FOR INPUT AS 1";
   ProgramModel m = modelOf({line}, "<A&B>.BAS");
+  m.names.clear();
   ModelName item;
   item.text = "  <&>\x81\x01'\"";
   item.category = NameCategory::IoItem;

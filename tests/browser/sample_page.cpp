@@ -27,13 +27,13 @@ int main(int argc, char** argv) {
     m.statements.push_back({std::stol(line), l, {l, 1, 4}});
   }
   long last = static_cast<long>(m.lines.size());
-  addRef(m, 1, ReferenceKind::Goto, "1990");
-  addRef(m, 2, ReferenceKind::Gosub, "1980");
-  addRef(m, 2, ReferenceKind::Goto, "9000");
-  addRef(m, last, ReferenceKind::Goto, "20");
+  addRef(m, 1, LineRefKind::Goto, "1990");
+  addRef(m, 2, LineRefKind::Gosub, "1980");
+  addRef(m, 2, LineRefKind::Goto, "9000");
+  addRef(m, last, LineRefKind::Goto, "20");
   addName(m, "X", NameCategory::Variable, 2, "X", {3, 4, last - 1});
   addName(m, "GOTO", NameCategory::ReservedWord, 5, "GOTO", {1, 2, last});
-  m.diagnostics.push_back({DiagnosticKind::SyntaxError, "SYNTAX ERROR IN STATEMENT  30 ", 30, 3});
+  m.diagnostics.push_back({LoadNoteKind::LongLine, NoteSeverity::Warning, "LINE 3 IS LONG", 30, 3});
   std::ofstream(argv[1], std::ios::binary) << htmlPage(m, {"", "No subroutine graph here."});
   return 0;
 }
