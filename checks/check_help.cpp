@@ -13,11 +13,12 @@ const std::map<std::string_view, CheckHelp>& helpTable() {
   static const std::map<std::string_view, CheckHelp> table = {
       {"undefined-line",
        {"A reference to a line number that no line of the program defines",
-        "A GOTO, GOSUB, THEN, ELSE, RESTORE, RESUME, RUN, ON ... GOTO list, event trap or "
-        "ERL comparison names a line that does not exist. When the statement runs, the "
-        "interpreter stops with \"Undefined line number\"; often the line was renumbered or "
-        "deleted by hand. A target 0 where 0 means none (ON ERROR GOTO 0, RESUME 0) is not "
-        "reported.",
+        "A GOTO, GOSUB, THEN, ELSE, RESTORE, RESUME, RUN, ON ... GOTO list, event trap, "
+        "CHAIN's DELETE range or ERL = comparison names a line that does not exist. When "
+        "the statement runs, the interpreter stops with \"Undefined line number\" (an ERL "
+        "compared with it is never equal); often the line was renumbered or deleted by hand. "
+        "A target 0 where 0 means none (ON ERROR GOTO 0, RESUME 0) is not reported, nor the "
+        "bounds of ERL > 1000 and the like.",
         "10 INPUT A\n20 IF A > 0 THEN 50\n30 END\n40 PRINT A",
         "10 INPUT A\n20 IF A > 0 THEN 40\n30 END\n40 PRINT A"}},
       {"duplicate-line",
