@@ -27,26 +27,37 @@ std::vector<Finding> checkFallsInto(const ProgramModel& model) {
   std::vector<RoutineFate> fates = routineFates(model);
   std::map<std::uint32_t, const RoutineFate*> starts;
   for (const RoutineFate& f : fates) starts[f.start] = &f;
-  std::set<std::uint32_t> reported;
-  for (const RoutineFate& f : fates) {
-    for (std::uint32_t s = 0; s < f.body.size(); ++s) {
-      if (!f.body[s]) continue;
-      for (const StatementEdge& e : edgesOf(model.flow, s)) {
-        if (e.kind != StatementEdgeKind::Next || e.to == f.start || !starts.count(e.to) ||
-            lineOfStatement(model.flow, e.to) == lineOfStatement(model.flow, s) ||
-            onlyAHeading(model, f, *starts.at(e.to)) || !reported.insert(e.to).second) {
-          continue;
-        }
-        StatementPlace from = placeOfStatement(model, s);
-        StatementPlace into = placeOfStatement(model, e.to);
-        StatementPlace routine = placeOfStatement(model, f.start);
-        out.push_back({from.fileLine, from.column,
-                       "the routine of line " + std::to_string(routine.number) +
-                           " runs on from here into the routine of line " +
-                           std::to_string(into.number) +
-                           (starts.at(e.to)->returns ? ", whose RETURN then ends both" : "")});
-      }
+  // The statements that run on into the first line of a routine, by that
+  // routine's start, in ascending order.
+  std::map<std::uint32_t, std::vector<std::uint32_t>> into;
+  for (const StatementEdge& e : model.flow.edges) {
+    if (e.kind == StatementEdgeKind::Next && starts.count(e.to) &&
+        lineOfStatement(model.flow, e.to) != lineOfStatement(model.flow, e.from)) {
+      into[e.to].push_back(e.from);
     }
+  }
+  for (auto& [start, froms] : into) {
+    std::sort(froms.begin(), froms.end());
+    const RoutineFate& other = *starts.at(start);
+    // Reported once, for the first routine that runs on into it.
+    const RoutineFate* routine = nullptr;
+    std::uint32_t from = 0;
+    for (const RoutineFate& f : fates) {
+      if (f.start == start) continue;
+      auto s = std::find_if(froms.begin(), froms.end(), [&](std::uint32_t x) { return f.body[x]; });
+      if (s == froms.end() || onlyAHeading(model, f, other)) continue;
+      routine = &f;
+      from = *s;
+      break;
+    }
+    if (!routine) continue;
+    StatementPlace at = placeOfStatement(model, from);
+    out.push_back({at.fileLine, at.column,
+                   "the routine of line " +
+                       std::to_string(placeOfStatement(model, routine->start).number) +
+                       " runs on from here into the routine of line " +
+                       std::to_string(placeOfStatement(model, start).number) +
+                       (other.returns ? ", whose RETURN then ends both" : "")});
   }
   std::sort(out.begin(), out.end(), [](const Finding& a, const Finding& b) {
     return a.fileLine != b.fileLine ? a.fileLine < b.fileLine : a.column < b.column;

@@ -53,15 +53,12 @@ std::string loopName(const ProgramModel& model, const FlowLoop& loop) {
 }
 
 void jumpsInto(const ProgramModel& model, const FlowLoop& loop,
-               const std::vector<std::uint32_t>& rank, std::set<std::uint32_t>& reported,
-               std::vector<Finding>& out) {
+               const std::vector<std::uint32_t>& rank, const std::vector<StatementEdge>& jumps,
+               std::set<std::uint32_t>& reported, std::vector<Finding>& out) {
   const ProgramFlow& flow = model.flow;
   const std::uint32_t open = rank[loop.open], close = rank[loop.close];
   std::optional<LoopReach> reach;
-  for (const StatementEdge& e : flow.edges) {
-    if (!isPlainJump(model, e) || rank[e.to] == kNoStatement || rank[e.from] == kNoStatement) {
-      continue;
-    }
+  for (const StatementEdge& e : jumps) {
     const bool intoBody = rank[e.to] > open && rank[e.to] <= close;
     const bool fromOutside = rank[e.from] < open || rank[e.from] > close;
     if (!intoBody || !fromOutside || reported.count(e.operand)) continue;
@@ -101,9 +98,16 @@ std::vector<Finding> checkJumpIntoLoop(const ProgramModel& model) {
   std::vector<Finding> out;
   std::vector<std::uint32_t> rank = runRanks(model.flow);
   std::set<std::uint32_t> reported;
+  // The jumps of kept lines, found once for all the loops.
+  std::vector<StatementEdge> jumps;
+  for (const StatementEdge& e : model.flow.edges) {
+    if (isPlainJump(model, e) && rank[e.to] != kNoStatement && rank[e.from] != kNoStatement) {
+      jumps.push_back(e);
+    }
+  }
   for (const FlowLoop& loop : model.flow.loops) {
     if (loop.close != kNoStatement && !reopened(model.flow, loop, rank))
-      jumpsInto(model, loop, rank, reported, out);
+      jumpsInto(model, loop, rank, jumps, reported, out);
   }
   std::sort(out.begin(), out.end(), [](const Finding& a, const Finding& b) {
     return a.fileLine != b.fileLine ? a.fileLine < b.fileLine : a.column < b.column;
