@@ -64,5 +64,23 @@ INSTANTIATE_TEST_SUITE_P(
     }),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A long chain of routines, each calling the next: the last one's RETURN
+// lets every one return, and a GOTO at the end of the chain none.
+TEST(RoutineFatesChainTest, AReturnAtTheEndOfALongChainReachesItsStart) {
+  for (bool last : {true, false}) {
+    std::vector<std::string> lines = {"10 GOSUB 1000: END"};
+    const int routines = 600;
+    for (int i = 0; i < routines; ++i) {
+      const int at = 1000 + i * 10;
+      lines.push_back(std::to_string(at) + (i + 1 < routines
+                                                ? " GOSUB " + std::to_string(at + 10) + ": RETURN"
+                                                : (last ? " RETURN" : " GOTO 10")));
+    }
+    auto fates = routineFates(testing::modelOf(lines));
+    ASSERT_EQ(fates.size(), static_cast<size_t>(routines));
+    for (const auto& f : fates) EXPECT_EQ(f.returns, last);
+  }
+}
+
 }  // namespace
 }  // namespace korva
