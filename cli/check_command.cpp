@@ -7,11 +7,11 @@
 
 #include "checks/check_registry.h"
 #include "checks/finding_display.h"
+#include "checks/findings_output.h"
 #include "cli/command_line.h"
 #include "cli/common_options.h"
 #include "cli/output_target.h"
 #include "cli/stderr_observer.h"
-#include "export/findings_export.h"
 #include "model/load_program.h"
 
 namespace korva {

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "checks/findings_output.h"
 #include "cli/command_output.h"
 #include "cli/common_options.h"
 #include "cli/output_target.h"
@@ -42,11 +43,28 @@ void reportDiagnostics(CommandContext& ctx, const ProgramModel& m) {
   if (!text.empty()) ctx.writeError(text);
 }
 
+bool tagsFormat(const std::string& format) {
+  return format == "tags" || format == "etags";
+}
+
+// A tags file addresses a program by its line in the file, which a
+// tokenised or protected program does not have.
+std::string noTagsMessage(const std::string& input, ProgramForm form) {
+  return input + " is a " + formName(form) + " program, whose file has no lines for an " +
+         "editor to jump to: no tags written for it (make them from its text: korvatex " +
+         "detokenise " + input + " -o " + textNameFor(input) + ")";
+}
+
 Models buildModels(const ExportRequest& request, CommandContext& ctx) {
   Models out;
   for (const std::string& input : request.inputs) {
     try {
       ProgramModel m = loadProgram(input, {.unnumbered = request.unnumbered});
+      if (tagsFormat(request.format) && m.form != ProgramForm::Text) {
+        reportError(ctx, noTagsMessage(input, m.form));
+        out.failed = true;
+        continue;
+      }
       reportDiagnostics(ctx, m);
       out.failed = out.failed || m.stop.has_value();
       out.models.push_back(std::move(m));
@@ -74,18 +92,22 @@ HtmlGraph pagePicture(const ProgramModel& m) {
 }
 
 // Editors read the file names of a tags file relative to the directory the
-// tags file is in; the names as given are relative to the current one.
+// tags file is in; the names as given are relative to the current one. The
+// directories are compared as they really are (symbolic links followed,
+// the output's own too), as the system resolves "DIR/../A.BAS".
 std::vector<ProgramModel> namedFromOutput(const std::vector<ProgramModel>& models,
                                           const std::string& output) {
   namespace fs = std::filesystem;
   std::vector<ProgramModel> renamed = models;
-  if (output.empty() || output == "-") return renamed;
+  if (isStandardOutput(output)) return renamed;
   std::error_code error;
-  fs::path base = fs::absolute(fs::path(output), error).parent_path();
+  fs::path base = fs::weakly_canonical(fs::absolute(followLinks(output)), error).parent_path();
   if (error || base == fs::current_path(error)) return renamed;
   for (ProgramModel& m : renamed) {
     if (m.programName == kStandardInput || fs::path(m.programName).is_absolute()) continue;
-    fs::path relative = fs::absolute(m.programName, error).lexically_proximate(base);
+    fs::path program(m.programName);
+    fs::path directory = fs::weakly_canonical(fs::absolute(program, error).parent_path(), error);
+    fs::path relative = (directory / program.filename()).lexically_proximate(base);
     if (!error && !relative.empty()) m.programName = relative.string();
   }
   return renamed;
@@ -93,7 +115,11 @@ std::vector<ProgramModel> namedFromOutput(const std::vector<ProgramModel>& model
 
 // The whole text of a format that puts every program in one output.
 std::string combined(const ExportRequest& request, const std::vector<ProgramModel>& models) {
-  if (request.format == "json") return jsonExport(models);
+  if (request.format == "json") {
+    std::vector<std::vector<ExportedFinding>> findings;
+    for (const ProgramModel& m : models) findings.push_back(defaultFindings(m));
+    return jsonExport(models, findings);
+  }
   if (request.format == "tags") return tagsExport(namedFromOutput(models, request.output));
   if (request.format == "etags") return etagsExport(namedFromOutput(models, request.output));
   DotOptions options;
@@ -122,15 +148,19 @@ int exportToOne(const ExportRequest& request, CommandContext& ctx) {
   } catch (const GraphvizFailed& e) {
     reportError(ctx, built.models.front().programName + ": " + e.what());
     return kExitFailure;
+  } catch (const GraphTooLarge& e) {
+    reportError(ctx, e.what());
+    return kExitFailure;
   }
   out->finish();
   return built.failed ? kExitFailure : kExitOk;
 }
 
-// A page or picture beside each of several programs.
+// A page or picture beside each of several programs; one that cannot be
+// made or written is told and the others go on, with a count at the end.
 int exportBeside(const ExportRequest& request, CommandContext& ctx) {
   Models built = buildModels(request, ctx);
-  bool failed = built.failed;
+  size_t written = 0;
   for (const ProgramModel& m : built.models) {
     try {
       std::string text = single(request, m);
@@ -138,12 +168,21 @@ int exportBeside(const ExportRequest& request, CommandContext& ctx) {
           openCommandOutput(exportPathFor(m.programName, "." + request.format), ctx);
       out->write(text);
       out->finish();
+      ++written;
     } catch (const GraphvizFailed& e) {
       reportError(ctx, m.programName + ": " + e.what());
-      failed = true;
+    } catch (const GraphTooLarge& e) {
+      reportError(ctx, e.what());
+    } catch (const OutputError& e) {
+      reportError(ctx, e.what());
     }
   }
-  return failed ? kExitFailure : kExitOk;
+  size_t notWritten = request.inputs.size() - written;
+  if (notWritten > 0) {
+    ctx.writeError(std::to_string(written) + " written, " + std::to_string(notWritten) +
+                   " not written\n");
+  }
+  return built.failed || notWritten > 0 ? kExitFailure : kExitOk;
 }
 
 bool besidePrograms(const ExportRequest& request) {

@@ -149,7 +149,13 @@ std::string dotGraph(const ProgramModel& model, const DotOptions& options) {
   std::string out = "digraph " + dotQuoted(fileNameText(model.programName)) + " {\n";
   out += kGraphStyle;
   if (options.calls) {
-    appendCallBody(out, buildCallGraph(flow), options);
+    CallGraph calls = buildCallGraph(flow, kMostDrawnCalls);
+    if (calls.cut || calls.edges.size() > kMostDrawnCalls) {
+      throw GraphTooLarge(model.programName + ": the subroutine graph has " +
+                          std::to_string(calls.nodes.size()) + " routines and more than " +
+                          std::to_string(kMostDrawnCalls) + " calls, more than --calls draws");
+    }
+    appendCallBody(out, calls, options);
   } else {
     out += flowBody(flow, options);
   }

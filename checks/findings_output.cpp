@@ -1,4 +1,4 @@
-#include "export/findings_export.h"
+#include "checks/findings_output.h"
 
 #include "export/export_text.h"
 
@@ -32,7 +32,7 @@ struct Counts {
 
 json programJson(const CheckedProgram& p) {
   json findings = json::array();
-  for (const auto& f : p.findings) findings.push_back(findingJson(f));
+  for (const auto& f : p.findings) findings.push_back(findingJson(exportedFinding(f)));
   Counts counts;
   counts.add(p.findings);
   json out = {{"name", fileNameText(p.name)}, {"checked", p.checked}};
@@ -102,17 +102,18 @@ json sarifInvocation(const std::vector<CheckedProgram>& programs) {
 
 }  // namespace
 
-json findingJson(const ReportedFinding& f) {
-  return {{"check", f.check->name},
-          {"severity", severityName(f.check->severity)},
-          {"line", f.finding.fileLine},
-          {"column", f.finding.column},
-          {"text", pcHighToUnicode(f.finding.text)}};
+ExportedFinding exportedFinding(const ReportedFinding& f) {
+  return {std::string(f.check->name), std::string(severityName(f.check->severity)),
+          f.finding.fileLine, f.finding.column, f.finding.text};
 }
 
-std::vector<ReportedFinding> defaultFindings(const ProgramModel& model) {
-  if (model.stop) return {};
-  return runChecks(model, chooseChecks({}, {}).checks);
+std::vector<ExportedFinding> defaultFindings(const ProgramModel& model) {
+  std::vector<ExportedFinding> out;
+  if (model.stop) return out;
+  for (const auto& f : runChecks(model, chooseChecks({}, {}).checks)) {
+    out.push_back(exportedFinding(f));
+  }
+  return out;
 }
 
 std::string checkJson(const std::vector<CheckedProgram>& programs) {

@@ -2,14 +2,16 @@
 // The findings of `korvatex check` as documents that other tools read: the
 // "korvatex-check" JSON format (export/korvatex-check.schema.json,
 // doc/check-format.md) and SARIF 2.1.0, which code-scanning services and
-// editors read. The finding object is the one `export json` lists too.
-#include <nlohmann/json.hpp>
+// editors read. The finding object is the one `export json` lists too
+// (export/json_export.h); this library joins the checks and the exports,
+// which stand on the program model each alone.
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "analyser/model/program_model.h"
 #include "checks/check_registry.h"
+#include "export/json_export.h"
+#include "model/program_model.h"
 
 namespace korva {
 
@@ -24,12 +26,12 @@ struct CheckedProgram {
   std::vector<ReportedFinding> findings;
 };
 
-// {"check", "severity", "line", "column", "text"}; text in Unicode.
-nlohmann::ordered_json findingJson(const ReportedFinding& finding);
+// The finding as the JSON formats carry it.
+ExportedFinding exportedFinding(const ReportedFinding& finding);
 
 // The findings of the default checks on a model, as export json lists
-// them; none for a program whose processing stopped.
-std::vector<ReportedFinding> defaultFindings(const ProgramModel& model);
+// them; none for a program whose reading stopped.
+std::vector<ExportedFinding> defaultFindings(const ProgramModel& model);
 
 // The korvatex-check document of the programs, ended by a line end.
 std::string checkJson(const std::vector<CheckedProgram>& programs);

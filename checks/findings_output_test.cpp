@@ -1,4 +1,4 @@
-#include "export/findings_export.h"
+#include "checks/findings_output.h"
 
 #include <gtest/gtest.h>
 
