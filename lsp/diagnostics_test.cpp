@@ -35,7 +35,7 @@ TEST(Diagnostics, ChecksWithTheirNamesAndSeveritiesAndTheReadingsErrors) {
       {"a line never run is a warning", "10 END\n20 PRINT\n", {"1:2:unreachable"}},
       {"a line over 255 characters",
        "10 REM " + std::string(260, 'x') + "\n20 GOTO 10\n",
-       {"0:2:"}},
+       {"0:1:long-line"}},
       {"a line without a number stops the reading", "10 PRINT\nPRINT\n20 END\n", {"1:1:"}},
   };
   for (const auto& c : cases) EXPECT_EQ(published(c.program), c.diagnostics) << c.name;

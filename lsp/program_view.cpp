@@ -290,11 +290,8 @@ void addRoutines(ProgramView& view, const ProgramModel& model) {
 }
 
 void addFindings(ProgramView& view, const ProgramModel& model, const ViewOptions& options) {
-  for (const auto& d : model.diagnostics) {
-    if (d.kind != LoadNoteKind::LongLine) continue;
-    addDiagnostic(view, restOfLine(view, d.fileLine - 1, static_cast<long>(kMostLineCharacters)),
-                  DiagnosticLevel::Warning, "", d.text);
-  }
+  // A line over 255 characters is the long-line check's finding (an
+  // error, as the interpreter's LOAD stops there), not a second warning.
   if (model.stop) {
     long line = model.stop->fileLine - 1;
     addDiagnostic(view, restOfLine(view, line, 0), DiagnosticLevel::Error, "",
