@@ -370,6 +370,7 @@ class StatementReader {
     o.stored = stored;
     o.off = target == 0 && (kind == LineRefKind::OnErrorGoto || kind == LineRefKind::Resume ||
                             kind == LineRefKind::OnEventGosub);
+    if (out_.operands.empty()) out_.operands.reserve(4);  // an ON list grows no further mostly
     out_.operands.push_back(o);
   }
 
