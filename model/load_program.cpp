@@ -74,7 +74,7 @@ class ModelBuilder {
     ModelCodeLine line;
     line.fileLine = fileLine;
     line.textStart = start;
-    line.reading = readLine(rest);
+    line.reading = lineReader_.read(rest);
     shiftReading(line.reading, start);
     if (!line.reading.numbered) {
       if (!options_.unnumbered) {
@@ -95,7 +95,7 @@ class ModelBuilder {
       line.number = line.reading.number;
       lastNumber_ = line.number;
     }
-    line.code = readStatements(line.reading, text);
+    line.code = statementsReader_.read(line.reading, text);
     ModelStatement s;
     s.number = line.number;
     s.fileLine = fileLine;
@@ -179,6 +179,8 @@ class ModelBuilder {
   ProgramModel& model_;
   const LoadOptions& options_;
   long lastNumber_ = 0;
+  LineReader lineReader_;
+  StatementsReader statementsReader_;
 };
 
 std::string readAll(int fd, const std::string& name) {
