@@ -14,6 +14,7 @@
 #include "export/etags_export.h"
 #include "export/html_export.h"
 #include "export/json_export.h"
+#include "export/page_picture.h"
 #include "export/svg_render.h"
 #include "export/tags_export.h"
 #include "model/load_program.h"
@@ -73,21 +74,6 @@ Models buildModels(const ExportRequest& request, CommandContext& ctx) {
     }
   }
   return out;
-}
-
-HtmlGraph pagePicture(const ProgramModel& m) {
-  PageGraph graph = pageGraph(m);
-  if (!graph.drawable()) {
-    std::string calls = (graph.cut ? "more than " : "") + std::to_string(graph.edges - graph.cut);
-    return {"", "The subroutine graph has " + std::to_string(graph.nodes) + " routines and " +
-                    calls +
-                    " calls, too many to draw in the page; korvatex export svg --calls draws it."};
-  }
-  try {
-    return {renderSvg(graph.dot), ""};
-  } catch (const std::runtime_error& e) {
-    return {"", std::string("No subroutine graph: ") + e.what()};
-  }
 }
 
 // Editors read the file names of a tags file relative to the directory the

@@ -149,18 +149,34 @@ const char* nameClass(NameCategory c) {
 // A marked stretch of a listing line: a statement's number, a reference or
 // a name, the index of which in the model says what its link is. The start
 // tag is written only when the line is, so no tag is built and kept per span.
-enum class SpanKind { Statement, Reference, Name };
+enum class SpanKind { Outside, Statement, Reference, Name };
 
 struct Span {
   size_t line;  // index in the listing
   long column;
   long length;
   SpanKind kind;
-  size_t index;  // in model.statements, model.references or model.names
+  size_t index;  // in the outside links, model.statements, model.references or model.names
 };
 
-void appendOpenTag(std::string& out, const ProgramModel& model, const Anchors& a, const Span& s) {
+// What the spans of a page link to: the model, and the links to other pages.
+struct PageLinks {
+  const ProgramModel& model;
+  const std::vector<HtmlOutsideLink>& outside;
+};
+
+void appendOpenTag(std::string& out, const PageLinks& links, const Anchors& a, const Span& s) {
+  const ProgramModel& model = links.model;
   switch (s.kind) {
+    case SpanKind::Outside: {
+      const HtmlOutsideLink& link = links.outside[s.index];
+      out += "<a class=\"out\" href=\"";
+      appendHtmlText(out, link.href);
+      out += "\" title=\"";
+      appendHtmlText(out, link.title);
+      out += "\">";
+      return;
+    }
     case SpanKind::Statement:
       out += "<a class=\"def\" href=\"#S";
       appendNumber(out, model.statements[s.index].number);
@@ -209,13 +225,18 @@ struct ListingSpans {
   }
 };
 
-std::vector<Span> unorderedSpans(const ProgramModel& model) {
+std::vector<Span> unorderedSpans(const PageLinks& links) {
+  const ProgramModel& model = links.model;
   std::vector<Span> spans;
   auto add = [&](const SourcePlace& p, SpanKind kind, size_t index) {
     if (p.fileLine < 1 || static_cast<size_t>(p.fileLine) > model.lines.size() || p.length <= 0)
       return;
     spans.push_back({static_cast<size_t>(p.fileLine - 1), p.column, p.length, kind, index});
   };
+  for (size_t i = 0; i < links.outside.size(); ++i) {
+    const HtmlOutsideLink& o = links.outside[i];
+    add({o.fileLine, o.column, static_cast<int>(o.length)}, SpanKind::Outside, i);
+  }
   for (size_t i = 0; i < model.statements.size(); ++i) {
     SourcePlace p = model.statements[i].place;
     p.fileLine = model.statements[i].fileLine;
@@ -231,8 +252,9 @@ std::vector<Span> unorderedSpans(const ProgramModel& model) {
 
 // Groups the spans by line keeping their order (a counting sort), then
 // orders each line's few spans by column.
-ListingSpans listingSpans(const ProgramModel& model) {
-  std::vector<Span> unordered = unorderedSpans(model);
+ListingSpans listingSpans(const PageLinks& links) {
+  const ProgramModel& model = links.model;
+  std::vector<Span> unordered = unorderedSpans(links);
   ListingSpans out;
   out.lineStart.assign(model.lines.size() + 1, 0);
   for (const Span& s : unordered) ++out.lineStart[s.line + 1];
@@ -248,8 +270,8 @@ ListingSpans listingSpans(const ProgramModel& model) {
   return out;
 }
 
-void appendLine(std::string& out, const ProgramModel& model, const Anchors& a,
-                std::string_view text, std::span<const Span> spans) {
+void appendLine(std::string& out, const PageLinks& links, const Anchors& a, std::string_view text,
+                std::span<const Span> spans) {
   size_t at = 0;
   for (const Span& s : spans) {
     if (s.column < 1) continue;
@@ -257,7 +279,7 @@ void appendLine(std::string& out, const ProgramModel& model, const Anchors& a,
     if (start < at || start >= text.size()) continue;  // overlaps the one before, or past the end
     size_t end = std::min(text.size(), start + static_cast<size_t>(s.length));
     appendHtmlText(out, text.substr(at, start - at));
-    appendOpenTag(out, model, a, s);
+    appendOpenTag(out, links, a, s);
     appendHtmlText(out, text.substr(start, end - start));
     out += "</a>";
     at = end;
@@ -265,8 +287,9 @@ void appendLine(std::string& out, const ProgramModel& model, const Anchors& a,
   appendHtmlText(out, text.substr(std::min(at, text.size())));
 }
 
-void appendListing(std::string& out, const ProgramModel& model, const Anchors& a) {
-  ListingSpans spans = listingSpans(model);
+void appendListing(std::string& out, const PageLinks& links, const Anchors& a) {
+  const ProgramModel& model = links.model;
+  ListingSpans spans = listingSpans(links);
   out += "<section><h2 id=\"listing\">Listing</h2>\n<div class=\"listing\">\n";
   for (size_t i = 0; i < model.lines.size(); ++i) {
     out += "<div class=\"line\" id=\"";
@@ -274,7 +297,7 @@ void appendListing(std::string& out, const ProgramModel& model, const Anchors& a
     out += "\"><span class=\"fl\">";
     appendNumber(out, static_cast<long>(i + 1));
     out += "</span>";
-    appendLine(out, model, a, model.lines[i], spans.ofLine(i));
+    appendLine(out, links, a, model.lines[i], spans.ofLine(i));
     out += "</div>\n";
   }
   out += "</div></section>\n";
@@ -479,12 +502,17 @@ void appendHead(std::string& out, const ProgramModel& model) {
 }  // namespace
 
 std::string htmlPage(const ProgramModel& model, const HtmlGraph& graph) {
+  return htmlPage(model, graph, {});
+}
+
+std::string htmlPage(const ProgramModel& model, const HtmlGraph& graph,
+                     const std::vector<HtmlOutsideLink>& outside) {
   Anchors anchors = makeAnchors(model);
   std::string out;
   out.reserve(model.lines.size() * 200 + 4096);
   appendHead(out, model);
   appendDiagnostics(out, model, anchors);
-  appendListing(out, model, anchors);
+  appendListing(out, PageLinks{model, outside}, anchors);
   appendStatements(out, model, anchors);
   appendNameTable(out, model, anchors, NameCategory::ReservedWord, "reserved", "Reserved words");
   appendNameTable(out, model, anchors, NameCategory::Variable, "variables", "Variables");

@@ -5,6 +5,7 @@
 // graph as inline SVG. No external file, no network, no script.
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "model/program_model.h"
 
@@ -16,6 +17,21 @@ struct HtmlGraph {
 };
 
 std::string htmlPage(const ProgramModel& model, const HtmlGraph& graph);
+
+// A link from a span of the listing to another page (a program another
+// one starts, at its entry line).
+struct HtmlOutsideLink {
+  long fileLine = 0;  // 1-based
+  long column = 0;    // 1-based
+  long length = 0;
+  std::string href;   // "MUSIC.BAS.html#L1000"
+  std::string title;  // "CHAIN MUSIC.BAS, line 1000"
+};
+
+// The page with links to other pages over their spans (each wins over a
+// name or reference at the same place).
+std::string htmlPage(const ProgramModel& model, const HtmlGraph& graph,
+                     const std::vector<HtmlOutsideLink>& outside);
 
 // PC text as HTML text: every byte as the PC character set shows it (a tab
 // stays a tab), with &, <, >, " and ' escaped.
