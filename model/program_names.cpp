@@ -111,6 +111,14 @@ class NameReader {
            p.column >= 1 && p.column <= lineText_.size() && lineText_[p.column - 1] == c;
   }
 
+  // The one character of a punctuation or operator piece of the line
+  // being read; 0 for any other piece.
+  char charOf(const Piece& p) const {
+    const bool one =
+        p.length == 1 && (p.kind == PieceKind::Punctuation || p.kind == PieceKind::Keyword);
+    return one && p.column >= 1 && p.column <= lineText_.size() ? lineText_[p.column - 1] : 0;
+  }
+
   void readLine(std::uint32_t index) {
     const ModelCodeLine& line = model_.code[index];
     lineText_ = model_.lines[static_cast<size_t>(line.fileLine - 1)];
@@ -145,9 +153,10 @@ class NameReader {
         }
         continue;
       }
-      if (isChar(line, p, '(') || isChar(line, p, '[')) ++depth;
-      if ((isChar(line, p, ')') || isChar(line, p, ']')) && depth > 0) --depth;
-      if (isChar(line, p, '#') && i + 1 < end && pieces[i + 1].kind == PieceKind::Number) {
+      const char c = charOf(p);
+      if (c == '(' || c == '[') ++depth;
+      if ((c == ')' || c == ']') && depth > 0) --depth;
+      if (c == '#' && i + 1 < end && pieces[i + 1].kind == PieceKind::Number) {
         ioItem(line, "#" + std::string(text(line, pieces[i + 1])), p, pieces[i + 1], id);
         ++i;
         continue;
