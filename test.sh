@@ -33,17 +33,25 @@ trap summary EXIT
 scripts/deps.sh test
 jobs=$(nproc)
 
-# npm ci only when the lock file changed since the last install (its hash
-# is kept beside the packages it installed).
+# npm ci in a folder only when its lock file changed since the last install
+# there (the lock file's hash is kept beside the packages it installed).
+npm_ci() { # npm_ci FOLDER [NPM CI OPTIONS...]
+  local folder=$1 hash installed
+  shift
+  hash=$(sha256sum "$folder/package-lock.json" | cut -d' ' -f1)
+  installed=$folder/node_modules/.korva-lock-sha256
+  if [ "$(cat "$installed" 2>/dev/null)" = "$hash" ]; then
+    echo "up to date with $folder/package-lock.json"
+    return
+  fi
+  (cd "$folder" && npm ci --no-audit --no-fund --silent "$@")
+  echo "$hash" >"$installed"
+}
+export PUPPETEER_SKIP_DOWNLOAD=1
 echo "== browser test's packages (puppeteer-core; it drives the installed Chromium)"
-lock_hash=$(sha256sum tests/browser/package-lock.json | cut -d' ' -f1)
-installed=tests/browser/node_modules/.korva-lock-sha256
-if [ "$(cat "$installed" 2>/dev/null)" != "$lock_hash" ]; then
-  (cd tests/browser && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund --silent)
-  echo "$lock_hash" >"$installed"
-else
-  echo "up to date with package-lock.json"
-fi
+npm_ci tests/browser
+echo "== check test's package (the SARIF 2.1.0 schema)"
+npm_ci tests/check --ignore-scripts
 
 begin "g++ build, warnings as errors"
 cmake -S . -B build/gcc -DCMAKE_CXX_COMPILER=g++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \

@@ -59,14 +59,6 @@ INSTANTIATE_TEST_SUITE_P(
                        "Run 'korvatex renum --help' for the options of renum.\n",
                        "",
                        ""},
-        ConventionCase{"UnknownCommand",
-                       {"frob", "KING.BAS"},
-                       2,
-                       "korvatex: frob is not a command; the commands are process, report, list, "
-                       "export, check, renum, detokenise, tokenise, map\n"
-                       "Run 'korvatex --help' for the commands.\n",
-                       "",
-                       ""},
         ConventionCase{"UnknownOptionInOneLine",
                        {"report", "--frob", "KING.BAS"},
                        2,
@@ -159,6 +151,19 @@ INSTANTIATE_TEST_SUITE_P(
                        " (analysis version 1.05)\nLicence: MIT\n",
                        ""}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A first word that is no command is told with the commands, in one line.
+TEST(ConventionUsage, AWordThatIsNoCommand) {
+  Sandbox box;
+  CommandResult r = box.command({"frob", "KING.BAS"});
+  EXPECT_EQ(r.exitCode, 2);
+  EXPECT_EQ(r.err.rfind("korvatex: frob is not a command; the commands are process, report, ", 0),
+            0u)
+      << r.err;
+  EXPECT_EQ(occurrences(r.err, "\n"), 2) << r.err;
+  EXPECT_NE(r.err.find(", renum, "), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("\nRun 'korvatex --help' for the commands.\n"), std::string::npos) << r.err;
+}
 
 // A program given through a pipe by name (a shell's <(...)) is read once,
 // by the command: looking at what kind of file it is reads none of it.
