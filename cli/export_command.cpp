@@ -11,6 +11,7 @@
 #include "cli/same_file.h"
 #include "cli/stderr_observer.h"
 #include "common/devices/basic_error.h"
+#include "common/xref/xref_facts.h"
 #include "export/dot_export.h"
 #include "export/etags_export.h"
 #include "export/html_export.h"
@@ -99,21 +100,29 @@ std::vector<ProgramModel> namedFromOutput(const std::vector<ProgramModel>& model
   return renamed;
 }
 
+// The graph's options: a picture (svg) is drawn for a reader, with a
+// title, a legend and the flow by routine.
+DotOptions graphOptions(const ExportRequest& request, bool picture) {
+  DotOptions options;
+  options.calls = request.calls;
+  options.dressed = picture;
+  options.linkTo = request.linkTo;
+  options.routine = request.routine;
+  return options;
+}
+
 // The whole text of a format that puts every program in one output.
 std::string combined(const ExportRequest& request, const std::vector<ProgramModel>& models) {
   if (request.format == "json") return jsonExport(models);
   if (request.format == "tags") return tagsExport(namedFromOutput(models, request.output));
   if (request.format == "etags") return etagsExport(namedFromOutput(models, request.output));
-  DotOptions options;
-  options.calls = request.calls;
-  return dotExport(models, options);
+  return dotExport(models, graphOptions(request, false));
 }
 
 std::string single(const ExportRequest& request, const ProgramModel& m) {
-  if (request.format == "html") return htmlPage(m, pagePicture(m));
-  DotOptions options;
-  options.calls = request.calls;
-  return renderSvg(dotGraph(m, options));
+  if (request.format == "html")
+    return htmlPage(m, pagePicture(m), {defaultFindings(m), {request.unnumbered}});
+  return renderSvg(dotGraph(m, graphOptions(request, true)));
 }
 
 // The one output of every program (or of the one program of svg and
@@ -228,7 +237,16 @@ void addExportCommand(CLI::App& app, CommandContext& ctx) {
   addOutputOption(*sub, request->output, "The output file");
   addLevelOption(*sub, request->level);
   addUnnumberedFlag(*sub, request->unnumbered);
-  sub->add_flag("--calls", request->calls, "dot and svg: only the subroutine graph");
+  CLI::Option* calls =
+      sub->add_flag("--calls", request->calls, "dot and svg: only the subroutine graph");
+  sub->add_option("--link-to", request->linkTo,
+                  "dot and svg: the nodes link to the lines of this page (PROG.html#L1000)")
+      ->option_text("PAGE");
+  sub->add_option("--routine", request->routine,
+                  "dot and svg: only the flow of the routine that starts at statement N")
+      ->check(CLI::Range(0L, kMaxStatementNumber))
+      ->excludes(calls)
+      ->option_text("N");
   sub->add_option("programs", request->inputs,
                   "BASIC programs, saved as text, tokenised or protected, or - for standard input")
       ->required()

@@ -17,6 +17,8 @@ struct ExportRequest {
   int level = 2;
   bool unnumbered = false;
   bool calls = false;  // dot and svg: the subroutine graph
+  std::string linkTo;  // dot and svg: the page the nodes link to (PROG.html)
+  long routine = -1;   // dot and svg: the flow of the routine at this statement alone
 };
 
 void addExportCommand(CLI::App& app, CommandContext& ctx);

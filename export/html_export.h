@@ -1,12 +1,17 @@
 #pragma once
-// One self-contained page for a program: the listing with every statement
-// number an anchor (#L1000), references and names as links, the
-// cross-reference tables, the diagnostics and, when given, the subroutine
-// graph as inline SVG. No external file, no network, no script.
+// One self-contained page for a program: a bar that stays in view (the
+// sections, the index of routines, a search box, a go-to-line field), the
+// listing with every statement number an anchor (#L1000), references and
+// names as links, the cross-reference tables, the findings of the checks
+// and the diagnostics of the 1986 analysis, and the subroutine graph as
+// inline SVG. No external file, no network; its script is inside it.
 #include <string>
-#include <string_view>
+#include <vector>
 
 #include "analyser/model/program_model.h"
+#include "export/html_text.h"
+#include "export/page_facts.h"
+#include "export/page_tables.h"
 
 namespace korva {
 
@@ -15,10 +20,15 @@ struct HtmlGraph {
   std::string note;  // shown instead when there is no picture
 };
 
-std::string htmlPage(const ProgramModel& model, const HtmlGraph& graph);
+struct HtmlPageInput {
+  std::vector<PageFinding> findings;  // what the checks found
+  PageReading reading;                // how the program was read
+};
 
-// PC text as HTML text: every byte as the PC character set shows it (a tab
-// stays a tab), with &, <, >, " and ' escaped.
-void appendHtmlText(std::string& out, std::string_view pcText);
+std::string htmlPage(const ProgramModel& model, const HtmlGraph& graph,
+                     const HtmlPageInput& input);
+
+// The page with the findings of the default checks, read as by default.
+std::string htmlPage(const ProgramModel& model, const HtmlGraph& graph);
 
 }  // namespace korva

@@ -90,7 +90,7 @@ d = json.load(open("out"))
 assert d["program"]["name"] == "ODDNAMES.BAS"
 PY
 run 0 export html -o odd.html ODDNAMES.BAS
-grep -q '<script>' odd.html && fail "a program's text became markup in the page"
+grep -q '<script>alert' odd.html && fail "a program's text became markup in the page"
 grep -q '&lt;/div&gt;&lt;script&gt;alert(1)&lt;/script&gt;' odd.html || fail "remark not escaped"
 grep -q 'ü' odd.html || fail "PC byte 81h not shown as ü"
 run 0 export dot ODDNAMES.BAS
