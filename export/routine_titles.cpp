@@ -115,7 +115,10 @@ std::string remarkTitle(std::string_view remark) {
   if (std::all_of(title.begin(), title.end(), [](char c) { return c >= '0' && c <= '9'; }))
     return {};  // the line's own number, repeated
   if (title.size() > kRoutineTitleLength) {
-    title.resize(kRoutineTitleLength - 3);
+    // Cut at the last blank that leaves most of it, not inside a word.
+    size_t keep = kRoutineTitleLength - 3;
+    size_t blank = title.rfind(' ', keep);
+    title.resize(blank != std::string::npos && blank > keep / 2 ? blank : keep);
     while (!title.empty() && title.back() == ' ') title.pop_back();
     title += "...";
   }
