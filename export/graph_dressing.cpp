@@ -361,6 +361,7 @@ size_t blockOfStatement(const ProgramModel& model, const FlowGraph& flow, long n
 
 std::string pageCallGraph(const ProgramModel& model, const CallGraph& calls) {
   std::string out = "digraph " + dotQuoted(fileNameText(model.programName)) + " {\n" +
+                    "  graph [fontname=\"sans-serif\", fontsize=11];\n"
                     "  node [shape=box, style=rounded, fontname=\"sans-serif\", fontsize=11];\n"
                     "  edge [arrowsize=0.7];\n";
   appendCallGraphBody(out, model, calls, "");

@@ -120,7 +120,10 @@ th, td { border-bottom: 1px solid var(--rule); padding: 0.2rem 0.55rem; text-ali
 thead th { position: sticky; top: var(--bar); z-index: 5; background: var(--head); }
 tbody tr { scroll-margin-top: calc(var(--bar) + 2.6rem); }
 td.refs { overflow-wrap: anywhere; }
-td.name { font-family: ui-monospace, monospace; white-space: pre-wrap; overflow-wrap: anywhere; }
+td.name {
+  font-family: ui-monospace, monospace; white-space: pre-wrap; overflow-wrap: anywhere;
+  min-width: 11ch;
+}
 td.unread { color: var(--unread); }
 
 .legend { max-width: 60rem; }
@@ -145,21 +148,23 @@ td.unread { color: var(--unread); }
   #goto { flex: 1 1 25%; order: 6; }
   #up { margin-left: auto; }
   main { padding: 0 0.6rem 3rem; }
-  .fl { width: 3em; }
+  .fl { width: 2.9em; padding-right: 0.3em; font-size: 0.8em; }
+  .rc { width: 1.9em; }
+  .mk { width: 1.1em; }
+  .g { margin-right: 0.3rem; }
   table { font-size: 0.9rem; }
   th, td { padding: 0.2rem 0.3rem; }
-  th { overflow-wrap: anywhere; }
 }
 
 @media print {
   :root { --bar: 0px; }
   #bar, .zoom, #results { display: none !important; }
-  body { font-size: 10pt; background: #ffffff; color: #000000; }
+  body { font-size: 10pt; line-height: 1.3; background: #ffffff; color: #000000; }
   main { padding: 0; }
   section { break-before: page; }
   section:first-of-type { break-before: auto; }
   h2 { break-after: avoid; }
-  .listing { overflow: visible; border: none; font-size: 8.5pt; }
+  .listing { overflow: visible; border: none; font-size: 8.5pt; line-height: 1.2; }
   .lines { display: block; }
   .line {
     white-space: pre-wrap; overflow-wrap: anywhere; padding-left: 7.8em; text-indent: -7.8em;
@@ -168,6 +173,8 @@ td.unread { color: var(--unread); }
   .g { position: static; text-indent: 0; }
   thead { display: table-header-group; }
   thead th { position: static; }
+  table { font-size: 8.5pt; line-height: 1.25; }
+  th, td { padding: 0.05rem 0.4rem; }
   tr { break-inside: avoid; }
   a { color: inherit; }
   .graph { overflow: visible; max-height: none; border: none; }

@@ -240,7 +240,7 @@ void appendFindings(std::string& out, const PageFacts& facts) {
 void appendStatements(std::string& out, const PageFacts& facts) {
   out +=
       "<section id=\"statements\"><h2>Statements referred to</h2>\n<table>\n"
-      "<thead><tr><th>Statement</th><th>Line</th><th>Referred to by</th></tr></thead>\n<tbody>\n";
+      "<thead><tr><th>Number</th><th>Line</th><th>Referred to by</th></tr></thead>\n<tbody>\n";
   for (size_t t = 0; t < facts.listedTargets; ++t) {
     const PageTarget& target = facts.targets[t];
     out += "<tr id=\"S";
@@ -265,7 +265,7 @@ void appendNameTable(std::string& out, const PageFacts& facts, NameCategory cate
   out += "\"><h2>";
   out += categoryTitle(category);
   out += "</h2>\n<table class=\"names\">\n<thead><tr><th>Name</th>";
-  if (variables) out += "<th>Type</th><th>Dimensions</th>";
+  if (variables) out += "<th>Type</th><th>DIM</th>";
   out += "<th>Statements</th></tr></thead>\n<tbody>\n";
   for (size_t n : namesOf(facts, category)) appendNameRow(out, facts, n, variables);
   out += "</tbody></table></section>\n";

@@ -308,7 +308,14 @@ async function screenshots(browser, file, stem) {
   const { page } = await openPage(browser, file, PAPER);
   await page.emulateMediaType('print');
   await page.screenshot({ path: path.join(outDir, `${stem}-print.png`) });
-  await page.pdf({ path: path.join(outDir, `${stem}-print.pdf`), format: 'A4', pageRanges: '1-6' });
+  for (const section of ['statements', 'variables']) {
+    await page.evaluate((id) => document.getElementById(id).scrollIntoView(), section);
+    await page.screenshot({ path: path.join(outDir, `${stem}-print-${section}.png`) });
+  }
+  const pdf = await page.pdf({ format: 'A4', margin: { top: '15mm', bottom: '15mm', left: '12mm', right: '12mm' } });
+  fs.writeFileSync(path.join(outDir, `${stem}-print.pdf`), pdf);
+  const pages = (Buffer.from(pdf).toString('latin1').match(/\/Type\s*\/Page[^s]/g) || []).length;
+  console.log(`${stem} printed: ${pages} A4 pages`);
   await page.close();
 }
 
