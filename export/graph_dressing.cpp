@@ -247,11 +247,15 @@ class FlowDrawing {
     facts_ = routineFacts(model, starts);
   }
 
-  // Every block, by routine.
+  // Every block, by routine. The routines stand in rows, in file order:
+  // the edges between routines do not rank one below the other (all would
+  // stand in one row below the main program, as wide as the program is
+  // long), an invisible edge puts each routine below the one a row before.
   std::string whole() {
     std::vector<bool> all(flow_.blocks.size(), true);
-    std::string out = routines_.startBlocks.size() > 1 ? clusters(all) : blocks(all);
-    return out + edges(all);
+    if (routines_.startBlocks.size() < 2) return blocks(all) + edges(all);
+    betweenRoutines_ = "constraint=false, ";
+    return clusters(all) + edges(all) + rows();
   }
 
   // The blocks reached from `start`, and what they lead to outside.
@@ -329,10 +333,26 @@ class FlowDrawing {
     for (const FlowEdge& e : flow_.edges) {
       if (!shown[e.from]) continue;
       std::string to = e.to != kNoBlock && shown[e.to] ? "b" + std::to_string(e.to) : outside(e, nodes);
-      lines += "  b" + std::to_string(e.from) + " -> " + to + " [" + flowEdgeStyle(e) +
+      bool crosses = e.to != kNoBlock && routines_.of[e.from] != routines_.of[e.to];
+      lines += "  b" + std::to_string(e.from) + " -> " + to + " [" +
+               (crosses ? betweenRoutines_ : std::string()) + flowEdgeStyle(e) +
                ", tooltip=" + dotQuoted(edgeTooltip(flow_, e)) + "];\n";
     }
     return nodes + lines;
+  }
+
+  std::string rows() const {
+    size_t count = routines_.startBlocks.size();
+    size_t perRow = 1;
+    while (perRow * perRow < count) ++perRow;
+    std::vector<size_t> lastBlock(count, 0);
+    for (size_t b = 0; b < flow_.blocks.size(); ++b) lastBlock[routines_.of[b]] = b;
+    std::string out;
+    for (size_t r = 0; r + perRow < count; ++r) {
+      out += "  b" + std::to_string(lastBlock[r]) + " -> b" +
+             std::to_string(routines_.startBlocks[r + perRow]) + " [style=invis];\n";
+    }
+    return out;
   }
 
   const FlowGraph& flow_;
@@ -340,6 +360,7 @@ class FlowDrawing {
   Routines routines_;
   RoutineFacts facts_;
   std::set<std::string> drawn_;
+  std::string betweenRoutines_;  // the attributes of an edge from one routine to another
 };
 
 size_t blockOfStatement(const ProgramModel& model, const FlowGraph& flow, long number) {

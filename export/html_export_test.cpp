@@ -98,7 +98,7 @@ TEST(HtmlExport, DiagnosticsAndFindingsAreApartAndMarkedOnTheirLines) {
                   "[undefined-line]\">!</a>"));
   EXPECT_TRUE(has(page, "<div class=\"line dia\" id=\"L20\">"));
   EXPECT_TRUE(has(page,
-                  "<a class=\"mk d\" href=\"#diagnostics\" title=\"1986 analysis: SYNTAX ERROR IN "
+                  "<a class=\"mk d\" href=\"#diagnostics\" title=\"analysis: SYNTAX ERROR IN "
                   "STATEMENT  20 \">&#9670;</a>"));
 }
 

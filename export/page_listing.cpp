@@ -202,7 +202,7 @@ void appendMessages(std::string& out, const PageFacts& facts, const PageLine& li
   for (size_t i : line.diagnostics) {
     const ModelDiagnostic& d = facts.model->diagnostics[i];
     separate();
-    out += "1986 analysis: ";
+    out += "analysis: ";
     appendHtmlText(out, d.text);
   }
 }

@@ -173,7 +173,7 @@ void appendStopNotice(std::string& out, const PageFacts& facts, const PageReadin
   bool direct = model.stop->message == kDirectStatementMessage;
   if (direct && !reading.unnumbered) {
     out +=
-        "A line without a statement number stops the 1986 analysis. To read the rest, export "
+        "A line without a statement number stops the analysis. To read the rest, export "
         "with <code>--unnumbered</code>, which reads such a line as part of the statement "
         "before it: <code>korvatex export html --unnumbered ";
     appendHtmlUtf8(out, fileNameText(model.programName));
@@ -193,8 +193,9 @@ void appendStopNotice(std::string& out, const PageFacts& facts, const PageReadin
 void appendDiagnostics(std::string& out, const PageFacts& facts) {
   const ProgramModel& model = *facts.model;
   out +=
-      "<section id=\"diagnostics\"><h2>Diagnostics of the 1986 analysis</h2>\n"
-      "<p class=\"what\">What the analysis says as it reads, as its report prints it.</p>\n";
+      "<section id=\"diagnostics\"><h2>Diagnostics of the analysis</h2>\n"
+      "<p class=\"what\">What the analysis that makes the cross-reference says as it reads the "
+      "program, as its report prints it.</p>\n";
   if (model.diagnostics.empty() && !model.stop) out += "<p>None.</p>\n";
   out += "<ul class=\"msgs\">\n";
   for (const ModelDiagnostic& d : model.diagnostics) {

@@ -185,6 +185,27 @@ async function checkLandedRow(page, name, label) {
   if (seen.row < seen.heading - 1 || !seen.inView) fail(`${name} ${label}: ${href} lands under the headings (${JSON.stringify(seen)})`);
 }
 
+// A statement clicked in a variable's row lands on its line with the
+// variable highlighted there.
+async function checkHighlight(page, name, label) {
+  const pick = await page.evaluate(() => {
+    const rows = [...document.querySelectorAll('#variables tbody tr[id]')].filter((r) => r.querySelector('td.refs a'));
+    const row = rows[Math.floor(rows.length / 3)];
+    if (!row) return null;
+    const links = row.querySelectorAll('td.refs a');
+    const link = links[links.length - 1];
+    link.scrollIntoView({ block: 'center' });
+    return { row: row.id, href: link.getAttribute('href') };
+  });
+  if (!pick) return;
+  await page.click(`#${pick.row} td.refs a[href="${pick.href}"]:last-of-type`);
+  await waitForHash(page, pick.href).catch(() => {});
+  const lit = await page.evaluate((p) => [...document.querySelectorAll('.line .hl')]
+    .map((a) => ({ line: a.closest('.line').id, name: a.getAttribute('href') })), pick);
+  const right = lit.length > 0 && lit.every((h) => `#${h.line}` === pick.href && h.name === `#${pick.row}`);
+  if (!right) fail(`${name} ${label}: ${pick.row} clicked at ${pick.href} is not highlighted there (${JSON.stringify(lit)})`);
+}
+
 // Clicks the first or last GOTO of the listing; `far`: its target is known
 // to lie outside the first screen, so the page must have scrolled.
 async function checkGotoClick(page, name, which, far) {
@@ -362,6 +383,7 @@ async function main() {
         await checkSearch(page, name, label);
         await checkRoutineIndex(page, name, label);
         await checkLandedRow(page, name, label);
+        await checkHighlight(page, name, label);
         if (name === 'ROUTINES.BAS.html') await checkGotoClick(page, name, 'last', false);
         if (name === 'STOPPED.BAS.html') await checkStopped(page, name);
         if (file === sample && size === SIZES[0]) {
