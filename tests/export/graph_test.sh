@@ -49,7 +49,7 @@ grep -q 'xlink:href="FLOW.html#L1000"' "$work/linked.svg" || fail "svg nodes do 
 "$korvatex" export svg --routine 1000 -o "$work/routine.svg" "$fixtures/FLOW.BAS"
 grep -q 'flow of the routine at 1000' "$work/routine.svg" || fail "--routine: no title"
 grep -q '>GOSUB 2000<' "$work/routine.svg" || fail "--routine: the call out is not drawn"
-grep -q '>30&#45;60<\|>30-60<' "$work/routine.svg" && fail "--routine draws the main program"
+grep -q '>20&#45;40<' "$work/routine.svg" && fail "--routine draws the main program"
 status=0
 "$korvatex" export svg --routine 7 -o "$work/none.svg" "$fixtures/FLOW.BAS" 2>"$work/err" || status=$?
 [ "$status" = 1 ] && grep -q -- '--routine 7: no line' "$work/err" ||
