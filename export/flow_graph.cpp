@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "checks/program_flow.h"
 #include "export/basic_line.h"
 
 namespace korva {
@@ -123,6 +124,7 @@ FlowGraph buildFlowGraph(const ProgramModel& model) {
 
   std::set<std::tuple<size_t, long, int, bool>> seen;
   for (const ModelReference& r : model.references) {
+    if (r.target == 0 && zeroMeansNone(r.kind)) continue;  // ON ERROR GOTO 0: no line at all
     long l = r.place.fileLine;
     size_t from = l >= 1 && l <= lineCount && lineBlock[static_cast<size_t>(l)] != kNoBlock
                       ? lineBlock[static_cast<size_t>(l)]
