@@ -86,10 +86,9 @@ Figures analyseOnce(const std::vector<std::string>& lines, korva::Console& conso
                     korva::ReferenceStore& store, korva::ReservedWordTable& words) {
   VectorReader reader(lines);
   korva::TypeDeclarations types;
-  bool shown = false;
   Figures f;
   korva::ScreenObserver screen(console);
-  AnalysisRun run{screen, reader, store, words, types, true, shown, [&](bool) {
+  AnalysisRun run{screen, reader, store, words, types, true, [&](bool) {
                     ++f.flushes;
                     store.clear();
                   }};

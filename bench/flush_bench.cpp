@@ -153,7 +153,6 @@ Run process(Disk& disk, const std::string& name, long lines) {
   ReferenceStore store;
   WriterState state;
   std::array<int, 26> letterTypes{};
-  bool diagnostic = false;
   korva::ScreenObserver screen(console);
   FlushContext ctx{screen,
                    *file,
@@ -164,8 +163,7 @@ Run process(Disk& disk, const std::string& name, long lines) {
                    [](const std::string& n) { return n == "PRINT " || n == "GOTO" || n == "LET "; },
                    "03-07-1986",
                    "10:11:12",
-                   "X:BENCH.BAS",
-                   diagnostic};
+                   "X:BENCH.BAS"};
   ProgramGenerator gen;
   Run run;
   auto start = Clock::now();

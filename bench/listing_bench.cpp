@@ -39,7 +39,8 @@ std::string generatedProgram() {
 }
 
 // An empty path lists into memory.
-double listOnce(korva::MemoryDisk& disk, const std::string& printerPath, int nOption, int sOption) {
+double listOnce(korva::MemoryDisk& disk, const std::string& printerPath, int runningNumbers,
+                int asStored) {
   korva::HeadlessTerminal terminal([] { return -1; }, [](const std::string&) {}, "",
                                    "03-07-1986 10:11:12");
   korva::Console console(terminal);
@@ -51,7 +52,7 @@ double listOnce(korva::MemoryDisk& disk, const std::string& printerPath, int nOp
     printer = korva::makePrinter(printerPath);
   }
   RethrowingHandler handler;
-  korva::ListingRun run{console, disk, *printer, handler, nOption, sOption, "PROG.BAS"};
+  korva::ListingJob run{console, disk, *printer, handler, runningNumbers, asStored, "PROG.BAS"};
   const auto start = std::chrono::steady_clock::now();
   korva::printProgramListing(run);
   printer->close();
@@ -68,8 +69,8 @@ int main() {
 
   struct Form {
     const char* name;
-    int nOption;
-    int sOption;
+    int runningNumbers;
+    int asStored;
   } forms[] = {{"formatted", 0, 0}, {"running line numbers", 1, 0}, {"plain", 0, 1}};
   std::printf("Listing 65529 lines (best of 3; goal under 0.2 s to the printer file)\n");
   std::printf("  %-22s %12s %12s\n", "form", "printer file", "memory");
@@ -77,7 +78,8 @@ int main() {
     double best[2] = {1e9, 1e9};
     for (int round = 0; round < 3; ++round) {
       for (int target = 0; target < 2; ++target) {
-        double t = listOnce(disk, target == 0 ? printerPath : "", form.nOption, form.sOption);
+        double t =
+            listOnce(disk, target == 0 ? printerPath : "", form.runningNumbers, form.asStored);
         if (t < best[target]) best[target] = t;
       }
     }

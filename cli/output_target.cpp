@@ -5,8 +5,10 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <random>
+#include <vector>
 
 namespace korva {
 
@@ -74,6 +76,39 @@ std::string directoryOf(const std::string& path) {
   return slash == 0 ? "/" : path.substr(0, slash);
 }
 
+std::string followLinks(const std::string& path) {
+  constexpr int kMostLinks = 40;  // as the system's own lookup allows
+  std::string current = path;
+  for (int hop = 0; hop <= kMostLinks; ++hop) {
+    struct stat st {};
+    if (::lstat(current.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return current;
+    std::vector<char> buffer(PATH_MAX + 1);
+    ssize_t n = ::readlink(current.c_str(), buffer.data(), buffer.size() - 1);
+    if (n < 0) return current;
+    std::string next(buffer.data(), static_cast<size_t>(n));
+    if (next.empty()) return current;
+    current = next.front() == '/' ? next : directoryOf(current) + "/" + next;
+  }
+  throw OutputError("cannot write " + path + ": " + std::strerror(ELOOP));
+}
+
+void keepModeAndOwner(int fd, const struct stat& original) {
+  bool ownerKept = ::fchown(fd, original.st_uid, original.st_gid) == 0;
+  bool groupKept = ownerKept || ::fchown(fd, static_cast<uid_t>(-1), original.st_gid) == 0;
+  mode_t mode = original.st_mode & 07777;
+  if (!ownerKept) mode &= ~static_cast<mode_t>(S_ISUID);
+  if (!groupKept) mode &= ~static_cast<mode_t>(S_ISGID);
+  (void)::fchmod(fd, mode);
+}
+
+std::string temporaryNameFor(const std::string& directory, const std::string& base,
+                             const std::string& random) {
+  constexpr size_t kLongestName = NAME_MAX;
+  const std::string ending = "." + random + ".tmp";
+  size_t room = kLongestName - 1 - ending.size();
+  return directory + "/." + base.substr(0, room) + ending;
+}
+
 bool writeAll(int fd, std::string_view bytes) {
   size_t done = 0;
   while (done < bytes.size()) {
@@ -86,27 +121,26 @@ bool writeAll(int fd, std::string_view bytes) {
 }
 
 ReplacementFile::ReplacementFile(std::string target, TemporaryFiles* temporaries)
-    : target_(std::move(target)), temporaries_(temporaries) {
+    : target_(std::move(target)), destination_(followLinks(target_)), temporaries_(temporaries) {
   struct stat st {};
-  bool existing = ::stat(target_.c_str(), &st) == 0;
+  bool existing = ::stat(destination_.c_str(), &st) == 0;
   if (existing && !S_ISREG(st.st_mode)) {
     // Renamed over a device or pipe, the file would take its place.
     throw OutputError("cannot write " + target_ + ": " +
                       (S_ISDIR(st.st_mode) ? "is a directory" : "is not a regular file"));
   }
-  std::string base = target_.substr(target_.rfind('/') + 1);
-  std::string directory = directoryOf(target_);
+  std::string base = destination_.substr(destination_.rfind('/') + 1);
+  std::string directory = directoryOf(destination_);
   for (int attempt = 0; fd_ < 0; ++attempt) {
-    temporary_ = directory + "/." + base + "." + randomSuffix() + ".tmp";
+    temporary_ = temporaryNameFor(directory, base, randomSuffix());
     const int flags = O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY;
     fd_ = temporaries_ != nullptr ? temporaries_->create(temporary_, flags, 0666)
                                   : ::open(temporary_.c_str(), flags, 0666);
     if (fd_ < 0 && (errno != EEXIST || attempt > 100)) fail(target_, errno);
   }
-  // A replaced file keeps its permissions.
-  if (existing && S_ISREG(st.st_mode)) {
-    (void)::fchmod(fd_, st.st_mode & 07777);
-    replaced_ = ::open(target_.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  if (existing) {
+    keepModeAndOwner(fd_, st);
+    replaced_ = ::open(destination_.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
   }
 }
 
@@ -141,7 +175,7 @@ void ReplacementFile::commit(bool alreadySynced) {
     }
     if (!synced) fail(target_, e);
   }
-  if (::rename(temporary_.c_str(), target_.c_str()) != 0) fail(target_, errno);
+  if (::rename(temporary_.c_str(), destination_.c_str()) != 0) fail(target_, errno);
   committed_ = true;
   if (temporaries_ != nullptr) temporaries_->drop(temporary_);
 }

@@ -1,6 +1,7 @@
 #include "cli/output_target.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -64,6 +65,56 @@ TEST(ReplacementFile, KeepsThePermissionsOfTheFileItReplaces) {
   file.commit();
   EXPECT_EQ(fs::status(s.path("OUT.REF")).permissions(),
             fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+}
+
+TEST(ReplacementFile, KeepsTheOwnerAndGroupOfTheFileItReplaces) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only the superuser may give a file to another owner";
+  Scratch s;
+  s.write("PRIVATE.REF", "old");
+  const uid_t nobody = 65534;
+  const gid_t nogroup = 65534;
+  ASSERT_EQ(::chown(s.path("PRIVATE.REF").c_str(), nobody, nogroup), 0);
+  ASSERT_EQ(::chmod(s.path("PRIVATE.REF").c_str(), 0600), 0);
+  ReplacementFile file(s.path("PRIVATE.REF"));
+  file.commit();
+  struct stat st {};
+  ASSERT_EQ(::stat(s.path("PRIVATE.REF").c_str(), &st), 0);
+  EXPECT_EQ(st.st_uid, nobody);
+  EXPECT_EQ(st.st_gid, nogroup);
+  EXPECT_EQ(st.st_mode & 07777, 0600u);
+}
+
+TEST(ReplacementFile, WritesThroughASymbolicLinkToItsTarget) {
+  Scratch s;
+  fs::create_directory(s.dir / "real");
+  s.write("real/OUT.REF", "old");
+  fs::create_symlink("real/OUT.REF", s.dir / "LINK.REF");
+  fs::create_symlink("LINK.REF", s.dir / "CHAIN.REF");
+  fs::create_symlink("real/NEW.REF", s.dir / "DANGLING.REF");
+  for (const char* name : {"CHAIN.REF", "DANGLING.REF"}) {
+    ReplacementFile file(s.path(name));
+    EXPECT_EQ(file.target(), s.path(name));
+    ASSERT_TRUE(writeAll(file.descriptor(), name));
+    file.commit();
+  }
+  EXPECT_TRUE(fs::is_symlink(s.dir / "LINK.REF"));
+  EXPECT_TRUE(fs::is_symlink(s.dir / "CHAIN.REF"));
+  EXPECT_TRUE(fs::is_symlink(s.dir / "DANGLING.REF"));
+  EXPECT_EQ(s.read("real/OUT.REF"), "CHAIN.REF");
+  EXPECT_EQ(s.read("real/NEW.REF"), "DANGLING.REF");
+  fs::create_symlink("LOOP.REF", s.dir / "LOOP.REF");
+  EXPECT_THROW(ReplacementFile(s.path("LOOP.REF")), OutputError);
+}
+
+TEST(ReplacementFile, TakesTheLongestNameTheFileSystemTakes) {
+  Scratch s;
+  for (size_t length : {size_t{1}, size_t{241}, size_t{250}, size_t{255}}) {
+    std::string name(length, 'N');
+    ReplacementFile file(s.path(name));
+    EXPECT_LE(file.temporaryPath().size() - s.dir.string().size() - 1, 255u);
+    file.commit();
+    EXPECT_TRUE(fs::exists(s.path(name))) << length;
+  }
 }
 
 TEST(ReplacementFile, RefusesADirectoryAndAMissingDirectory) {

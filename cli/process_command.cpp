@@ -154,7 +154,7 @@ void runJobs(const std::vector<ProgramJob>& jobs, unsigned threads,
   size_t next = 0;
   std::set<std::string> directories;
   for (const ProgramJob& job : jobs) {
-    if (job.refusal.empty()) directories.insert(directoryOf(job.target));
+    if (job.refusal.empty()) directories.insert(directoryOf(followLinks(job.target)));
   }
   GroupCommit commits(
       {directories.begin(), directories.end()},

@@ -89,16 +89,16 @@ ListerSettings reportSettings(const std::string& omit) {
   for (char c : omit) {
     switch (std::toupper(static_cast<unsigned char>(c))) {
       case 'S':
-        s.xrefS = 1;
+        s.omitStatements = 1;
         break;
       case 'R':
-        s.xrefR = 1;
+        s.omitReservedWords = 1;
         break;
       case 'V':
-        s.xrefV = 1;
+        s.omitVariables = 1;
         break;
       case 'I':
-        s.xrefI = 1;
+        s.omitIoItems = 1;
         break;
     }
   }

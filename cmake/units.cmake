@@ -12,6 +12,18 @@ function(korva_fuzz_target)
   target_link_libraries(${K_NAME} PRIVATE ${K_DEPS})
 endfunction()
 
+include(GoogleTest)
+
+# korva_gtest(<target>)
+# Every test of a GoogleTest executable becomes a ctest entry of its own,
+# named <target>.Suite.Test (a parameter shown by its name only), listed
+# when ctest runs (so the build never runs a test binary); a test that
+# skips itself is reported as skipped.
+function(korva_gtest target)
+  gtest_discover_tests(${target} TEST_PREFIX "${target}." DISCOVERY_MODE PRE_TEST NO_PRETTY_VALUES
+    DISCOVERY_TIMEOUT 60 PROPERTIES SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]")
+endfunction()
+
 # korva_library(NAME <target> SOURCES <a.cpp...> [TESTS <a_test.cpp...>]
 #               [DEPS <libs...>] [TEST_DEPS <libs...>])
 # Builds the listed sources of the current folder into a static library
@@ -35,7 +47,7 @@ function(korva_library)
     target_compile_definitions(${K_NAME}_tests PRIVATE
       KORVA_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
       KORVA_CORPUS_DIR="${KORVA_CORPUS_DIR}")
-    add_test(NAME ${K_NAME} COMMAND ${K_NAME}_tests)
+    korva_gtest(${K_NAME}_tests)
   endif()
 endfunction()
 

@@ -30,10 +30,10 @@ TEST(HandOffSearch, PassesOverOtherAndEmptyFilesAndDeletesItsOwn) {
   EXPECT_EQ(s.listing, 1);
   EXPECT_EQ(s.screenReport, 0);
   EXPECT_EQ(s.printerReport, 1);
-  EXPECT_EQ(s.nOption, 2);
-  EXPECT_EQ(s.sOption, 0);
-  EXPECT_EQ(s.xrefS, 3);
-  EXPECT_EQ(s.xrefV, 5);
+  EXPECT_EQ(s.runningNumbers, 2);
+  EXPECT_EQ(s.asStored, 0);
+  EXPECT_EQ(s.omitStatements, 3);
+  EXPECT_EQ(s.omitVariables, 5);
   EXPECT_EQ(s.sourceName, "B:PROG.BAS");
   EXPECT_EQ(s.xrefName, "B:PROG.REF");
   EXPECT_TRUE(h.run.settingsRead);
@@ -76,7 +76,7 @@ TEST(HandOffSearch, DiskNotReadyWhileReadingRepeatsTheRead) {
   ListerRun run(h.console, disk, h.printer, h.errors);
   findHandOff(run);
   EXPECT_EQ(run.settings.xrefName, "B:PROG.REF");
-  EXPECT_EQ(run.settings.nOption, 2);
+  EXPECT_EQ(run.settings.runningNumbers, 2);
   EXPECT_EQ(h.terminal.beeps(), 1);
 }
 

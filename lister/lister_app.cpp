@@ -26,12 +26,12 @@ void setUpScreen(Console& console, Terminal& terminal) {
 
 void runListing(ListerRun& run) {
   if (run.paperPromptFlag) paperPrompt(run);
-  ListingRun listing{.console = run.console,
+  ListingJob listing{.console = run.console,
                      .disk = run.disk,
                      .printer = run.printer,
                      .errors = run.errors,
-                     .nOption = run.settings.nOption,
-                     .sOption = run.settings.sOption,
+                     .runningNumbers = run.settings.runningNumbers,
+                     .asStored = run.settings.asStored,
                      .sourceName = run.settings.sourceName};
   printProgramListing(listing);
 }

@@ -11,7 +11,6 @@ constexpr const char* kReadyDisk =
     "Ready cross reference program disk, then press space bar to continue.";
 constexpr const char* kWriteProtected =
     "Disk write protected.  Remove write protect tab & press space bar to continue.";
-constexpr const char* kF10Notice = "                      (F10 KEY TO RETURN TO MAIN MENU)";
 
 ListerDecision repeatAfter(int caseNumber, std::string message) {
   return {.caseNumber = caseNumber,
@@ -65,7 +64,7 @@ void ListerErrorHandler::giveUp(const std::vector<std::string>& lines, int empty
   console_.beep();
   for (int i = 0; i < emptyLines; ++i) console_.print("");
   for (const std::string& line : lines) console_.print(line);
-  console_.showStatus(kF10Notice);
+  console_.showStatus(kF10ReturnHint);
   waitForF10();
 }
 

@@ -7,12 +7,12 @@ ListerSettings settingsFromHandOff(const HandOff& handOff) {
   s.listing = handOff.selected(MenuChoice::ListSource);
   s.screenReport = handOff.selected(MenuChoice::ScreenReport);
   s.printerReport = handOff.selected(MenuChoice::PrinterReport);
-  s.nOption = handOff.options[1];
-  s.sOption = handOff.options[2];
-  s.xrefS = handOff.options[4];
-  s.xrefR = handOff.options[5];
-  s.xrefV = handOff.options[6];
-  s.xrefI = handOff.options[7];
+  s.runningNumbers = handOff.options[1];
+  s.asStored = handOff.options[2];
+  s.omitStatements = handOff.options[4];
+  s.omitReservedWords = handOff.options[5];
+  s.omitVariables = handOff.options[6];
+  s.omitIoItems = handOff.options[7];
   s.sourceName = handOff.texts[0];
   s.xrefName = handOff.texts[1];
   return s;

@@ -20,12 +20,14 @@ struct ListerSettings {
   int listing = 0;        // F2: the program listing
   int screenReport = 0;   // F3: the report on the screen
   int printerReport = 0;  // F4: the report on the printer
-  int nOption = 0;        // source name options of the listing
-  int sOption = 0;
-  int xrefS = 0;  // cross-reference name options: above 0 leaves a section out
-  int xrefR = 0;
-  int xrefV = 0;
-  int xrefI = 0;
+  // The options of the typed names, each the position of its letter in the
+  // name's suffix, 0 when absent (see SourceOptions and XrefOptions).
+  int runningNumbers = 0;     // N of the source name: the listing numbers its lines
+  int asStored = 0;           // S of the source name: lines listed unchanged
+  int omitStatements = 0;     // S R V I of the cross-reference name: above 0 leaves
+  int omitReservedWords = 0;  // the report's section out
+  int omitVariables = 0;
+  int omitIoItems = 0;
   std::string sourceName;
   std::string xrefName;
 
@@ -46,7 +48,7 @@ struct ListerRun {
   ListerSettings settings;
   bool settingsRead = false;
   bool handOffFound = false;  // the search found the file with the magic
-  long handOffNumber = 101;
+  long handOffNumber = kFirstHandOffNumber;
   std::string handOffName;  // the return file is written under this name
   bool paperPromptFlag = true;
   bool continuousMode = false;

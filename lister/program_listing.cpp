@@ -6,6 +6,7 @@
 #include "common/devices/column_rule.h"
 #include "common/devices/dos_name.h"
 #include "common/devices/number_field.h"
+#include "common/xref/xref_layout.h"
 
 namespace korva {
 
@@ -165,7 +166,7 @@ std::vector<std::string> formattedLines(const std::string& line, long runningLin
 
 // Printing through the guard, one F10 boundary per printed line.
 struct ListingPrinter {
-  ListingRun& run;
+  ListingJob& run;
 
   void line(const std::string& text) {
     run.console.checkTrap();
@@ -185,8 +186,8 @@ std::string listingHeadingName(const std::string& sourceName) {
 std::vector<std::string> startListingPage(ListingPage& page, ListingLayout layout) {
   ++page.pageNumber;
   std::vector<std::string> heading;
-  heading.push_back(kHeadingStart + textField(page.headingName, 14) + "     " + page.date + "  " +
-                    page.time + "     PAGE " + numberField(page.pageNumber, 3));
+  heading.push_back(kHeadingStart + textField(page.headingName, kSourceNameLength) + "     " +
+                    page.date + "  " + page.time + "     PAGE " + numberField(page.pageNumber, 3));
   heading.emplace_back();
   page.usedLines = 1;
   if (layout.plain) return heading;
@@ -303,8 +304,8 @@ void ListingRenderer::finish() {
   lines(std::vector<std::string>(static_cast<std::size_t>(linesToCompletePage(page_))));
 }
 
-void printProgramListing(ListingRun& run) {
-  const ListingLayout layout{.numbered = run.nOption > 0, .plain = run.sOption != 0};
+void printProgramListing(ListingJob& run) {
+  const ListingLayout layout{.numbered = run.runningNumbers > 0, .plain = run.asStored != 0};
   ListingPrinter out{run};
   ListingRenderer renderer(run.sourceName, run.console.clock(), layout,
                            [&](const std::string& text) { out.line(text); });

@@ -22,13 +22,13 @@
 
 namespace korva {
 
-struct ListingRun {
+struct ListingJob {
   Console& console;        // F10 trap boundary per printed line: console.checkTrap()
   Disk& disk;              // the source program file is opened through it
   Printer& printer;        // the sink applies the 80-column rule
   ErrorHandler& errors;    // the lister's error handler
-  int nOption = 0;         // above 0: running line numbers
-  int sOption = 0;         // not 0: lines printed as they stand
+  int runningNumbers = 0;  // above 0: running line numbers
+  int asStored = 0;        // not 0: lines printed as they stand
   std::string sourceName;  // as in the hand-off file, e.g. "B:PROG.BAS"
 };
 
@@ -38,12 +38,10 @@ struct ListingRun {
 // boundary for the F10 trap and goes through the error handler, so that a
 // printer failure prints the whole line again. The printer is opened when
 // it is not open yet and left open for a report that may follow.
-void printProgramListing(ListingRun& run);
+void printProgramListing(ListingJob& run);
 
 // --- The pieces, for tests and for the benchmark ---
 
-constexpr int kListingPageLength = 58;  // with its heading at most 60 lines carry text
-constexpr int kListingPaperLines = 66;
 // The longest line the interpreter's own editor takes.
 constexpr std::size_t kListingLineLimit = 255;
 
@@ -54,7 +52,7 @@ struct ListingLayout {
 
 struct ListingPage {
   int pageNumber = 0;  // raised by 1 for each heading
-  int pageLength = kListingPageLength;
+  int pageLength = kPrinterPageLength;
   int usedLines = 0;  // lines used on the current page, less one
   std::string headingName;
   std::string date;  // "MM-DD-YYYY"

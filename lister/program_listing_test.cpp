@@ -311,7 +311,7 @@ TEST(PageTest, CompletingThePageGivesSixtySixLines) {
   for (ListingLayout layout : {kFormatted, kPlain}) {
     ListingPage page = pageFor("P");
     const int headingLines = static_cast<int>(startListingPage(page, layout).size());
-    EXPECT_EQ(headingLines + linesToCompletePage(page), kListingPaperLines);
+    EXPECT_EQ(headingLines + linesToCompletePage(page), kPaperLines);
     page.usedLines = 59;
     EXPECT_EQ(linesToCompletePage(page), 6);
   }
@@ -382,8 +382,8 @@ class ListingFixture : public testing::Test {
  protected:
   ListingFixture() : console(terminal) {}
 
-  std::string list(int nOption = 0, int sOption = 0) {
-    ListingRun run{console, disk, printer, handler, nOption, sOption, "B:PROG.BAS"};
+  std::string list(int runningNumbers = 0, int asStored = 0) {
+    ListingJob run{console, disk, printer, handler, runningNumbers, asStored, "B:PROG.BAS"};
     printProgramListing(run);
     return printer.paper.output();
   }
@@ -391,16 +391,16 @@ class ListingFixture : public testing::Test {
 
   // Every page 66 lines, each with its heading and at most 60 text lines.
   void expectWholePages(const Lines& paper, std::size_t headingLines) {
-    ASSERT_EQ(paper.size() % kListingPaperLines, 0u) << paper.size() << " lines";
-    for (std::size_t top = 0; top < paper.size(); top += kListingPaperLines) {
-      const std::string page = std::to_string(top / kListingPaperLines + 1);
+    ASSERT_EQ(paper.size() % kPaperLines, 0u) << paper.size() << " lines";
+    for (std::size_t top = 0; top < paper.size(); top += kPaperLines) {
+      const std::string page = std::to_string(top / kPaperLines + 1);
       EXPECT_EQ(paper[top].substr(0, 22), "  BASIC Program file: ");
       EXPECT_EQ(paper[top].substr(paper[top].size() - 3), blanks(3 - page.size()) + page);
       EXPECT_EQ(paper[top + 1], "");
       if (headingLines == 3) {
         EXPECT_NE(paper[top + 2].find(kTitleLine), std::string::npos);
       }
-      for (std::size_t i = top + 60; i < top + kListingPaperLines; ++i) {
+      for (std::size_t i = top + 60; i < top + kPaperLines; ++i) {
         EXPECT_EQ(paper[i], "") << "line " << i - top + 1 << " of page " << page;
       }
     }
@@ -430,7 +430,7 @@ TEST_F(ListingFixture, SmallProgramByteForByte) {
       blanks(11) + "ELSE 30",
       "   20 PRINT \"HI\"",
   };
-  expected.resize(kListingPaperLines);
+  expected.resize(kPaperLines);
   EXPECT_EQ(paper, expected);
   EXPECT_TRUE(handler.calls.empty());
   EXPECT_TRUE(printer.isOpen());

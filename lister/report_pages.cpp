@@ -1,6 +1,7 @@
 #include "lister/report_pages.h"
 
 #include "common/devices/number_field.h"
+#include "common/xref/xref_layout.h"
 #include "lister/screen_pager.h"
 
 namespace korva {
@@ -27,8 +28,8 @@ std::string fitted(const std::string& text, size_t width) {
 }  // namespace
 
 std::string pageHeadingLine(const PageHeading& heading, int pageNumber) {
-  return "  BASIC Program file:  " + fitted(heading.name, 14) + "     " + heading.date + "  " +
-         heading.time + "     Page " + numberField(pageNumber, 3);
+  return "  BASIC Program file:  " + fitted(heading.name, kSourceNameLength) + "     " +
+         heading.date + "  " + heading.time + "     Page " + numberField(pageNumber, 3);
 }
 
 std::string sectionTitle(ReportSection section) {

@@ -22,7 +22,6 @@ enum class ReportSection { Statements, ReservedWords, Variables, IoItems };
 constexpr int kScreenDevice = 0;
 constexpr int kPrinterDevice = 1;
 constexpr int kScreenPageLength = 22;
-constexpr int kPrinterPageLength = 58;
 
 struct DeviceState {
   int lineCount = 0;

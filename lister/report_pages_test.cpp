@@ -86,7 +86,7 @@ class WholePages : public testing::TestWithParam<LongLineCase> {};
 TEST_P(WholePages, EveryPrintedPageIsSixtySixLines) {
   ListerHarness h("");
   h.run.settings.printerReport = 1;
-  h.run.settings.xrefS = 1;
+  h.run.settings.omitStatements = 1;
   h.run.paperPromptFlag = false;
   h.useXref(buildXref({}, GetParam().entries));
   runXrefReport(h.run);
@@ -113,7 +113,7 @@ INSTANTIATE_TEST_SUITE_P(LongLines, WholePages, testing::ValuesIn(longLineCases(
 TEST(PrintedNameLines, PutBackNameEndsAtTheTabAndTheReferencesFollowAtColumn17) {
   ListerHarness h("");
   h.run.settings.printerReport = 1;
-  h.run.settings.xrefS = 1;
+  h.run.settings.omitStatements = 1;
   h.run.paperPromptFlag = false;
   std::string name(30, 'N');
   h.useXref(buildXref({}, {{2, name, "", refsFrom(1, 600)}}));
@@ -133,7 +133,7 @@ TEST(PrintedNameLines, PutBackNameEndsAtTheTabAndTheReferencesFollowAtColumn17) 
 TEST(PrintedNameLines, NameLongerThanSeventyStandsAlone) {
   ListerHarness h("");
   h.run.settings.printerReport = 1;
-  h.run.settings.xrefS = 1;
+  h.run.settings.omitStatements = 1;
   h.run.paperPromptFlag = false;
   std::string name(72, 'L');
   h.useXref(buildXref({}, {{5, name, "", refsFrom(10, 11)}}));

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "common/devices/device_messages.h"
 #include "common/devices/dos_name.h"
 #include "common/devices/guard.h"
 #include "common/xref/xref_validator.h"
@@ -12,8 +13,6 @@
 namespace korva {
 
 namespace {
-
-constexpr const char* kF10Notice = "                      (F10 KEY TO RETURN TO MAIN MENU)";
 
 // Every record read is a boundary for the F10 trap.
 class TrapCheckingRecordFile : public RecordFile {
@@ -95,11 +94,11 @@ PageHeading headingFromHeader(const XrefHeader& header) {
 }
 
 void produceReportSections(XrefReader& reader, ReportPages& pages, const ListerSettings& settings) {
-  if (settings.xrefS <= 0) statementSection(reader, pages);
+  if (settings.omitStatements <= 0) statementSection(reader, pages);
   int firstType = firstEntryType(reader);
-  if (settings.xrefR <= 0) categorySection(reader, pages, ReportSection::ReservedWords);
-  if (settings.xrefV <= 0) categorySection(reader, pages, ReportSection::Variables);
-  if (settings.xrefI <= 0 && firstType == kTypeIoItem)
+  if (settings.omitReservedWords <= 0) categorySection(reader, pages, ReportSection::ReservedWords);
+  if (settings.omitVariables <= 0) categorySection(reader, pages, ReportSection::Variables);
+  if (settings.omitIoItems <= 0 && firstType == kTypeIoItem)
     categorySection(reader, pages, ReportSection::IoItems);
 }
 
@@ -109,7 +108,7 @@ void runXrefReport(ListerRun& run) {
   guarded(run.errors, Operation::XrefOpenTest, [&] { run.disk.openText(s.xrefName); });
   std::unique_ptr<RecordFile> file = guarded(
       run.errors, Operation::Other, [&] { return run.disk.openRecordsForReading(s.xrefName); });
-  run.console.showStatus(kF10Notice);
+  run.console.showStatus(kF10ReturnHint);
   GuardedRecordFile guardedFile(*file, run.errors);
   TrapCheckingRecordFile checked(guardedFile, run.console);
   XrefValidation validation = validateXrefFile(checked);

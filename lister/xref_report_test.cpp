@@ -175,10 +175,10 @@ std::vector<std::string> titlesOf(const std::string& output) {
 
 TEST_P(ReportOptions, LeaveOutTheirSections) {
   const OptionCase& c = GetParam();
-  h.run.settings.xrefS = c.s;
-  h.run.settings.xrefR = c.r;
-  h.run.settings.xrefV = c.v;
-  h.run.settings.xrefI = c.i;
+  h.run.settings.omitStatements = c.s;
+  h.run.settings.omitReservedWords = c.r;
+  h.run.settings.omitVariables = c.v;
+  h.run.settings.omitIoItems = c.i;
   std::vector<TestEntry> entries = columnExampleEntries();
   if (!c.withIo) entries.erase(entries.begin());
   std::string out = report(columnExampleItems(), entries);

@@ -105,7 +105,9 @@ void dropPermissionOverrides() {
 
 RunResult Sandbox::run(const std::string& program, const std::string& script,
                        const std::vector<std::string>& args, int timeoutSeconds) const {
-  std::string bin = program == "korvatx1" ? KORVATX1_BIN : KORVATEX_BIN;
+  std::string bin = program == "korvatx1"   ? KORVATX1_BIN
+                    : program == "korvatex" ? KORVATEX_BIN
+                                            : program;
   std::string scriptPath = dir_ + "/.script";
   std::string outPath = dir_ + "/.stdout";
   {

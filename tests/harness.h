@@ -51,7 +51,8 @@ class Sandbox {
   // Makes a subdirectory (for --drive mappings) and returns its path.
   std::string makeDir(const std::string& name) const;
 
-  // Runs "korvatex" or "korvatx1" with --headless, a fixed clock of
+  // Runs "korvatex", "korvatx1" or the program at the path given with
+  // --headless, a fixed clock of
   // "03-07-1986 10:11:12" unless args give --clock, and the script on
   // standard input. Kills it after timeoutSeconds.
   RunResult run(const std::string& program, const std::string& script,

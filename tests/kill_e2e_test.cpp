@@ -1,9 +1,9 @@
-// The real analyser killed with SIGKILL in the middle of processing, at
-// points chosen by the number of record writes (the program stops itself
-// when KORVA_TEST_KILL_AFTER_RECORD_WRITES is set, so no timing decides
-// where). Over no old file, an older complete file and a longer older
-// file, what is left is the old file unchanged, a file with the
-// incomplete mark, or exactly the file a clean run writes.
+// The analyser killed with SIGKILL in the middle of processing, at points
+// chosen by the number of record writes (a test build of the analyser
+// whose disk stops the process after the write that
+// KORVA_TEST_KILL_AFTER_RECORD_WRITES gives, so no timing decides where). Over no old file, an
+// older complete file and a longer older file, what is left is the old file unchanged, a file with
+// the incomplete mark, or exactly the file a clean run writes.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -28,8 +28,10 @@ class KillAfterWrites {
 };
 
 // F1 on PROG.BAS into PROG.REF; "N" keeps the name when the file exists.
-RunResult process(const Sandbox& sb, bool replacing) {
-  return sb.run("korvatex",
+// By default the analyser that can be told to kill itself.
+RunResult process(const Sandbox& sb, bool replacing,
+                  const std::string& program = KORVATEX_KILL_BIN) {
+  return sb.run(program,
                 std::string("<F1><F10>prog<ENTER><ENTER>") + (replacing ? "N" : "") + "<F10>");
 }
 
@@ -38,7 +40,7 @@ std::string cleanFile(const std::string& source, const std::string& old) {
   Sandbox sb;
   sb.write("PROG.BAS", source);
   if (!old.empty()) sb.write("PROG.REF", old);
-  EXPECT_EQ(process(sb, !old.empty()).exitCode, 0);
+  EXPECT_EQ(process(sb, !old.empty(), "korvatex").exitCode, 0);
   return sb.read("PROG.REF");
 }
 

@@ -16,11 +16,11 @@ constexpr std::size_t kPaperLines = 66;
 const char kTitle[] = "* * * * B A S I C   P R O G R A M   L I S T I N G * * * *";
 
 // A hand-off file with only F2 selected and the given source options.
-std::string handOffForListing(int nOption, int sOption, const std::string& sourceName) {
+std::string handOffForListing(int runningNumbers, int asStored, const std::string& sourceName) {
   return "\"Quillmark Systems VKT TEMPFILE\"\r\n"
          "0,1,0,0,0,0,0,0,0,1\r\n"
          "1," +
-         std::to_string(nOption) + "," + std::to_string(sOption) +
+         std::to_string(runningNumbers) + "," + std::to_string(asStored) +
          ",0,0,0,0,0\r\n"
          "\"" +
          sourceName + "\",\"\",\"\",\"\"\r\n\x1a";
@@ -47,8 +47,8 @@ std::vector<std::string> paperLines(const std::string& paper) {
 
 // Runs the lister on PROG.BAS: the space bar for the paper prompt, for the
 // printing-complete confirmation, then F10 ends the analyser's menu.
-std::vector<std::string> listThroughLister(Sandbox& sb, int nOption, int sOption) {
-  sb.write("KO$VATEX.101", handOffForListing(nOption, sOption, "PROG.BAS"));
+std::vector<std::string> listThroughLister(Sandbox& sb, int runningNumbers, int asStored) {
+  sb.write("KO$VATEX.101", handOffForListing(runningNumbers, asStored, "PROG.BAS"));
   RunResult r = sb.run("korvatx1", "<SPACE><SPACE><F10>", {"--printer", sb.path("out.prn")});
   EXPECT_EQ(r.exitCode, 0) << r.output.substr(r.output.size() > 4000 ? r.output.size() - 4000 : 0);
   return paperLines(sb.read("out.prn"));
@@ -92,15 +92,16 @@ TEST(ListingEndToEnd, CorpusProgramInEveryForm) {
   ASSERT_FALSE(source.empty());
   struct Form {
     const char* name;
-    int nOption;
-    int sOption;
+    int runningNumbers;
+    int asStored;
   } forms[] = {{"formatted", 0, 0}, {"numbered", 6, 0}, {"plain", 0, 6}};
   for (const Form& form : forms) {
     SCOPED_TRACE(form.name);
     Sandbox sb;
     sb.write("PROG.BAS", source);
-    const std::vector<std::string> paper = listThroughLister(sb, form.nOption, form.sOption);
-    expectWholePages(paper, form.sOption == 0);
+    const std::vector<std::string> paper =
+        listThroughLister(sb, form.runningNumbers, form.asStored);
+    expectWholePages(paper, form.asStored == 0);
     EXPECT_GT(paper.size(), 40 * kPaperLines);  // some 2600 lines
   }
 }

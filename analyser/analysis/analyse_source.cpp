@@ -50,12 +50,12 @@ void define(AnalysisContext& ctx, long statement, long column, int length) {
 
 // Finds the line's statement number, records its definition and sets the
 // scan position; stops on a line without a valid number.
-void statementNumber(AnalysisContext& ctx, bool nOption) {
+void statementNumber(AnalysisContext& ctx, bool unnumbered) {
   AnalysisState& s = ctx.state;
   long p = 1;
   while (charAt(s, p) == ' ') ++p;
   if (!isDigit(charAt(s, p))) {
-    if (!nOption) fatalStop(s, kDirectStatementMessage);
+    if (!unnumbered) fatalStop(s, kDirectStatementMessage);
     s.statementNumber = ctx.store.lastDefinedStatement();
     if (ctx.store.statementReferenceCount == 0) define(ctx, s.statementNumber, 1, 0);
     s.position = 1;
@@ -96,17 +96,17 @@ void batchStart(AnalysisState& state, ReferenceStore& store, TypeDeclarations& t
   types.typeDeclarationSeen = false;
 }
 
-void analyseLine(AnalysisContext& ctx, bool nOption) {
+void analyseLine(AnalysisContext& ctx, bool unnumbered) {
   AnalysisState& s = ctx.state;
-  if (nOption) capitalise(s.line);
+  if (unnumbered) capitalise(s.line);
   resetStatement(ctx);
-  statementNumber(ctx, nOption);
+  statementNumber(ctx, unnumbered);
   wordLoop(ctx);
 }
 
 void analyseSource(AnalysisRun& run) {
   AnalysisState state;
-  Diagnostics diagnostics{run.observer, run.diagnosticShown, state.fileLine};
+  Diagnostics diagnostics{run.observer, state.fileLine};
   AnalysisContext ctx{state, run.store, run.words, run.types, diagnostics, {}};
   // A line long enough to fill a table is flushed in its middle; the
   // statement goes on in the next batch.
@@ -122,7 +122,7 @@ void analyseSource(AnalysisRun& run) {
     ++state.fileLine;
     run.observer.lineStarted(state.line, state.fileLine);
     run.observer.checkpoint();
-    analyseLine(ctx, run.nOption);
+    analyseLine(ctx, run.unnumbered);
     more = readSourceLine(run, next);
     if (more && run.store.isFull()) {
       if (run.flushBatch) run.flushBatch(false);

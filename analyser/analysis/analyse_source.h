@@ -21,8 +21,7 @@ struct AnalysisRun {
   ReferenceStore& store;
   ReservedWordTable& words;  // loaded for the run's level
   TypeDeclarations& types;   // zeroed by loadReservedWords' caller at processing start
-  bool nOption;              // the N option of the source name
-  bool& diagnosticShown;     // set by every statement diagnostic except the incomplete literal
+  bool unnumbered;           // the N option: lines without a number continue the one before
   std::function<void(bool final)> flushBatch;  // the writer; called by the batch rule
 };
 
@@ -42,6 +41,6 @@ void batchStart(AnalysisState& state, ReferenceStore& store, TypeDeclarations& t
 // Analyses one line in state.line (statement number and word loop); the
 // observer has been told of the line.
 struct AnalysisContext;
-void analyseLine(AnalysisContext& ctx, bool nOption);
+void analyseLine(AnalysisContext& ctx, bool unnumbered);
 
 }  // namespace korva

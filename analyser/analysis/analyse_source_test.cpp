@@ -14,7 +14,7 @@
 namespace korva {
 namespace {
 
-using test::AnalysisBench;
+using test::AnalysisFixture;
 using test::LineReader;
 using test::TrapFired;
 using Names = std::vector<std::string>;
@@ -250,7 +250,7 @@ class LineTable : public ::testing::TestWithParam<LineCase> {};
 
 TEST_P(LineTable, RecordsNamesReferencesAndDiagnostics) {
   const LineCase& c = GetParam();
-  AnalysisBench bench(c.level);
+  AnalysisFixture bench(c.level);
   bench.analyse({c.line});
   EXPECT_EQ(bench.names(), c.names);
   EXPECT_EQ(bench.references(), c.refs);
@@ -291,7 +291,7 @@ class StatementNumbers : public ::testing::TestWithParam<NumberCase> {};
 
 TEST_P(StatementNumbers, DefineTheStatementAndStartTheScan) {
   const NumberCase& c = GetParam();
-  AnalysisBench bench;
+  AnalysisFixture bench;
   bench.analyse({c.line});
   EXPECT_EQ(bench.definitions(), std::vector<long>{c.statement});
   EXPECT_EQ(bench.state.statementNumber, c.statement);
@@ -305,7 +305,7 @@ INSTANTIATE_TEST_SUITE_P(Lines, StatementNumbers, ::testing::ValuesIn(kNumberCas
 // its line in the file.
 struct StopCase {
   std::string line;
-  bool nOption;
+  bool unnumbered;
   const char* message;
 };
 
@@ -327,9 +327,9 @@ class FatalStops : public ::testing::TestWithParam<StopCase> {};
 
 TEST_P(FatalStops, CarryTheMessageAndTheLine) {
   const StopCase& c = GetParam();
-  AnalysisBench bench(2);
+  AnalysisFixture bench(2);
   try {
-    bench.analyse({"10 A=1", c.line}, c.nOption);
+    bench.analyse({"10 A=1", c.line}, c.unnumbered);
     FAIL() << "no stop";
   } catch (const FatalStop& stop) {
     EXPECT_STREQ(stop.what(), c.message);
@@ -350,8 +350,8 @@ struct Flush {
   bool typeDeclarationSeen;
 };
 
-struct LoopBench {
-  explicit LoopBench(std::vector<std::string> lines, bool nOption = false, long f10AtLook = 0)
+struct LoopFixture {
+  explicit LoopFixture(std::vector<std::string> lines, bool unnumbered = false, long f10AtLook = 0)
       : bench(2, f10AtLook),
         reader(std::move(lines)),
         run{bench.observer,
@@ -359,8 +359,7 @@ struct LoopBench {
             bench.store,
             bench.words,
             bench.types,
-            nOption,
-            bench.shown,
+            unnumbered,
             [this](bool final) {
               flushes.push_back({final, bench.definitions(), bench.names(), statements(),
                                  bench.types.typeDeclarationSeen});
@@ -373,7 +372,7 @@ struct LoopBench {
     return out;
   }
 
-  AnalysisBench bench;
+  AnalysisFixture bench;
   LineReader reader;
   AnalysisRun run;
   std::vector<Flush> flushes;
@@ -387,7 +386,7 @@ std::string longGotoLine(long statement, int n) {
 }
 
 TEST(AnalysisLoop, ShortProgramIsOneFinalFlush) {
-  LoopBench loop({"10 PRINT X", "20 GOTO 10"});
+  LoopFixture loop({"10 PRINT X", "20 GOTO 10"});
   analyseSource(loop.run);
   ASSERT_EQ(loop.flushes.size(), 1u);
   EXPECT_TRUE(loop.flushes[0].final);
@@ -398,7 +397,7 @@ TEST(AnalysisLoop, ShortProgramIsOneFinalFlush) {
 }
 
 TEST(AnalysisLoop, EmptySourceIsOneEmptyFinalFlush) {
-  LoopBench loop({});
+  LoopFixture loop({});
   analyseSource(loop.run);
   ASSERT_EQ(loop.flushes.size(), 1u);
   EXPECT_TRUE(loop.flushes[0].final);
@@ -406,15 +405,15 @@ TEST(AnalysisLoop, EmptySourceIsOneEmptyFinalFlush) {
 }
 
 TEST(AnalysisLoop, NumberOnlyLinesGiveACompleteRun) {
-  LoopBench loop({"10", "20"});
+  LoopFixture loop({"10", "20"});
   analyseSource(loop.run);
   ASSERT_EQ(loop.flushes.size(), 1u);
   EXPECT_EQ(loop.flushes[0].definitions, (std::vector<long>{10, 20}));
-  EXPECT_FALSE(loop.bench.shown);
+  EXPECT_FALSE(loop.bench.observer.statementDiagnosticTold());
 }
 
 TEST(AnalysisLoop, FullStoreFlushesAtTheLineEndAndStartsABatch) {
-  LoopBench loop({"5 DEFINT I:LINE (1,1),B", longGotoLine(10, 2500), "20 PRINT B", "30 END"});
+  LoopFixture loop({"5 DEFINT I:LINE (1,1),B", longGotoLine(10, 2500), "20 PRINT B", "30 END"});
   analyseSource(loop.run);
   ASSERT_EQ(loop.flushes.size(), 2u);
   EXPECT_FALSE(loop.flushes[0].final);
@@ -429,7 +428,7 @@ TEST(AnalysisLoop, FullStoreFlushesAtTheLineEndAndStartsABatch) {
 }
 
 TEST(AnalysisLoop, NoFlushAfterTheLastLineEvenWhenFull) {
-  LoopBench loop({longGotoLine(10, 2600)});
+  LoopFixture loop({longGotoLine(10, 2600)});
   analyseSource(loop.run);
   ASSERT_EQ(loop.flushes.size(), 2u);  // one inside the line at the capacity
   EXPECT_FALSE(loop.flushes[0].final);
@@ -437,7 +436,7 @@ TEST(AnalysisLoop, NoFlushAfterTheLastLineEvenWhenFull) {
 }
 
 TEST(AnalysisLoop, UnnumberedLinesWithTheNOptionContinueTheStatement) {
-  LoopBench loop({"PRINT X", "10 A=1", "B=2", "", "   ", "20 print c", "d"}, true);
+  LoopFixture loop({"PRINT X", "10 A=1", "B=2", "", "   ", "20 print c", "d"}, true);
   analyseSource(loop.run);
   ASSERT_EQ(loop.flushes.size(), 1u);
   EXPECT_EQ(loop.flushes[0].definitions, (std::vector<long>{0, 10, 20}));
@@ -446,14 +445,14 @@ TEST(AnalysisLoop, UnnumberedLinesWithTheNOptionContinueTheStatement) {
 }
 
 TEST(AnalysisLoop, BlankFirstLineWithTheNOptionDefinesStatementZero) {
-  LoopBench loop({"", "10 END"}, true);
+  LoopFixture loop({"", "10 END"}, true);
   analyseSource(loop.run);
   ASSERT_EQ(loop.flushes.size(), 1u);
   EXPECT_EQ(loop.flushes[0].definitions, (std::vector<long>{0, 10}));
 }
 
 TEST(AnalysisLoop, UnnumberedFirstLineOfANewBatchIsStatementZero) {
-  LoopBench loop({longGotoLine(10, 2500), "X=1", "20 END"}, true);
+  LoopFixture loop({longGotoLine(10, 2500), "X=1", "20 END"}, true);
   analyseSource(loop.run);
   ASSERT_EQ(loop.flushes.size(), 2u);
   EXPECT_EQ(loop.flushes[1].definitions, (std::vector<long>{0, 20}));
@@ -461,7 +460,7 @@ TEST(AnalysisLoop, UnnumberedFirstLineOfANewBatchIsStatementZero) {
 }
 
 TEST(AnalysisLoop, DiagnosticsInAContinuationNameItsStatementAndFileLine) {
-  LoopBench loop({"10 A=1", "RUN"}, true);
+  LoopFixture loop({"10 A=1", "RUN"}, true);
   analyseSource(loop.run);
   EXPECT_EQ(loop.bench.messages(), (Messages{caution(10, "RUN ")}));
   ASSERT_EQ(loop.bench.observer.diagnostics.size(), 1u);
@@ -471,7 +470,7 @@ TEST(AnalysisLoop, DiagnosticsInAContinuationNameItsStatementAndFileLine) {
 }
 
 TEST(AnalysisLoop, TrailingEmptyLineStopsWithoutTheNOption) {
-  LoopBench loop({"10 END", ""}, false);
+  LoopFixture loop({"10 END", ""}, false);
   try {
     analyseSource(loop.run);
     FAIL() << "no stop";
@@ -483,7 +482,7 @@ TEST(AnalysisLoop, TrailingEmptyLineStopsWithoutTheNOption) {
 }
 
 TEST(AnalysisLoop, EveryLineIsToldWithItsFileLineBeforeItsCheckpoint) {
-  LoopBench loop({"10 A=1", "20 B=2"});
+  LoopFixture loop({"10 A=1", "20 B=2"});
   analyseSource(loop.run);
   EXPECT_EQ(loop.bench.observer.lines, (Names{"10 A=1", "20 B=2"}));
   EXPECT_EQ(loop.bench.observer.lineNumbers, (std::vector<long>{1, 2}));
@@ -492,7 +491,7 @@ TEST(AnalysisLoop, EveryLineIsToldWithItsFileLineBeforeItsCheckpoint) {
 }
 
 TEST(AnalysisLoop, F10DuringProcessingAbandonsTheRun) {
-  LoopBench loop({"10 A=1", "20 B=2", "30 C=3"}, false, 2);
+  LoopFixture loop({"10 A=1", "20 B=2", "30 C=3"}, false, 2);
   EXPECT_THROW(analyseSource(loop.run), TrapFired);
   EXPECT_TRUE(loop.flushes.empty());
   EXPECT_LT(loop.reader.linesRead(), 3u);
@@ -503,7 +502,7 @@ TEST(AnalysisLoop, F10DuringProcessingAbandonsTheRun) {
 TEST(AnalysisLoop, LineThatOverfillsTheNameTableIsFlushedInside) {
   std::string line = "10 ";
   for (int i = 0; i < 1500; ++i) line += "V" + std::to_string(i) + "=0:";
-  LoopBench loop({line, "20 END"});
+  LoopFixture loop({line, "20 END"});
   analyseSource(loop.run);
   ASSERT_EQ(loop.flushes.size(), 2u);
   EXPECT_FALSE(loop.flushes[0].final);
@@ -518,7 +517,7 @@ TEST(AnalysisLoop, LineThatOverfillsTheNameTableIsFlushedInside) {
 }
 
 TEST(AnalysisLoop, LineThatOverfillsTheReferenceTableIsFlushedInside) {
-  LoopBench loop({longGotoLine(10, 6000)});
+  LoopFixture loop({longGotoLine(10, 6000)});
   size_t references = 0;
   loop.run.flushBatch = [&](bool) { references += loop.bench.references().size(); };
   analyseSource(loop.run);
@@ -527,7 +526,7 @@ TEST(AnalysisLoop, LineThatOverfillsTheReferenceTableIsFlushedInside) {
 
 TEST(AnalysisLoop, LongLinesAreAnalysedWhole) {
   std::string line = "10 A=1" + std::string(400, ' ') + ":Z=2";
-  LoopBench loop({line, "20 END"});
+  LoopFixture loop({line, "20 END"});
   analyseSource(loop.run);
   ASSERT_EQ(loop.flushes.size(), 1u);
   EXPECT_EQ(loop.flushes[0].names, (Names{"A ", "Z ", "END "}));
@@ -535,7 +534,7 @@ TEST(AnalysisLoop, LongLinesAreAnalysedWhole) {
 }
 
 TEST(Diagnostics, EachIsToldOnceWithItsKindStatementAndLine) {
-  AnalysisBench bench;
+  AnalysisFixture bench;
   bench.analyse({"10 RUN", "20 RUN", "30 RUN", "40 RUN", "50 DIM A"});
   using D = test::RecordedDiagnostic;
   const auto C = DiagnosticKind::CommandCaution;
@@ -545,20 +544,20 @@ TEST(Diagnostics, EachIsToldOnceWithItsKindStatementAndLine) {
                             {C, caution(30, "RUN ") + " ", 30, 3},
                             {C, caution(40, "RUN ") + " ", 40, 4},
                             {DiagnosticKind::SyntaxError, syntax(50) + " ", 50, 5}}));
-  EXPECT_TRUE(bench.shown);
+  EXPECT_TRUE(bench.observer.statementDiagnosticTold());
 }
 
-TEST(Diagnostics, IncompleteLiteralDoesNotSetTheFlag) {
-  AnalysisBench bench;
+TEST(Diagnostics, AnIncompleteLiteralAloneIsNoStatementDiagnostic) {
+  AnalysisFixture bench;
   bench.analyse({"10 OPEN \"ABC", "20 CHAIN \"X"});
   EXPECT_EQ(bench.messages().size(), 3u);  // two literals and CHAIN's missing program
-  AnalysisBench literalOnly;
+  AnalysisFixture literalOnly;
   literalOnly.analyse({"10 OPEN \"ABC", "20 WIDTH \"X"});
   EXPECT_EQ(literalOnly.messages(), (Messages{"INCOMPLETE CHARACTER STRING IN STATEMENT \"ABC",
                                               "INCOMPLETE CHARACTER STRING IN STATEMENT \"X"}));
   EXPECT_EQ(literalOnly.observer.diagnostics[1].kind, DiagnosticKind::IncompleteString);
   EXPECT_EQ(literalOnly.observer.diagnostics[1].statement, 20);
-  EXPECT_FALSE(literalOnly.shown);
+  EXPECT_FALSE(literalOnly.observer.statementDiagnosticTold());
 }
 
 // Every program of the corpus is analysed to its end, or to an expected
@@ -568,24 +567,18 @@ struct CorpusOutcome {
   int flushes = 0;
 };
 
-CorpusOutcome analyseCorpusFile(const std::string& bytes, bool nOption) {
+CorpusOutcome analyseCorpusFile(const std::string& bytes, bool unnumbered) {
   MemoryDisk disk;
   disk.setFile("PROG.BAS", bytes);
   auto reader = disk.openText("PROG.BAS");
-  AnalysisBench bench(2);
+  AnalysisFixture bench(2);
   CorpusOutcome outcome;
-  AnalysisRun run{bench.observer,
-                  *reader,
-                  bench.store,
-                  bench.words,
-                  bench.types,
-                  nOption,
-                  bench.shown,
-                  [&](bool final) {
-                    ++outcome.flushes;
-                    if (final) outcome.completed = true;
-                    bench.store.clear();
-                  }};
+  AnalysisRun run{
+      bench.observer, *reader, bench.store, bench.words, bench.types, unnumbered, [&](bool final) {
+        ++outcome.flushes;
+        if (final) outcome.completed = true;
+        bench.store.clear();
+      }};
   try {
     analyseSource(run);
   } catch (const FatalStop&) {

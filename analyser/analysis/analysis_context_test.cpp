@@ -42,7 +42,7 @@ TEST(FlushInsideLine, WaitsForTheUsingOfAPendingPrintHashWhileThereIsRoom) {
 }
 
 TEST(FlushInsideLine, RecordFlushesFirstThenRecords) {
-  test::AnalysisBench bench;
+  test::AnalysisFixture bench;
   int flushes = 0;
   bench.ctx.flushInsideLine = [&] {
     ++flushes;

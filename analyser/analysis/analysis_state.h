@@ -45,8 +45,8 @@ inline int charAt(const AnalysisState& s, long pos) {
   return static_cast<unsigned char>(s.line[static_cast<size_t>(pos - 1)]);
 }
 
-// Exact comparison with a literal, lengths first.
-inline bool is(const std::string& text, std::string_view literal) {
+// Whether a word (or any text) is exactly the literal.
+inline bool wordIs(const std::string& text, std::string_view literal) {
   return std::string_view(text) == literal;
 }
 

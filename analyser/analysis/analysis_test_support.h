@@ -27,22 +27,21 @@ class LineReader : public TextReader {
   size_t next_ = 0;
 };
 
-struct AnalysisBench {
+struct AnalysisFixture {
   // f10AtLook: the checkpoint at which F10 is pressed (0: never).
-  explicit AnalysisBench(int level = 2, long f10AtLook = 0)
-      : observer(f10AtLook), diagnostics{observer, shown, state.fileLine}, ctx{state,       store,
-                                                                               words,       types,
-                                                                               diagnostics, {}} {
+  explicit AnalysisFixture(int level = 2, long f10AtLook = 0)
+      : observer(f10AtLook), diagnostics{observer, state.fileLine}, ctx{state, store,       words,
+                                                                        types, diagnostics, {}} {
     words.loadReservedWords(level);
   }
 
   // Analyses lines one after another in the same batch, as the loop does.
-  void analyse(const std::vector<std::string>& lines, bool nOption = false) {
+  void analyse(const std::vector<std::string>& lines, bool unnumbered = false) {
     for (const auto& l : lines) {
       state.line = l;
       ++state.fileLine;
       observer.lineStarted(state.line, state.fileLine);
-      analyseLine(ctx, nOption);
+      analyseLine(ctx, unnumbered);
     }
   }
 
@@ -81,7 +80,6 @@ struct AnalysisBench {
   ReferenceStore store;
   ReservedWordTable words;
   TypeDeclarations types;
-  bool shown = false;
   AnalysisState state;
   Diagnostics diagnostics;
   AnalysisContext ctx;

@@ -14,13 +14,13 @@ bool startsWith(const std::string& text, std::string_view prefix) {
 
 void recordWord(AnalysisContext& ctx) {
   record(ctx, ctx.state.word);
-  if (is(ctx.state.word, "ERL ")) readNumberList(ctx);
+  if (wordIs(ctx.state.word, "ERL ")) readNumberList(ctx);
 }
 
 // SPC( and TAB(, and USR with a digit: the word stands for a table entry.
 int entryForSpecialForm(AnalysisContext& ctx) {
   std::string& w = ctx.state.word;
-  if (ctx.state.parenFollows && (is(w, "SPC ") || is(w, "TAB "))) {
+  if (ctx.state.parenFollows && (wordIs(w, "SPC ") || wordIs(w, "TAB "))) {
     w.back() = '(';
     return ctx.words.findReservedWord(w);
   }
@@ -104,7 +104,7 @@ void classifyReserved(AnalysisContext& ctx, int k) {
     const std::string& phrase = peekWord(s);
     int joined = phrase.empty() ? 0 : ctx.words.findReservedWord(phrase);
     if (joined == 0) {
-      if (is(s.word, "DEF ") && defineForm(ctx)) return;
+      if (wordIs(s.word, "DEF ") && defineForm(ctx)) return;
       break;
     }
     s.word = phrase;
@@ -151,7 +151,7 @@ void checkTypeSuffix(AnalysisContext& ctx, std::string& name) {
     bare.push_back(' ');
   }
   if (ctx.words.findReservedWord(bare) == 0) return;
-  if (is(name, "WIDTH#") || is(name, "CLOSE#")) {
+  if (wordIs(name, "WIDTH#") || wordIs(name, "CLOSE#")) {
     name = bare;
     return;
   }

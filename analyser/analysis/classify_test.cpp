@@ -33,20 +33,20 @@ TEST(CheckTypeSuffix, ReservedWordsWithASuffix) {
       {"GET#", "GET#", true},  {"A ", "A ", false},         {"$ ", "$ ", false},
   };
   for (const auto& c : cases) {
-    test::AnalysisBench bench;
+    test::AnalysisFixture bench;
     std::string name = c.name;
     checkTypeSuffix(bench.ctx, name);
     EXPECT_EQ(name, c.after) << c.name;
-    EXPECT_EQ(bench.shown, c.syntaxError) << c.name;
+    EXPECT_EQ(bench.observer.statementDiagnosticTold(), c.syntaxError) << c.name;
   }
 }
 
 TEST(CheckNotReserved, ReportsOnlyReservedWords) {
-  test::AnalysisBench bench;
+  test::AnalysisFixture bench;
   checkNotReserved(bench.ctx, "A ");
-  EXPECT_FALSE(bench.shown);
+  EXPECT_FALSE(bench.observer.statementDiagnosticTold());
   checkNotReserved(bench.ctx, "END ");
-  EXPECT_TRUE(bench.shown);
+  EXPECT_TRUE(bench.observer.statementDiagnosticTold());
 }
 
 }  // namespace

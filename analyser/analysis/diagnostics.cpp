@@ -6,7 +6,6 @@ namespace {
 
 void emit(Diagnostics& d, DiagnosticKind kind, std::string_view text, long statement) {
   d.observer.diagnostic({kind, text, statement, d.fileLine});
-  if (kind != DiagnosticKind::IncompleteString) d.shown = true;
 }
 
 }  // namespace

@@ -1,8 +1,7 @@
 #pragma once
 // The statement diagnostics: each is told to the observer with its kind,
-// its exact text, its statement and the line of the file; all but the
-// incomplete literal set the diagnostic-shown flag. They never stop the
-// analysis.
+// its exact text, its statement and the line of the file. They never stop
+// the analysis.
 #include <string>
 #include <string_view>
 
@@ -13,7 +12,6 @@ namespace korva {
 
 struct Diagnostics {
   ProcessingObserver& observer;
-  bool& shown;           // set by every diagnostic except the incomplete literal
   const long& fileLine;  // the line of the file being analysed
 };
 
@@ -26,7 +24,7 @@ void reportInvalidParameter(Diagnostics& d, long statement);
 // The caution for a direct-mode command; word is the command as recorded.
 void reportCommand(Diagnostics& d, long statement, std::string_view word);
 // A string literal without its closing quote; text runs from the quote to
-// the end of the line. Does not set the flag.
+// the end of the line.
 void reportIncompleteLiteral(Diagnostics& d, long statement, std::string_view text);
 
 }  // namespace korva

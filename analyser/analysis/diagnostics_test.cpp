@@ -38,12 +38,12 @@ TEST(Diagnostics, EachMessageIsToldWithItsKindAndSetsTheFlag) {
        "INCOMPLETE CHARACTER STRING IN STATEMENT \"ABC", false},
   };
   for (const auto& c : cases) {
-    test::AnalysisBench bench;
+    test::AnalysisFixture bench;
     bench.state.fileLine = 4;
     c.report(bench.diagnostics);
     EXPECT_EQ(bench.observer.diagnostics,
               (std::vector<test::RecordedDiagnostic>{{c.kind, c.text, c.statement, 4}}));
-    EXPECT_EQ(bench.shown, c.setsFlag) << c.text;
+    EXPECT_EQ(bench.observer.statementDiagnosticTold(), c.setsFlag) << c.text;
   }
 }
 

@@ -62,11 +62,11 @@ void commandSuffix(AnalysisContext& ctx) {
   }
   s.word.clear();
   collectWord(s);
-  if (is(s.word, "AS")) {
+  if (wordIs(s.word, "AS")) {
     recordItem(ctx, "AS");
     return;
   }
-  if (is(s.word, ",R") || is(s.word, ",P") || is(s.word, ",A")) return;
+  if (wordIs(s.word, ",R") || wordIs(s.word, ",P") || wordIs(s.word, ",A")) return;
   s.endOfLine = false;
   s.endOfStatement = false;
   s.position = p;
@@ -113,7 +113,7 @@ void commandNumbers(AnalysisContext& ctx) {
   AnalysisState& s = ctx.state;
   const CommandNumbers* command = nullptr;
   for (const auto& c : kCommandNumbers)
-    if (is(s.word, c.word)) command = &c;
+    if (wordIs(s.word, c.word)) command = &c;
   if (!command) return;
   long p = s.position;
   for (int field = 0; field < command->lineFields;) {
@@ -173,7 +173,7 @@ void commandRule(AnalysisContext& ctx) {
 void chainRule(AnalysisContext& ctx) {
   AnalysisState& s = ctx.state;
   nextItem(ctx);
-  if (is(s.word, "MERGE ")) {
+  if (wordIs(s.word, "MERGE ")) {
     record(ctx, s.word);
     nextItem(ctx);
   }
@@ -183,11 +183,11 @@ void chainRule(AnalysisContext& ctx) {
   }
   recordItem(ctx, s.word);
   for (;;) {
-    if (is(s.word, "ALL ")) {
+    if (wordIs(s.word, "ALL ")) {
       recordItem(ctx, s.word);
-    } else if (is(s.word, "MERGE ")) {
+    } else if (wordIs(s.word, "MERGE ")) {
       record(ctx, s.word);
-    } else if (is(s.word, "DELETE")) {
+    } else if (wordIs(s.word, "DELETE")) {
       record(ctx, s.word);
       if (!chainDeleteRange(ctx)) return;
     }
@@ -204,9 +204,9 @@ void openRule(AnalysisContext& ctx) {
     if (w.empty()) return;
     // The keywords first: after a DEFSTR of their letters they would pass
     // for string variables.
-    if (is(w, "FOR ") || is(w, "LEN ") || is(w, "INPUT ")) {
+    if (wordIs(w, "FOR ") || wordIs(w, "LEN ") || wordIs(w, "INPUT ")) {
       record(ctx, w);
-    } else if (is(w, "AS") || is(w, "OUTPUT") || is(w, "APPEND")) {
+    } else if (wordIs(w, "AS") || wordIs(w, "OUTPUT") || wordIs(w, "APPEND")) {
       recordItem(ctx, w);
     } else if (isStringItem(ctx.types, w)) {
       recordStringItem(ctx);
@@ -221,7 +221,7 @@ void fieldRule(AnalysisContext& ctx) {
   for (;;) {
     nextItem(ctx);
     if (s.word.empty()) return;
-    if (is(s.word, "AS")) {
+    if (wordIs(s.word, "AS")) {
       recordItem(ctx, s.word);
     } else if (isStringItem(ctx.types, s.word)) {
       if (s.parenFollows) markArray(s.word);

@@ -24,8 +24,7 @@ struct ProgramProcessing::Parts {
               [this](const std::string& name) { return words.findReservedWord(name) != 0; },
               options.date,
               options.time,
-              options.sourceName,
-              diagnosticShown} {}
+              options.sourceName} {}
 
   void flushBatch(bool final) {
     // The declarations seen so far in this batch decide the type codes of
@@ -40,7 +39,6 @@ struct ProgramProcessing::Parts {
   ReservedWordTable words;
   TypeDeclarations types;
   WriterState writer;
-  bool diagnosticShown = false;
   FlushContext flush;
 };
 
@@ -57,10 +55,10 @@ void ProgramProcessing::run(TextReader& source) {
     throw BasicError(err::kIllegalFunctionCall, "the reserved-word level is 1, 2 or 3");
   p.words.loadReservedWords(p.options.level);
   p.store.clear();
-  AnalysisRun analysis{p.observer,        source,
-                       p.store,           p.words,
-                       p.types,           p.options.unnumbered,
-                       p.diagnosticShown, [&p](bool final) { p.flushBatch(final); }};
+  AnalysisRun analysis{
+      p.observer, source, p.store, p.words, p.types, p.options.unnumbered, [&p](bool final) {
+        p.flushBatch(final);
+      }};
   analyseSource(analysis);
 }
 

@@ -15,7 +15,7 @@ struct ProcessingOptions {
   bool unnumbered = false;  // lines without a number belong to the statement before
   std::string date;         // "MM-DD-YYYY", recorded in the header
   std::string time;         // "HH:MM:SS"
-  std::string sourceName;   // recorded in the header, cut after 14 characters
+  std::string sourceName;   // recorded in the header, cut after kSourceNameLength characters
 };
 
 // Analyses the program read from `source` (open at its first line) and

@@ -50,9 +50,10 @@ TEST(ProcessProgram, TellsEachLineTheFlushAndTheEndAndWritesACompleteFile) {
   ProgramRun run("10 A=1\r\n20 GOTO 10\r\n\x1a");
   processProgram(*run.source, *run.xref, run.options, run.observer);
   EXPECT_EQ(run.observer.lines, (Strings{"10 A=1", "20 GOTO 10"}));
-  EXPECT_EQ(run.observer.progressTexts.size(), 4u);
+  EXPECT_EQ(run.observer.progressEvents.size(), 4u);
   EXPECT_EQ(run.observer.batches, 1);
-  EXPECT_EQ(run.observer.ended, std::optional<bool>(false));
+  EXPECT_EQ(run.observer.endings, 1);
+  EXPECT_FALSE(run.observer.statementDiagnosticTold());
   EXPECT_EQ(run.header(), HeaderKind::Complete);
   EXPECT_EQ(run.names(), (Strings{"A /2", "GOTO/5"}));
 }

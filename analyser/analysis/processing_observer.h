@@ -38,6 +38,12 @@ struct Diagnostic {
   long fileLine = 0;      // the line of the file it came from
 };
 
+// Every diagnostic but the incomplete string: after one of them the
+// processing screen waits for the space bar at the end.
+inline bool isStatementDiagnostic(DiagnosticKind kind) {
+  return kind != DiagnosticKind::IncompleteString;
+}
+
 // The word a statement-number reference belongs to.
 enum class ReferenceKind {
   Goto,
@@ -95,6 +101,24 @@ struct FatalStop : std::runtime_error {
   long fileLine;
 };
 
+// A step of a batch's flush: its references are sorted, then written (or
+// merged into what earlier batches wrote) onto the disk, names before
+// statements when written, statements before names when sorted.
+enum class FlushStep { Sorting, Writing };
+
+struct ProgressEvent {
+  FlushStep step = FlushStep::Sorting;
+  bool final = false;       // the batch that ends the program
+  bool merging = false;     // Writing: into what earlier batches wrote
+  bool statements = false;  // statement references, else name references
+  friend bool operator==(const ProgressEvent&, const ProgressEvent&) = default;
+};
+
+// The words of a flush step as the processing screen tells them, e.g.
+// "ALL STATEMENTS PROCESSED - SORTING STATEMENT REFERENCES"; a face
+// places them.
+std::string progressWords(const ProgressEvent& event);
+
 class ProcessingObserver {
  public:
   virtual ~ProcessingObserver() = default;
@@ -104,17 +128,15 @@ class ProcessingObserver {
   virtual void referenceRecorded(const ReferenceEvent& /*event*/) {}
   virtual void nameRecorded(const NameEvent& /*event*/) {}
   virtual void diagnostic(const Diagnostic& /*d*/) {}
-  // A flush step's progress line ("SORTING ...", "WRITING ...").
-  virtual void progress(std::string_view /*text*/) {}
+  // A flush step begins.
+  virtual void progress(const ProgressEvent& /*event*/) {}
   // A batch has been merged onto the disk (the menu sounds its tone).
   virtual void batchWritten() {}
   // A boundary between steps (a line read, a record read or written):
   // the menu looks for F10 here and may throw to abandon the processing.
   virtual void checkpoint() {}
-  // The final flush has written the complete header; `diagnosticsShown`
-  // when a statement diagnostic (not an incomplete string) was reported,
-  // after which the menu waits for the space bar.
-  virtual void processingEnded(bool /*diagnosticsShown*/) {}
+  // The final flush has written the complete header.
+  virtual void processingEnded() {}
 };
 
 }  // namespace korva

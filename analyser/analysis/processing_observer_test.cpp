@@ -10,7 +10,7 @@
 namespace korva {
 namespace {
 
-using test::AnalysisBench;
+using test::AnalysisFixture;
 using Strings = std::vector<std::string>;
 
 // The runs of '^' in a marker line, as places on line 1.
@@ -94,7 +94,7 @@ class ReferenceKinds : public ::testing::TestWithParam<ReferenceCase> {};
 
 TEST_P(ReferenceKinds, EachReferenceIsToldWithItsKindAndThePlaceOfItsDigits) {
   const ReferenceCase& c = GetParam();
-  AnalysisBench bench;
+  AnalysisFixture bench;
   bench.analyse({c.line});
   Strings got;
   std::vector<SourcePlace> places;
@@ -111,14 +111,14 @@ TEST_P(ReferenceKinds, EachReferenceIsToldWithItsKindAndThePlaceOfItsDigits) {
 INSTANTIATE_TEST_SUITE_P(Lines, ReferenceKinds, ::testing::ValuesIn(kReferenceCases));
 
 TEST(ReferenceKinds, TheFileRecordsNoCommandNumbers) {
-  AnalysisBench bench;
+  AnalysisFixture bench;
   bench.analyse({"10 LIST 100-200:GOTO 300"});
   EXPECT_EQ(bench.references(), Strings{"10>300"});
   EXPECT_EQ(bench.observer.references.size(), 3u);
 }
 
 TEST(ReferenceKinds, AtLevelOneAnEventWordIsAVariable) {
-  AnalysisBench bench(1);
+  AnalysisFixture bench(1);
   bench.analyse({"10 ON TIMER GOSUB 510"});
   ASSERT_EQ(bench.observer.references.size(), 1u);
   EXPECT_EQ(bench.observer.references[0].kind, ReferenceKind::OnGosub);
@@ -165,7 +165,7 @@ class NamePlaces : public ::testing::TestWithParam<NameCase> {};
 
 TEST_P(NamePlaces, EachNameIsToldWithItsPlace) {
   const NameCase& c = GetParam();
-  AnalysisBench bench;
+  AnalysisFixture bench;
   bench.analyse({c.line});
   Strings names;
   std::vector<SourcePlace> places;
@@ -182,7 +182,7 @@ TEST_P(NamePlaces, EachNameIsToldWithItsPlace) {
 INSTANTIATE_TEST_SUITE_P(Lines, NamePlaces, ::testing::ValuesIn(kNameCases));
 
 TEST(NamePlaces, DefFnCoversDefAndFnAndTheFunctionItsName) {
-  AnalysisBench bench;
+  AnalysisFixture bench;
   bench.analyse({"10 DEF FNA(X)=X"});
   ASSERT_GE(bench.observer.names.size(), 2u);
   EXPECT_EQ(bench.observer.names[0].name, "DEF FN");
@@ -192,7 +192,7 @@ TEST(NamePlaces, DefFnCoversDefAndFnAndTheFunctionItsName) {
 }
 
 TEST(Definitions, EachIsToldWithThePlaceOfItsDigits) {
-  AnalysisBench bench;
+  AnalysisFixture bench;
   bench.analyse({"  0010 PRINT", "20", "65529 END"});
   Strings got;
   for (const auto& d : bench.observer.definitions)
@@ -201,7 +201,7 @@ TEST(Definitions, EachIsToldWithThePlaceOfItsDigits) {
 }
 
 TEST(Definitions, AnUnnumberedLineThatDefinesIsToldWithNoDigits) {
-  AnalysisBench bench;
+  AnalysisFixture bench;
   bench.analyse({"PRINT X", "10 A=1", "B=2"}, true);
   Strings got;
   for (const auto& d : bench.observer.definitions)

@@ -44,13 +44,20 @@ class RecordingObserver : public ProcessingObserver {
   void diagnostic(const Diagnostic& d) override {
     diagnostics.push_back({d.kind, std::string(d.text), d.statement, d.fileLine});
   }
-  void progress(std::string_view text) override { progressTexts.emplace_back(text); }
+  void progress(const ProgressEvent& e) override { progressEvents.push_back(e); }
   void batchWritten() override { ++batches; }
   void checkpoint() override {
     ++checkpoints;
     if (checkpoints == f10AtLook_) throw TrapFired{};
   }
-  void processingEnded(bool diagnosticsShown) override { ended = diagnosticsShown; }
+  void processingEnded() override { ++endings; }
+
+  // A diagnostic after which the processing screen waits was told.
+  bool statementDiagnosticTold() const {
+    for (const auto& d : diagnostics)
+      if (isStatementDiagnostic(d.kind)) return true;
+    return false;
+  }
 
   // The diagnostic texts without their trailing blanks.
   std::vector<std::string> messages() const {
@@ -69,10 +76,10 @@ class RecordingObserver : public ProcessingObserver {
   std::vector<ReferenceEvent> references;
   std::vector<RecordedName> names;
   std::vector<RecordedDiagnostic> diagnostics;
-  std::vector<std::string> progressTexts;
+  std::vector<ProgressEvent> progressEvents;
   int batches = 0;
   long checkpoints = 0;
-  std::optional<bool> ended;  // set by processingEnded, with its argument
+  int endings = 0;  // calls of processingEnded
 
  private:
   long f10AtLook_;

@@ -196,7 +196,7 @@ const std::string& peekWord(AnalysisState& s) {
 }
 
 void nextDigits(AnalysisState& s) {
-  bool afterErl = is(s.word, "ERL ");
+  bool afterErl = wordIs(s.word, "ERL ");
   for (;;) {
     int c = charAt(s, s.position);
     bool skip = c == ' ' || c == ',' || (afterErl && (c == '=' || c == '<' || c == '>'));

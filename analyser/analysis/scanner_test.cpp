@@ -86,7 +86,7 @@ const ItemCase kNextItem[] = {
 
 TEST(NextItem, DeliversLiteralsAsWords) {
   for (const auto& c : kNextItem) {
-    test::AnalysisBench bench;
+    test::AnalysisFixture bench;
     bench.state.line = c.line;
     bench.state.position = 1;
     nextItem(bench.state, bench.diagnostics);
@@ -94,7 +94,7 @@ TEST(NextItem, DeliversLiteralsAsWords) {
     EXPECT_EQ(bench.state.endOfLine, c.endOfLine) << c.line;
     auto messages = bench.messages();
     EXPECT_EQ(messages.empty() ? "" : messages[0], c.message) << c.line;
-    EXPECT_FALSE(bench.shown);
+    EXPECT_FALSE(bench.observer.statementDiagnosticTold());
   }
 }
 

@@ -96,22 +96,22 @@ bool collectDimension(AnalysisState& s) {
 ReferenceKind numberListKind(AnalysisState& s) {
   const std::string& w = s.word;
   OnForm on = s.onForm;
-  if (is(w, "GOTO")) {
+  if (wordIs(w, "GOTO")) {
     if (on == OnForm::OnError) return ReferenceKind::OnErrorGoto;
     return on == OnForm::On ? ReferenceKind::OnGoto : ReferenceKind::Goto;
   }
-  if (is(w, "GOSUB ")) {
+  if (wordIs(w, "GOSUB ")) {
     if (on == OnForm::OnEvent) return ReferenceKind::OnEventGosub;
     return on == OnForm::On ? ReferenceKind::OnGosub : ReferenceKind::Gosub;
   }
-  if (is(w, "THEN") || is(w, "ELSE")) {
+  if (wordIs(w, "THEN") || wordIs(w, "ELSE")) {
     s.onForm = OnForm::None;
-    return is(w, "THEN") ? ReferenceKind::Then : ReferenceKind::Else;
+    return wordIs(w, "THEN") ? ReferenceKind::Then : ReferenceKind::Else;
   }
-  if (is(w, "RESTORE ")) return ReferenceKind::Restore;
-  if (is(w, "RESUME")) return ReferenceKind::Resume;
-  if (is(w, "RETURN")) return ReferenceKind::Return;
-  if (is(w, "ERL ")) return ReferenceKind::Erl;
+  if (wordIs(w, "RESTORE ")) return ReferenceKind::Restore;
+  if (wordIs(w, "RESUME")) return ReferenceKind::Resume;
+  if (wordIs(w, "RETURN")) return ReferenceKind::Return;
+  if (wordIs(w, "ERL ")) return ReferenceKind::Erl;
   return ReferenceKind::Other;
 }
 
@@ -190,11 +190,11 @@ void declareArrays(AnalysisContext& ctx) {
 void specialStatement(AnalysisContext& ctx) {
   AnalysisState& s = ctx.state;
   const std::string& w = s.word;
-  if (is(w, "DATA") || is(w, "PLAY")) {
+  if (wordIs(w, "DATA") || wordIs(w, "PLAY")) {
     s.plainWordMode = true;
-  } else if (is(w, "CHAIN ")) {
+  } else if (wordIs(w, "CHAIN ")) {
     chainRule(ctx);
-  } else if (is(w, "COMMON")) {
+  } else if (wordIs(w, "COMMON")) {
     s.plainWordMode = true;
     s.declarationMode = true;
   } else if (w.compare(0, 3, "DEF") == 0) {
@@ -204,17 +204,17 @@ void specialStatement(AnalysisContext& ctx) {
     } else {
       declareTypes(ctx, kind);
     }
-  } else if (is(w, "DIM ")) {
+  } else if (wordIs(w, "DIM ")) {
     declareArrays(ctx);
-  } else if (is(w, "FIELD ")) {
+  } else if (wordIs(w, "FIELD ")) {
     fieldRule(ctx);
-  } else if (is(w, "LINE")) {
+  } else if (wordIs(w, "LINE")) {
     s.excludedWords[0] = "B ";
     s.excludedWords[1] = "BF";
     s.excludedCount = 2;
-  } else if (is(w, "OPEN")) {
+  } else if (wordIs(w, "OPEN")) {
     openRule(ctx);
-  } else if (is(w, "WIDTH ")) {
+  } else if (wordIs(w, "WIDTH ")) {
     widthRule(ctx);
   }
 }

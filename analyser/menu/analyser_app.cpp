@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "analyser/menu/error_handler.h"
-#include "analyser/menu/hand_off.h"
+#include "analyser/menu/handoff.h"
 #include "analyser/menu/main_menu.h"
 #include "analyser/menu/source_dialogue.h"
 #include "analyser/menu/xref_dialogue.h"
@@ -22,9 +22,9 @@ void setUpScreen(Console& console, Terminal& terminal) {
 
 }  // namespace
 
-int runAnalyser(int argc, char** argv) {
+int runAnalyser(int argc, char** argv, const DiskDecorator& decorate) {
   int exitCode = 0;
-  std::unique_ptr<Platform> platform = makePlatform(argc, argv, "korvatex", exitCode);
+  std::unique_ptr<Platform> platform = makePlatform(argc, argv, "korvatex", exitCode, decorate);
   if (!platform) return exitCode;
   Terminal& terminal = *platform->terminal;
   Console console(terminal);

@@ -9,6 +9,7 @@
 #include "common/devices/guard.h"
 #include "common/devices/options.h"
 #include "common/terminal/console.h"
+#include "common/xref/handoff_file.h"
 
 namespace korva {
 
@@ -21,7 +22,7 @@ struct AnalyserContext {
   const PlatformOptions& options;
   ErrorHandler* errors = nullptr;  // the analyser's one error handler
   std::string handOffName;         // "KO$VATEX.nnn", fixed at start-up
-  long handOffNumber = 101;
+  long handOffNumber = kFirstHandOffNumber;
   CycleState cycle;
   // Files open in this cycle; the menu entry closes them.
   std::unique_ptr<TextReader> source;

@@ -8,20 +8,24 @@
 
 namespace korva {
 
-// Options taken from the source name's suffix (level, N, S, and a fourth
-// value that stays 0) and from the cross-reference name's suffix.
+// Options taken from the suffix of a typed name ("PROG/N/S"). Each option
+// letter is kept as its position in the suffix, 0 when it is absent.
 struct SourceOptions {
-  int level = 0;
-  int n = 0;
-  int s = 0;
-  int fourth = 0;
+  int level = 0;       // the reserved-word level 1..3; 0 before a name was asked for
+  int unnumbered = 0;  // N: lines without numbers continue the one before; the
+                       // listing numbers its lines
+  int asStored = 0;    // S: the listing prints each line unchanged
+  int reserved = 0;    // the hand-off file's fourth value, always 0
 };
 
+// The options of the cross-reference name: each leaves a section of the
+// report out (S statements, R reserved words, V variables, I input/output
+// items).
 struct XrefOptions {
-  int s = 0;
-  int r = 0;
-  int v = 0;
-  int i = 0;
+  int omitStatements = 0;
+  int omitReservedWords = 0;
+  int omitVariables = 0;
+  int omitIoItems = 0;
 };
 
 struct CycleState {
@@ -35,7 +39,6 @@ struct CycleState {
   std::string xrefName;
   std::string processingTime;
   std::string processingDate;
-  bool diagnosticShown = false;
 
   // Selected on the menu now.
   bool selected(MenuChoice choice) const { return selections[index(choice)] != 0; }

@@ -161,7 +161,7 @@ void AnalyserErrorHandler::handle(const BasicError& error, Operation operation) 
 
 void AnalyserErrorHandler::generalWait() {
   Console& console = ctx_.console;
-  console.showStatus(kReturnHint);
+  console.showStatus(kF10ReturnHint);
   console.trap().disarm();
   while (console.waitKey() != kF10) {
   }

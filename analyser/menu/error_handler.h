@@ -7,6 +7,7 @@
 #include <string>
 
 #include "analyser/menu/analyser_context.h"
+#include "common/devices/device_messages.h"
 #include "common/devices/guard.h"
 
 namespace korva {
@@ -50,9 +51,6 @@ Decision decideAnalyserError(int error, Operation operation);
 
 // The message line itself (without the empty lines printed before it).
 std::string errorMessageText(ErrorMessage message, int error, const std::string& name);
-
-// The status-line hint of the general wait and of the report dialogue.
-inline constexpr const char* kReturnHint = "                      (F10 KEY TO RETURN TO MAIN MENU)";
 
 class AnalyserErrorHandler : public ErrorHandler {
  public:

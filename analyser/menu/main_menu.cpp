@@ -8,7 +8,6 @@ namespace korva {
 namespace {
 
 constexpr int kBannerPause = 8;
-constexpr long kFirstHandOffNumber = 101;
 // Every three-digit name of the pattern has been tried after this many.
 constexpr long kHandOffNames = 1000;
 

@@ -93,12 +93,10 @@ TEST_F(MenuFixture, DispatchRunsTheChosenActionsInTheirFixedOrder) {
 TEST_F(MenuFixture, MenuEntryResetsTheCycleAndDisarmsTheTrap) {
   ctx.cycle.selections[1] = 1;
   ctx.cycle.sourceName = "PROG.BAS";
-  ctx.cycle.diagnosticShown = true;
   console.trap().arm();
   enterMainMenu(ctx);
   EXPECT_EQ(ctx.cycle.selections[1], 0);
   EXPECT_EQ(ctx.cycle.sourceName, "");
-  EXPECT_FALSE(ctx.cycle.diagnosticShown);
   EXPECT_FALSE(console.trap().armed());
   const std::string title = "  . . . . SELECT CHOICE OF ACTION(S) AS FOLLOWS . . . .";
   EXPECT_EQ(console.screen().rowText(5).substr(9, title.size()), title);

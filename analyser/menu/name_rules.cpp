@@ -28,18 +28,18 @@ std::string takeSourceSuffix(const std::string& typed, SourceOptions& options) {
   } else if (rest.find('3') != std::string::npos) {
     options.level = 3;
   }
-  options.n = optionPosition(typed, suffix, 'N');
-  options.s = optionPosition(typed, suffix, 'S');
+  options.unnumbered = optionPosition(typed, suffix, 'N');
+  options.asStored = optionPosition(typed, suffix, 'S');
   return typed.substr(0, suffix);
 }
 
 std::string takeXrefSuffix(const std::string& typed, XrefOptions& options) {
   size_t suffix = suffixStart(typed);
   if (suffix == std::string::npos) return typed;
-  options.s = optionPosition(typed, suffix, 'S');
-  options.r = optionPosition(typed, suffix, 'R');
-  options.v = optionPosition(typed, suffix, 'V');
-  options.i = optionPosition(typed, suffix, 'I');
+  options.omitStatements = optionPosition(typed, suffix, 'S');
+  options.omitReservedWords = optionPosition(typed, suffix, 'R');
+  options.omitVariables = optionPosition(typed, suffix, 'V');
+  options.omitIoItems = optionPosition(typed, suffix, 'I');
   return typed.substr(0, suffix);
 }
 

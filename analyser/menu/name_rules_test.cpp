@@ -40,9 +40,9 @@ TEST(NameRules, SourceAnswers) {
     SourceOptions o;
     EXPECT_EQ(takeSourceName(c.typed, o), c.name) << c.typed;
     EXPECT_EQ(o.level, c.level) << c.typed;
-    EXPECT_EQ(o.n, c.n) << c.typed;
-    EXPECT_EQ(o.s, c.s) << c.typed;
-    EXPECT_EQ(o.fourth, 0) << c.typed;
+    EXPECT_EQ(o.unnumbered, c.n) << c.typed;
+    EXPECT_EQ(o.asStored, c.s) << c.typed;
+    EXPECT_EQ(o.reserved, 0) << c.typed;
   }
 }
 
@@ -52,18 +52,18 @@ TEST(NameRules, AnswerWithoutSuffixKeepsEarlierLetters) {
   EXPECT_EQ(o.level, 3);
   takeSourceName("other", o);
   EXPECT_EQ(o.level, 2);
-  EXPECT_EQ(o.n, 7);
-  EXPECT_EQ(o.s, 8);
+  EXPECT_EQ(o.unnumbered, 7);
+  EXPECT_EQ(o.asStored, 8);
   // A later answer with a suffix computes them afresh.
   takeSourceName("x/", o);
-  EXPECT_EQ(o.n, 0);
-  EXPECT_EQ(o.s, 0);
+  EXPECT_EQ(o.unnumbered, 0);
+  EXPECT_EQ(o.asStored, 0);
 
   XrefOptions x;
   takeXrefName("r/vi", x);
   takeXrefName("r2", x);
-  EXPECT_EQ(x.v, 3);
-  EXPECT_EQ(x.i, 4);
+  EXPECT_EQ(x.omitVariables, 3);
+  EXPECT_EQ(x.omitIoItems, 4);
 }
 
 TEST(NameRules, CrossReferenceAnswers) {
@@ -80,10 +80,10 @@ TEST(NameRules, CrossReferenceAnswers) {
   for (const Case& c : cases) {
     XrefOptions o;
     EXPECT_EQ(takeXrefName(c.typed, o), c.name) << c.typed;
-    EXPECT_EQ(o.s, c.s) << c.typed;
-    EXPECT_EQ(o.r, c.r) << c.typed;
-    EXPECT_EQ(o.v, c.v) << c.typed;
-    EXPECT_EQ(o.i, c.i) << c.typed;
+    EXPECT_EQ(o.omitStatements, c.s) << c.typed;
+    EXPECT_EQ(o.omitReservedWords, c.r) << c.typed;
+    EXPECT_EQ(o.omitVariables, c.v) << c.typed;
+    EXPECT_EQ(o.omitIoItems, c.i) << c.typed;
   }
 }
 

@@ -56,7 +56,7 @@ void startProcessing(AnalyserContext& ctx) {
   ctx.console.pause(1);
 
   ProcessingOptions options{.level = cycle.source.level,
-                            .unnumbered = cycle.source.n > 0,
+                            .unnumbered = cycle.source.unnumbered > 0,
                             .date = cycle.processingDate,
                             .time = cycle.processingTime,
                             .sourceName = cycle.sourceName};

@@ -14,8 +14,16 @@ constexpr std::string_view kF10Notice = "                   (PRESS F10 KEY TO RE
 constexpr int kStopRow = 12;
 constexpr int kStopColumn = 25;
 constexpr int kNoticeRow = 24;
+// Where the words of a progress line begin on the status line.
+constexpr size_t kSortingIndent = 12;
+constexpr size_t kWritingIndent = 7;
 
 }  // namespace
+
+std::string progressLine(const ProgressEvent& event) {
+  size_t indent = event.step == FlushStep::Sorting ? kSortingIndent : kWritingIndent;
+  return std::string(indent, ' ') + progressWords(event);
+}
 
 void showStatusLine(Console& console, std::string_view text) {
   console.highlightColours();
@@ -52,12 +60,13 @@ void ScreenObserver::lineStarted(std::string_view line, long /*fileLine*/) {
 }
 
 void ScreenObserver::diagnostic(const Diagnostic& d) {
+  if (isStatementDiagnostic(d.kind)) statementDiagnosticShown_ = true;
   console_.beep();
   console_.print(d.text, true);
 }
 
-void ScreenObserver::progress(std::string_view text) {
-  showProgress(console_, text);
+void ScreenObserver::progress(const ProgressEvent& event) {
+  showProgress(console_, progressLine(event));
 }
 
 void ScreenObserver::batchWritten() {
@@ -68,8 +77,9 @@ void ScreenObserver::checkpoint() {
   console_.checkTrap();
 }
 
-void ScreenObserver::processingEnded(bool diagnosticsShown) {
-  if (!diagnosticsShown) return;
+void ScreenObserver::processingEnded() {
+  if (!statementDiagnosticShown_) return;
+  statementDiagnosticShown_ = false;
   Console& c = console_;
   c.beep();
   int row = c.screen().row(), col = c.screen().col();

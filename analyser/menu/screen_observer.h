@@ -4,6 +4,7 @@
 // the progress lines of the flushes with their tones, the F10 trap at
 // every boundary, the wait for the space bar after diagnostics, and the
 // full-screen stop at a line without a valid statement number.
+#include <string>
 #include <string_view>
 
 #include "analyser/analysis/processing_observer.h"
@@ -17,14 +18,19 @@ class ScreenObserver : public ProcessingObserver {
 
   void lineStarted(std::string_view line, long fileLine) override;
   void diagnostic(const Diagnostic& d) override;
-  void progress(std::string_view text) override;
+  void progress(const ProgressEvent& event) override;
   void batchWritten() override;
   void checkpoint() override;
-  void processingEnded(bool diagnosticsShown) override;
+  void processingEnded() override;
 
  private:
   Console& console_;
+  bool statementDiagnosticShown_ = false;  // since the processing began
 };
+
+// A flush step's line as the status line shows it: its words indented as
+// the processing screen places them.
+std::string progressLine(const ProgressEvent& event);
 
 // Row 25 in the highlight colours, the text cut or filled to 79 columns;
 // the cursor stays where it was.

@@ -50,7 +50,7 @@ TEST_F(ScreenObserverTest, DiagnosticsBeepAndScrollUpFromRow21LeavingTheStatusLi
 
 TEST_F(ScreenObserverTest, ProgressLineColoursStarsToneAndCursor) {
   console.locate(21, 7);
-  observer.progress(writingProgressText(false, false, false));
+  observer.progress({FlushStep::Writing, false, false, false});
   const Screen& s = screen();
   EXPECT_EQ(s.rowText(25).substr(0, 79),
             std::string(" * * * ") +
@@ -76,19 +76,37 @@ TEST_F(ScreenObserverTest, CheckpointFiresTheTrapOnF10) {
 
 TEST_F(ScreenObserverTest, EndAfterADiagnosticWaitsForTheSpaceBar) {
   keys("xy<SPACE>");
+  observer.diagnostic({DiagnosticKind::SyntaxError, "SYNTAX ERROR IN STATEMENT  10 ", 10, 1});
   console.locate(22, 3);
-  observer.processingEnded(true);
+  observer.processingEnded();
   EXPECT_EQ(pos, script.size());
-  EXPECT_EQ(term.beeps(), 1);
+  EXPECT_EQ(term.beeps(), 2);
   EXPECT_EQ(statusLine(),
             std::string(26, ' ') + "PRESS SPACE BAR TO CONTINUE" + std::string(27, ' '));
   EXPECT_EQ(screen().row(), 22);
   EXPECT_EQ(screen().col(), 3);
 }
 
-TEST_F(ScreenObserverTest, EndWithoutADiagnosticNeitherBeepsNorWaits) {
-  observer.processingEnded(false);  // an empty script: a wait would throw
-  EXPECT_EQ(term.beeps(), 0);
+TEST_F(ScreenObserverTest, EndAfterOnlyAnIncompleteStringNeitherBeepsNorWaits) {
+  observer.diagnostic(
+      {DiagnosticKind::IncompleteString, "INCOMPLETE CHARACTER STRING IN STATEMENT \"AB", 10, 1});
+  observer.processingEnded();  // an empty script: a wait would throw
+  EXPECT_EQ(term.beeps(), 1) << "only the diagnostic's own beep";
+}
+
+TEST(ProgressLine, WordsPlacedAsTheProcessingScreenShowsThem) {
+  const auto S = FlushStep::Sorting, W = FlushStep::Writing;
+  for (bool final : {false, true}) {
+    for (bool statements : {false, true}) {
+      EXPECT_EQ(progressLine({S, final, false, statements}).size(), 67u);
+      for (bool merging : {false, true})
+        EXPECT_EQ(progressLine({W, final, merging, statements}).size(), 72u);
+    }
+  }
+  EXPECT_EQ(progressLine({S, true, false, true}),
+            "            ALL STATEMENTS PROCESSED - SORTING STATEMENT REFERENCES");
+  EXPECT_EQ(progressLine({W, false, true, true}),
+            "       INTERMEDIATE  PROCESSING - MERGING STATEMENT REFERENCES ONTO DISK");
 }
 
 struct StopCase {

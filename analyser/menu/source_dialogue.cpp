@@ -1,6 +1,6 @@
 #include "analyser/menu/source_dialogue.h"
 
-#include "analyser/menu/hand_off.h"
+#include "analyser/menu/handoff.h"
 #include "analyser/menu/name_rules.h"
 #include "analyser/menu/processing.h"
 #include "analyser/menu/xref_dialogue.h"
@@ -65,7 +65,7 @@ bool askSourceOnce(AnalyserContext& ctx) {
   std::string answer = askLine(console, "What is BASIC program file name? [.BAS] ");
   ctx.cycle.sourceName = takeSourceName(answer, ctx.cycle.source);
   std::string first = openSource(ctx);
-  if (!isProgramText(first, ctx.cycle.source.n > 0)) {
+  if (!isProgramText(first, ctx.cycle.source.unnumbered > 0)) {
     ctx.source.reset();
     console.beep();
     console.print("");
@@ -160,7 +160,7 @@ void showF10Hint(Console& console) {
   console.locate(row == 1 ? 10 : row, 1);
 }
 
-bool isProgramText(const std::string& firstLine, bool nOption) {
+bool isProgramText(const std::string& firstLine, bool runningNumbers) {
   if (numberAboveZero(firstLine)) return true;
   if (firstLine.compare(0, 2, "0 ") == 0) return true;
   // A line number of any value, 0 included ('0GOTO 65000'), marks a
@@ -170,7 +170,8 @@ bool isProgramText(const std::string& firstLine, bool nOption) {
   if (first != std::string::npos && firstLine[first] >= '0' && firstLine[first] <= '9') {
     return true;
   }
-  return nOption && !firstLine.empty() && isBlankOrLetter(static_cast<unsigned char>(firstLine[0]));
+  return runningNumbers && !firstLine.empty() &&
+         isBlankOrLetter(static_cast<unsigned char>(firstLine[0]));
 }
 
 void askXrefNameForProcessing(AnalyserContext& ctx) {

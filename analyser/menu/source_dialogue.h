@@ -25,7 +25,7 @@ void showF10Hint(Console& console);
 // line number (leading blanks, a digit), a number above 0, or with the N
 // option a line beginning with a blank or a letter. Tokenised and other
 // binary files fail.
-bool isProgramText(const std::string& firstLine, bool nOption);
+bool isProgramText(const std::string& firstLine, bool runningNumbers);
 
 // The cross-reference name for processing, asked until it is settled:
 // refused when it is the source name, confirmed when the file exists.

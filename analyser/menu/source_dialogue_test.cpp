@@ -15,7 +15,7 @@ using test::DialogueFixture;
 TEST(TextCheck, FirstLines) {
   struct Case {
     const char* line;
-    bool nOption;
+    bool runningNumbers;
     bool accepted;
   };
   const Case cases[] = {
@@ -41,7 +41,8 @@ TEST(TextCheck, FirstLines) {
       {"'comment", true, false},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(isProgramText(c.line, c.nOption), c.accepted) << c.line << " N=" << c.nOption;
+    EXPECT_EQ(isProgramText(c.line, c.runningNumbers), c.accepted)
+        << c.line << " N=" << c.runningNumbers;
   }
 }
 
@@ -90,7 +91,7 @@ TEST_F(SourceDialogueTest, AcceptedFileIsOpenAgainAtItsFirstLine) {
   keys("<ENTER>prog/n<ENTER>");
   askSourceProgram(ctx);
   EXPECT_EQ(ctx.cycle.sourceName, "PROG.BAS");
-  EXPECT_EQ(ctx.cycle.source.n, 6);
+  EXPECT_EQ(ctx.cycle.source.unnumbered, 6);
   EXPECT_EQ(ctx.cycle.source.level, 2);
   EXPECT_EQ(nextSourceLine(), "10 REM");
   EXPECT_EQ(term.beeps(), 0);
@@ -132,7 +133,7 @@ TEST_F(SourceDialogueTest, NOptionAcceptsAFirstLineWithoutNumber) {
   memory.setFile("REM.BAS", "REM X\r\n10 END\r\n");
   keys("rem/n<ENTER>");
   askSourceProgram(ctx);
-  EXPECT_EQ(ctx.cycle.source.n, 5);
+  EXPECT_EQ(ctx.cycle.source.unnumbered, 5);
   EXPECT_EQ(nextSourceLine(), "REM X");
 }
 
@@ -211,9 +212,9 @@ TEST_F(XrefForProcessingTest, Answers) {
     keys(c.keys);
     askXrefNameForProcessing(ctx);
     EXPECT_EQ(ctx.cycle.xrefName, c.name) << c.keys;
-    EXPECT_EQ(ctx.cycle.xref.s, c.options.s) << c.keys;
-    EXPECT_EQ(ctx.cycle.xref.v, c.options.v) << c.keys;
-    EXPECT_EQ(ctx.cycle.xref.i, c.options.i) << c.keys;
+    EXPECT_EQ(ctx.cycle.xref.omitStatements, c.options.omitStatements) << c.keys;
+    EXPECT_EQ(ctx.cycle.xref.omitVariables, c.options.omitVariables) << c.keys;
+    EXPECT_EQ(ctx.cycle.xref.omitIoItems, c.options.omitIoItems) << c.keys;
     EXPECT_EQ(pos, script.size()) << c.keys;
   }
 }

@@ -1,7 +1,7 @@
 #include "analyser/menu/xref_dialogue.h"
 
 #include "analyser/menu/error_handler.h"
-#include "analyser/menu/hand_off.h"
+#include "analyser/menu/handoff.h"
 #include "analyser/menu/name_rules.h"
 #include "analyser/menu/source_dialogue.h"
 #include "common/devices/basic_error.h"
@@ -73,7 +73,7 @@ void askXrefFileForReport(AnalyserContext& ctx) {
       }
     }
   }
-  ctx.console.showStatus(kReturnHint);
+  ctx.console.showStatus(kF10ReturnHint);
 }
 
 void runXrefFileDialogue(AnalyserContext& ctx) {

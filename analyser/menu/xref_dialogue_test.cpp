@@ -74,8 +74,8 @@ TEST_F(XrefDialogueTest, AcceptedNameCarriesItsOptionsAndShowsTheHint) {
   keys("<ENTER>good/rv<ENTER>");
   askXrefFileForReport(ctx);
   EXPECT_EQ(ctx.cycle.xrefName, "GOOD.REF");
-  EXPECT_EQ(ctx.cycle.xref.r, 6);
-  EXPECT_EQ(ctx.cycle.xref.v, 7);
+  EXPECT_EQ(ctx.cycle.xref.omitReservedWords, 6);
+  EXPECT_EQ(ctx.cycle.xref.omitVariables, 7);
   EXPECT_EQ(row(25), "                      (F10 KEY TO RETURN TO MAIN MENU)");
   EXPECT_TRUE(shows("What is cross reference file name? [.REF] good/rv"));
   // The file was only read.

@@ -42,9 +42,9 @@ class StatusRecorder : public test::RecordingObserver {
     RecordingObserver::lineStarted(line, fileLine);
     status.emplace_back(line);
   }
-  void progress(std::string_view text) override {
-    RecordingObserver::progress(text);
-    status.emplace_back(text);
+  void progress(const ProgressEvent& e) override {
+    RecordingObserver::progress(e);
+    status.push_back(progressWords(e));
   }
   std::vector<std::string> status;
 };
@@ -87,13 +87,17 @@ std::optional<EngineRun> runEngine(const std::string& program) {
   return run;
 }
 
+// Blanks at both ends removed: the screen places a progress line's words,
+// the engine tells only the words.
 std::string trimmed(std::string text) {
   while (!text.empty() && text.back() == ' ') text.pop_back();
+  text.erase(0, text.find_first_not_of(' ') == std::string::npos ? text.size()
+                                                                  : text.find_first_not_of(' '));
   return text;
 }
 
 // A status text as the screen shows it: cut to 79 columns, in UTF-8,
-// trailing blanks removed.
+// blanks at both ends removed.
 std::string onScreen(const std::string& text) {
   return trimmed(pcTextToUtf8(text.substr(0, std::min<size_t>(text.size(), kStatusColumns))));
 }
@@ -169,7 +173,8 @@ TEST(EngineAlone, ToldWhatTheScreenRunShowsAndWroteTheSameFile) {
     const auto& d = diagnostics[diagnostics.size() - shown + i];
     EXPECT_EQ(last.line(last.row - static_cast<int>(shown - i)), trimmed(d.text));
   }
-  EXPECT_EQ(engine->observer.ended, std::optional<bool>(true));
+  EXPECT_EQ(engine->observer.endings, 1);
+  EXPECT_TRUE(engine->observer.statementDiagnosticTold());
 
   EXPECT_EQ(sb.read("PROG.REF"), engine->file);
 }

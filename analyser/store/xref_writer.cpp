@@ -379,40 +379,28 @@ void writeCompleteHeader(FlushContext& ctx) {
   writeRecord(ctx, 1, formatCompleteHeader(h));
 }
 
-void progress(FlushContext& ctx, const std::string& text) {
+void progress(FlushContext& ctx, const ProgressEvent& event) {
   ctx.observer.checkpoint();
-  ctx.observer.progress(text);
+  ctx.observer.progress(event);
 }
 
 // The incomplete mark at the first flush, the two merges, and the end of
 // the batch told to the observer.
 void mergeIntoFile(FlushContext& ctx, bool final, long endRecord) {
   bool merging = ctx.state.nameEndRecord != 0;
-  progress(ctx, writingProgressText(final, merging, false));
+  progress(ctx, {FlushStep::Writing, final, merging, false});
   if (!merging) {
     writeRecord(ctx, 1, formatIncompleteHeader());
     ctx.file.sync();
   }
   NameMerge(ctx, endRecord).run();
   ctx.state.nameEndRecord = endRecord;
-  progress(ctx, writingProgressText(final, merging, true));
+  progress(ctx, {FlushStep::Writing, final, merging, true});
   mergeStatementSection(ctx);
   ctx.observer.batchWritten();
 }
 
 }  // namespace
-
-std::string sortingProgressText(bool final, bool statements) {
-  std::string x = final ? "ALL STATEMENTS PROCESSED - " : "INTERMEDIATE  PROCESSING - ";
-  return std::string(12, ' ') + x + "SORTING " +
-         (statements ? "STATEMENT REFERENCES " : "VARIABLE  REFERENCES ");
-}
-
-std::string writingProgressText(bool final, bool merging, bool statements) {
-  std::string x = final ? "ALL STATEMENTS PROCESSED - " : "INTERMEDIATE  PROCESSING - ";
-  return std::string(7, ' ') + x + (merging ? "MERGING " : "WRITING ") +
-         (statements ? "STATEMENT REFERENCES " : "VARIABLE  REFERENCES ") + "ONTO DISK";
-}
 
 long namePlacement(const WriterState& state, long statementReferences, long names,
                    long nameReferences, long nameBytes) {
@@ -480,10 +468,10 @@ std::string dimensionText(const std::string& name) {
 
 void flushBatch(FlushContext& ctx, bool final) {
   ReferenceStore& store = ctx.store;
-  progress(ctx, sortingProgressText(final, true));
+  progress(ctx, {FlushStep::Sorting, final, false, true});
   sortStatementReferences(store);
   long nameBytes = sortNames(store);
-  progress(ctx, sortingProgressText(final, false));
+  progress(ctx, {FlushStep::Sorting, final, false, false});
   sortNameReferences(store);
   long endRecord = namePlacement(ctx.state, store.statementReferenceCount, store.nameCount,
                                  store.nameReferenceCount, nameBytes);
@@ -493,9 +481,7 @@ void flushBatch(FlushContext& ctx, bool final) {
   ctx.file.sync();
   writeCompleteHeader(ctx);
   ctx.file.sync();
-  bool shown = ctx.diagnosticShown;
-  ctx.diagnosticShown = false;
-  ctx.observer.processingEnded(shown);
+  ctx.observer.processingEnded();
 }
 
 }  // namespace korva

@@ -14,6 +14,7 @@
 
 #include "analyser/analysis/processing_observer.h"
 #include "analyser/store/reference_store.h"
+#include "common/devices/basic_error.h"
 #include "common/devices/disk.h"
 
 namespace korva {
@@ -21,8 +22,8 @@ namespace korva {
 // Error numbers for a program too large for the file's 16-bit fields:
 // an entry longer than 32767 words, or more than 32767 statement items
 // (Overflow); a record number beyond 32767 (Bad record number).
-constexpr int kXrefOverflowError = 6;
-constexpr int kXrefRecordLimitError = 63;
+constexpr int kXrefOverflowError = err::kOverflow;
+constexpr int kXrefRecordLimitError = err::kBadRecordNumber;
 
 // The positions of the sections, kept for the whole processing run; all
 // zero when the cross-reference file is opened at processing start.
@@ -47,19 +48,13 @@ struct FlushContext {
   std::string processingDate;  // "MM-DD-YYYY"
   std::string processingTime;  // "HH:MM:SS"
   std::string sourceName;      // as completed by the file-name dialogue
-  bool& diagnosticShown;
 };
 
 // The whole flush of one batch; `final` for the batch that ends the source
 // program, which also writes the complete header and then tells the
-// observer that processing has ended (whether a diagnostic was shown; the
-// flag is cleared). The store is left sorted; the caller clears it. Each
+// observer that processing has ended. The store is left sorted; the caller clears it. Each
 // progress line and each record read or written is a checkpoint.
 void flushBatch(FlushContext& ctx, bool final);
-
-// The progress texts of the flush steps.
-std::string sortingProgressText(bool final, bool statements);
-std::string writingProgressText(bool final, bool merging, bool statements);
 
 // The last record of the new name section: the old end record (3 at the
 // first flush) plus room for the batch's statement items and entries, and

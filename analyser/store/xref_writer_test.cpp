@@ -55,8 +55,7 @@ class WriterRig {
                      [this](const std::string& n) { return reserved.count(n) > 0; },
                      "03-07-1986",
                      "10:11:12",
-                     "PROG.BAS",
-                     diagnosticShown};
+                     "PROG.BAS"};
     flushBatch(ctx, final);
     ++flushes;
     if (!final) {
@@ -101,7 +100,6 @@ class WriterRig {
   WriterState state;
   std::array<int, 26> letterTypes{};
   bool typeDeclarationSeen = false;
-  bool diagnosticShown = false;
   std::set<std::string> reserved = {"GOTO", "PRINT ", "PRINT#", "USING ", "DIM ", "OPEN", "FOR "};
   int flushes = 0;
 };
@@ -752,54 +750,33 @@ TEST(XrefWriterLimits, JoinedDimensionTextsLongerThanALengthWordAreOverflow) {
 
 // --- what the observer is told -----------------------------------------------------------
 
-TEST(XrefWriterProgress, ProgressTextsHaveTheirLengths) {
-  for (bool final : {false, true}) {
-    for (bool statements : {false, true}) {
-      EXPECT_EQ(sortingProgressText(final, statements).size(), 68u);
-      for (bool merging : {false, true})
-        EXPECT_EQ(writingProgressText(final, merging, statements).size(), 72u);
-    }
-  }
-  EXPECT_EQ(sortingProgressText(true, true),
-            "            ALL STATEMENTS PROCESSED - SORTING STATEMENT REFERENCES ");
-  EXPECT_EQ(writingProgressText(false, true, true),
-            "       INTERMEDIATE  PROCESSING - MERGING STATEMENT REFERENCES ONTO DISK");
-}
-
-TEST(XrefWriterProgress, FourProgressLinesAndTheEndOfEachBatch) {
+TEST(XrefWriterProgress, FourStepsAndTheEndOfEachBatch) {
   WriterRig rig;
   rig.line(10, {"A "});
   rig.flush(false);
   rig.line(20, {"A "});
   rig.flush(true);
-  EXPECT_EQ(rig.observer.progressTexts,
-            (std::vector<std::string>{
-                sortingProgressText(false, true), sortingProgressText(false, false),
-                writingProgressText(false, false, false), writingProgressText(false, false, true),
-                sortingProgressText(true, true), sortingProgressText(true, false),
-                writingProgressText(true, true, false), writingProgressText(true, true, true)}));
+  const auto S = FlushStep::Sorting, W = FlushStep::Writing;
+  EXPECT_EQ(rig.observer.progressEvents, (std::vector<ProgressEvent>{{S, false, false, true},
+                                                                     {S, false, false, false},
+                                                                     {W, false, false, false},
+                                                                     {W, false, false, true},
+                                                                     {S, true, false, true},
+                                                                     {S, true, false, false},
+                                                                     {W, true, true, false},
+                                                                     {W, true, true, true}}));
   EXPECT_EQ(rig.observer.batches, 2);
 }
 
-TEST(XrefWriterProgress, TheFinalFlushEndsProcessingSayingWhetherADiagnosticWasShown) {
+TEST(XrefWriterProgress, OnlyTheFinalFlushEndsProcessingAfterTheCompleteHeader) {
   WriterRig rig;
-  rig.diagnosticShown = true;
   rig.line(10, {"A "});
   rig.flush(false);
-  EXPECT_TRUE(rig.diagnosticShown) << "no end after an intermediate flush";
-  EXPECT_FALSE(rig.observer.ended.has_value());
+  EXPECT_EQ(rig.observer.endings, 0) << "no end after an intermediate flush";
   rig.line(20, {"A "});
   rig.flush(true);
-  EXPECT_FALSE(rig.diagnosticShown);
-  EXPECT_EQ(rig.observer.ended, std::optional<bool>(true));
+  EXPECT_EQ(rig.observer.endings, 1);
   EXPECT_EQ(headerKind(rig.record(1)), HeaderKind::Complete) << "the header is written first";
-}
-
-TEST(XrefWriterProgress, EndWithoutADiagnostic) {
-  WriterRig rig;
-  rig.line(10, {"A "});
-  rig.flush(true);
-  EXPECT_EQ(rig.observer.ended, std::optional<bool>(false));
 }
 
 }  // namespace

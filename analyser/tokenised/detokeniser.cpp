@@ -9,9 +9,9 @@
 #include <utility>
 #include <vector>
 
-#include "analyser/tokenised/binary_float.h"
+#include "reading/interpreter/binary_float.h"
 #include "analyser/tokenised/protected_program.h"
-#include "analyser/tokenised/token_tables.h"
+#include "reading/interpreter/token_tables.h"
 
 namespace korva {
 namespace {

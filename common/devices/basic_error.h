@@ -8,6 +8,7 @@ namespace korva {
 
 namespace err {
 constexpr int kIllegalFunctionCall = 5;
+constexpr int kOverflow = 6;
 constexpr int kDeviceTimeout = 24;
 constexpr int kDeviceFault = 25;
 constexpr int kOutOfPaper = 27;

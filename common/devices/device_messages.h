@@ -10,6 +10,10 @@ inline constexpr const char kDiskNotReadyMessage[] =
 inline constexpr const char kPrinterNotReadyMessage[] =
     "Printer not ready.  Ready printer & press space bar to continue.";
 
+// Under a prompt that F10 leaves, in both programs.
+inline constexpr const char kF10ReturnHint[] =
+    "                      (F10 KEY TO RETURN TO MAIN MENU)";
+
 // "Error ###  has occurred.  See the BASIC manual for explanation."
 std::string numberedErrorMessage(int errorNumber);
 

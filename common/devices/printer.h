@@ -9,6 +9,11 @@
 
 namespace korva {
 
+// The paper both printed forms fill: 66 lines a page, of which the page
+// test lets 58 (after the heading) carry text.
+constexpr int kPaperLines = 66;
+constexpr int kPrinterPageLength = 58;
+
 class Printer {
  public:
   virtual ~Printer() = default;

@@ -2,13 +2,11 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 
 #include "common/devices/basic_error.h"
@@ -153,24 +151,11 @@ class FdBlockStore : public BlockStore {
   int fd_;
 };
 
-// For the tests of what a kill leaves behind, and only for them: with
-// KORVA_TEST_KILL_AFTER_RECORD_WRITES=n in the environment, a program stops
-// itself with SIGKILL right after the n-th record write to a file it opened
-// for writing (what the cache holds is lost, as with any kill). Without
-// the variable, or with 0, nothing changes.
-constexpr const char* kKillAfterWritesVariable = "KORVA_TEST_KILL_AFTER_RECORD_WRITES";
-
-long killAfterWrites() {
-  const char* value = std::getenv(kKillAfterWritesVariable);
-  return value == nullptr ? 0 : std::strtol(value, nullptr, 10);
-}
-
 class FdRecordFile : public RecordFile {
  public:
   FdRecordFile(int fd, bool readOnly)
       : fd_(fd),
         readOnly_(readOnly),
-        killAfter_(readOnly ? 0 : killAfterWrites()),
         store_(fd),
         cache_(store_) {}
   ~FdRecordFile() override {
@@ -190,7 +175,6 @@ class FdRecordFile : public RecordFile {
     checkOpen();
     if (readOnly_) throw BasicError(err::kBadFileMode);
     cache_.write(record, in);
-    if (killAfter_ > 0 && ++writes_ == killAfter_) ::raise(SIGKILL);
   }
   void sync() override {
     checkOpen();
@@ -221,8 +205,6 @@ class FdRecordFile : public RecordFile {
 
   int fd_;
   bool readOnly_;
-  long killAfter_;
-  long writes_ = 0;
   FdBlockStore store_;
   RecordCache cache_;
   int closeError_ = 0;

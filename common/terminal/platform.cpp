@@ -27,7 +27,7 @@ void keepStandardDescriptorsOpen() {
 }  // namespace
 
 std::unique_ptr<Platform> makePlatform(int argc, char** argv, const std::string& program,
-                                       int& exitCode) {
+                                       int& exitCode, const DiskDecorator& decorate) {
   exitCode = 0;
   keepStandardDescriptorsOpen();
   OptionsResult parsed = parseOptions(argc, argv);
@@ -42,6 +42,7 @@ std::unique_ptr<Platform> makePlatform(int argc, char** argv, const std::string&
   try {
     const PlatformOptions& o = platform->options;
     platform->disk = makeRealDisk(o.drives);
+    if (decorate) platform->disk = decorate(std::move(platform->disk));
     platform->printer = makePrinter(o.printer);
     if (o.headless) {
       platform->terminal = HeadlessTerminal::onStandardStreams(o.carry, o.clock);

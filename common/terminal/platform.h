@@ -1,6 +1,7 @@
 #pragma once
 // Everything a program takes from the machine, built once from the
 // command line: the terminal (ncurses or headless), the disk, the printer.
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -27,10 +28,14 @@ struct Platform {
 // output that is not a terminal, and a terminal smaller than 80x25.
 std::unique_ptr<Terminal> makeCursesTerminal();
 
+// Puts a disk in front of the real one (tests wrap it in a decorator).
+using DiskDecorator = std::function<std::unique_ptr<Disk>(std::unique_ptr<Disk>)>;
+
 // Parses the command line and builds the platform. On a bad command line it
 // prints the usage text and sets exitCode to 2; on another failure it
 // prints a one-line message and sets exitCode to 1. Returns null then.
+// `decorate`, when given, wraps the real disk.
 std::unique_ptr<Platform> makePlatform(int argc, char** argv, const std::string& program,
-                                       int& exitCode);
+                                       int& exitCode, const DiskDecorator& decorate = {});
 
 }  // namespace korva

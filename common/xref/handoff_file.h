@@ -46,6 +46,9 @@ struct HandOff {
   std::array<std::string, 4> texts;  // source name, xref name, time, date
 };
 
+// The number of the first hand-off file either program looks for.
+constexpr long kFirstHandOffNumber = 101;
+
 // "KO$VATEX." followed by the last three digits of the number:
 // 101 -> KO$VATEX.101, 1000 -> KO$VATEX.000.
 std::string handOffFileName(long number);

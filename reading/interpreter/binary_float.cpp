@@ -1,4 +1,4 @@
-#include "analyser/tokenised/binary_float.h"
+#include "reading/interpreter/binary_float.h"
 
 #include <algorithm>
 #include <array>
@@ -210,6 +210,31 @@ size_t writeFloatConstant(std::string_view bytes, Precision precision, char* out
     *end++ = '!';
   }
   return static_cast<size_t>(end - out);
+}
+
+std::string binaryFloatBytes(std::string_view digits, int exponent, Precision precision) {
+  const size_t size = precision == Precision::Single ? 4 : 8;
+  const int bits = static_cast<int>(size - 1) * 8;
+  std::string text(digits);
+  if (text.empty()) text = "0";
+  text += "e" + std::to_string(exponent);
+  const long double value = std::strtold(text.c_str(), nullptr);
+  std::string bytes(size, '\0');
+  if (value == 0 || !std::isfinite(value)) return std::isfinite(value) ? bytes : std::string{};
+  int e = 0;
+  const long double fraction = std::frexp(value, &e);  // [0.5, 1) x 2^e
+  auto mantissa = static_cast<uint64_t>(std::floor(std::ldexp(fraction, bits) + 0.5L));
+  if (mantissa >> bits) {
+    mantissa >>= 1;
+    ++e;
+  }
+  const int stored = e + 128;
+  if (stored > 255) return {};
+  if (stored <= 0) return bytes;
+  for (size_t i = 0; i + 1 < size; ++i) bytes[i] = static_cast<char>(mantissa >> (8 * i) & 0xFF);
+  bytes[size - 2] = static_cast<char>(static_cast<unsigned char>(bytes[size - 2]) & 0x7F);
+  bytes[size - 1] = static_cast<char>(stored);
+  return bytes;
 }
 
 std::string floatConstantText(std::string_view bytes, Precision precision) {

@@ -1,4 +1,4 @@
-#include "analyser/tokenised/binary_float.h"
+#include "reading/interpreter/binary_float.h"
 
 #include <gtest/gtest.h>
 

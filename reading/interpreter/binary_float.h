@@ -30,4 +30,10 @@ std::string floatConstantText(std::string_view bytes, Precision precision);
 // bytes; gives the number of bytes written.
 size_t writeFloatConstant(std::string_view bytes, Precision precision, char* out);
 
+// The stored bytes (4 for single, 8 for double, least significant first)
+// of the number digits x 10^exponent, digits being decimal digits without
+// a point, rounded to the format's precision. Empty when the number is too
+// large for the format; a number too small for it is zero.
+std::string binaryFloatBytes(std::string_view digits, int exponent, Precision precision);
+
 }  // namespace korva

@@ -1,4 +1,4 @@
-#include "analyser/menu/hand_off.h"
+#include "analyser/menu/handoff.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,9 @@
-#include "analyser/tokenised/token_tables.h"
+#include "reading/interpreter/token_tables.h"
 
+#include <algorithm>
 #include <array>
+#include <cctype>
+#include <vector>
 
 namespace korva {
 namespace {
@@ -67,7 +70,128 @@ constexpr Table kFd = fdTable();
 constexpr Table kFe = feTable();
 constexpr Table kFf = ffTable();
 
+// The keywords of one letter, longest first, so that the first that the
+// text starts with is the longest.
+struct Spelling {
+  std::string_view word;
+  std::uint16_t token;
+};
+using Letters = std::array<std::vector<Spelling>, 26>;
+
+void addTable(Letters& letters, const Table& table, std::uint16_t prefix) {
+  for (size_t i = 1; i < table.size(); ++i) {
+    if (prefix == 0 && isTokenPrefix(static_cast<unsigned char>(0x80 + i))) break;
+    const std::string_view word = table[i];
+    if (word.empty() || word[0] < 'A' || word[0] > 'Z') continue;
+    if (prefix == 0xFE && i == 0x24) continue;  // the home computers' sound keyword
+    letters[static_cast<size_t>(word[0] - 'A')].push_back(
+        {word, static_cast<std::uint16_t>((prefix << 8) | (0x80 + i))});
+  }
+}
+
+Letters spellings() {
+  Letters letters;
+  addTable(letters, kOneByte, 0);
+  addTable(letters, kFd, 0xFD);
+  addTable(letters, kFe, 0xFE);
+  addTable(letters, kFf, 0xFF);
+  // "GO TO" with one blank is in the interpreter's table beside GOTO.
+  letters['G' - 'A'].push_back({"GO TO", token::kGoto});
+  for (auto& list : letters)
+    std::stable_sort(list.begin(), list.end(), [](const Spelling& a, const Spelling& b) {
+      return a.word.size() > b.word.size();
+    });
+  return letters;
+}
+
+const Letters& letterTables() {
+  static const Letters letters = spellings();
+  return letters;
+}
+
+char upper(char c) {
+  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+bool startsWith(std::string_view text, std::string_view word) {
+  if (text.size() < word.size()) return false;
+  for (size_t i = 0; i < word.size(); ++i)
+    if (upper(text[i]) != word[i]) return false;
+  return true;
+}
+
+bool continuesWord(char c) {
+  return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '.';
+}
+
 }  // namespace
+
+std::string_view keywordOf(std::uint16_t token) {
+  return keywordOf(static_cast<unsigned char>(token >> 8), static_cast<unsigned char>(token));
+}
+
+KeywordMatch keywordAt(std::string_view text) {
+  if (text.empty()) return {};
+  const char first = upper(text[0]);
+  if (first < 'A' || first > 'Z') return {};
+  for (const Spelling& s : letterTables()[static_cast<size_t>(first - 'A')]) {
+    if (!startsWith(text, s.word)) continue;
+    const bool free = s.word.back() == '(' || s.token == token::kFn || s.token == token::kUsr;
+    if (!free && s.word.size() < text.size() && continuesWord(text[s.word.size()])) return {};
+    return {s.token, s.word.size()};
+  }
+  return {};
+}
+
+std::uint16_t operatorToken(char c) {
+  switch (c) {
+    case '>':
+      return 0xE6;
+    case '=':
+      return 0xE7;
+    case '<':
+      return 0xE8;
+    case '+':
+      return 0xE9;
+    case '-':
+      return 0xEA;
+    case '*':
+      return 0xEB;
+    case '/':
+      return 0xEC;
+    case '^':
+      return 0xED;
+    case '\\':
+      return 0xF4;
+    case '\'':
+      return token::kApostrophe;
+    default:
+      return 0;
+  }
+}
+
+bool takesLineNumbers(std::uint16_t token) {
+  switch (token) {
+    case 0x8C:  // RESTORE
+    case 0xAA:  // AUTO
+    case 0xAB:  // RENUM
+    case 0xA9:  // DELETE
+    case 0xA6:  // EDIT
+    case 0xA8:  // RESUME
+    case 0xD4:  // ERL
+    case token::kElse:
+    case 0x8A:  // RUN
+    case 0x93:  // LIST
+    case 0x9E:  // LLIST
+    case token::kGoto:
+    case 0x8E:  // RETURN
+    case 0xCD:  // THEN
+    case token::kGosub:
+      return true;
+    default:
+      return false;
+  }
+}
 
 bool isTokenPrefix(unsigned char byte) {
   return byte >= 0xFD;

@@ -1,4 +1,4 @@
-#include "analyser/menu/hand_off.h"
+#include "analyser/menu/handoff.h"
 
 #include "common/devices/basic_error.h"
 #include "common/devices/program_switch.h"
@@ -42,8 +42,10 @@ std::vector<std::string> listerArguments(AnalyserContext& ctx) {
 HandOff handOffRecord(const CycleState& cycle) {
   HandOff record;
   for (int k = 1; k <= 10; ++k) record.selections[k - 1] = cycle.frozen[k];
-  record.options = {cycle.source.level, cycle.source.n, cycle.source.s, cycle.source.fourth,
-                    cycle.xref.s,       cycle.xref.r,   cycle.xref.v,   cycle.xref.i};
+  record.options = {cycle.source.level,        cycle.source.unnumbered,
+                    cycle.source.asStored,     cycle.source.reserved,
+                    cycle.xref.omitStatements, cycle.xref.omitReservedWords,
+                    cycle.xref.omitVariables,  cycle.xref.omitIoItems};
   record.texts = {cycle.sourceName, cycle.xrefName, cycle.processingTime, cycle.processingDate};
   return record;
 }

@@ -1,0 +1,109 @@
+#include "reading/interpreter/tokeniser.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+namespace korva {
+namespace {
+
+std::string hex(std::string_view bytes) {
+  std::string out;
+  char two[4];
+  for (const char c : bytes) {
+    std::snprintf(two, sizeof two, "%02X ", static_cast<unsigned char>(c));
+    out += two;
+  }
+  if (!out.empty()) out.pop_back();
+  return out;
+}
+
+struct StoredCase {
+  const char* text;
+  const char* stored;  // hex bytes
+};
+
+// Each line's body as the interpreter stores it.
+const StoredCase kStored[] = {
+    {"10 PRINT K+2", "91 20 4B E9 13"},
+    {"10 print k+2", "91 20 4B E9 13"},
+    {"10   PRINT", "20 20 91"},
+    {"10 ?\"X\"", "91 22 58 22"},
+    {"10 ENDPTR=1", "45 4E 44 50 54 52 E7 12"},
+    {"10 RUNSW%=0", "52 55 4E 53 57 25 E7 11"},
+    {"10 FORI=1TO9", "46 4F 52 49 E7 12 54 4F 39"},
+    {"10 FOR I=1 TO 9", "82 20 49 E7 12 20 CC 20 1A"},
+    {"10 GOTO100", "47 4F 54 4F 31 30 30"},
+    {"10 goto 100", "89 20 0E 64 00"},
+    {"10 GO TO 100", "89 20 0E 64 00"},
+    {"10 GO   SUB 100", "8D 20 0E 64 00"},
+    {"10 GOTO\t100", "89 09 0E 64 00"},
+    {"10 GOTO 1 00", "89 20 0E 64 00"},
+    {"10 GOTO 70000", "89 20 0E 58 1B 0E 00 00"},
+    {"10 PRINT ERL+20", "91 20 D4 E9 0E 14 00"},
+    {"10 PRINT (ERL+10)/2", "91 20 28 D4 E9 0E 0A 00 29 EC 0E 02 00"},
+    {"10 ON X GOSUB 100;200", "95 20 58 20 8D 20 0E 64 00 3B 0E C8 00"},
+    {"10 ON X GOSUB 100,\n 200", "95 20 58 20 8D 20 0E 64 00 2C 0A 20 0E C8 00"},
+    {"10 IF A THEN 100 ELSE 200", "8B 20 41 20 CD 20 0E 64 00 20 3A A1 20 0E C8 00"},
+    {"10 X=FNA(1)", "58 E7 D1 41 28 12 29"},
+    {"10 REM goto 100", "8F 20 67 6F 74 6F 20 31 30 30"},
+    {"10 ' note", "3A 8F D9 20 6E 6F 74 65"},
+    {"10 DATA 1,\"A:B\",x:PRINT", "84 20 31 2C 22 41 3A 42 22 2C 78 3A 91"},
+    {"10 WHILE X", "B1 E9 20 58"},
+    {"10 X=10:Y=300:Z=1.5", "58 E7 0F 0A 3A 59 E7 1C 2C 01 3A 5A E7 1D 00 00 40 81"},
+    {"10 X=&H1F+&O17", "58 E7 0C 1F 00 E9 0B 0F 00"},
+    {"10 X=32768", "58 E7 1D 00 00 00 90"},
+    {"10 X=1#", "58 E7 1F 00 00 00 00 00 00 00 81"},
+    {"10 CLS:LOCATE 1,1", "C0 3A CA 20 12 2C 12"},
+    {"10 X=LEFT$(A$,2)", "58 E7 FF 81 28 41 24 2C 13 29"},
+    {"10 UNLOCK #1", "FE A8 20 23 12"},
+    {"10 A$=INPUT$(1)", "41 24 E7 85 24 28 12 29"},
+    {"10 RETURN 100", "8E 20 0E 64 00"},
+    {"10 X=A 1", "58 E7 41 20 31"},
+};
+
+TEST(Tokeniser, StoresEachLineAsTheInterpreter) {
+  for (const StoredCase& c : kStored) {
+    const LineReading r = readLine(c.text);
+    EXPECT_TRUE(r.numbered) << c.text;
+    EXPECT_EQ(hex(r.stored), c.stored) << c.text;
+  }
+}
+
+TEST(Tokeniser, ReadsTheLinesOwnNumberAndPlace) {
+  const LineReading r = readLine("  70000 END");
+  EXPECT_TRUE(r.numbered);
+  EXPECT_EQ(r.number, 70000);
+  EXPECT_EQ(r.numberColumn, 3u);
+  EXPECT_EQ(r.numberLength, 5u);
+  EXPECT_EQ(hex(r.stored), "81");
+  const LineReading direct = readLine("PRINT 1");
+  EXPECT_FALSE(direct.numbered);
+  EXPECT_EQ(hex(direct.stored), "91 20 12");
+}
+
+TEST(Tokeniser, GivesEachPieceItsKindAndPlace) {
+  const LineReading r = readLine("10 IF A%=1 THEN GOTO 200:' end");
+  struct Expected {
+    PieceKind kind;
+    std::uint32_t column, length;
+  };
+  const Expected expected[] = {
+      {PieceKind::Keyword, 4, 2},     {PieceKind::Name, 7, 2},       {PieceKind::Keyword, 9, 1},
+      {PieceKind::Number, 10, 1},     {PieceKind::Keyword, 12, 4},   {PieceKind::Keyword, 17, 4},
+      {PieceKind::LineNumber, 22, 3}, {PieceKind::Separator, 25, 1}, {PieceKind::Keyword, 26, 1},
+      {PieceKind::Remark, 27, 4},
+  };
+  ASSERT_EQ(r.pieces.size(), std::size(expected));
+  for (size_t i = 0; i < std::size(expected); ++i) {
+    EXPECT_EQ(r.pieces[i].kind, expected[i].kind) << i;
+    EXPECT_EQ(r.pieces[i].column, expected[i].column) << i;
+    EXPECT_EQ(r.pieces[i].length, expected[i].length) << i;
+  }
+  EXPECT_EQ(r.pieces[1].sign, '%');
+  EXPECT_EQ(r.pieces[6].value, 200u);
+  EXPECT_EQ(r.pieces[8].token, 0xD9);
+}
+
+}  // namespace
+}  // namespace korva
