@@ -59,7 +59,6 @@ std::string targetNode(long target, bool invalid) {
          "\", " + kMissingStyle + "];\n";
 }
 
-
 std::string flowBody(const FlowGraph& flow, const DotOptions& options) {
   std::string out;
   for (size_t i = 0; i < flow.blocks.size(); ++i) {

@@ -245,8 +245,8 @@ namespace korva {
 namespace {
 
 TEST(FlowGraph, ATargetZeroThatMeansNoneIsNoEdge) {
-  ProgramModel m = testing::modelOf(
-      {"10 ON ERROR GOTO 0", "20 ON KEY(1) GOSUB 0", "30 RESUME 0", "40 GOTO 0"});
+  ProgramModel m =
+      testing::modelOf({"10 ON ERROR GOTO 0", "20 ON KEY(1) GOSUB 0", "30 RESUME 0", "40 GOTO 0"});
   testing::addRef(m, 1, ReferenceKind::OnErrorGoto, "0");
   testing::addRef(m, 2, ReferenceKind::OnEventGosub, "0");
   testing::addRef(m, 3, ReferenceKind::Resume, "0");

@@ -113,8 +113,8 @@ void appendCallGraphBody(std::string& out, const ProgramModel& model, const Call
     if (c.missing || c.invalid) {
       return line + std::to_string(c.start) + (c.invalid ? "\\ninvalid" : "\\nno such line") +
              "\", tooltip=\"GOSUB " + std::to_string(c.start) +
-             (c.invalid ? ": an invalid statement number" : ": no line has this number") +
-             "\", " + kMissingStyle + "];\n";
+             (c.invalid ? ": an invalid statement number" : ": no line has this number") + "\", " +
+             kMissingStyle + "];\n";
     }
     return line + routineLabel(facts, c.start, c.main) + "\", tooltip=\"" +
            routineTooltip(facts, c.start, c.main) + "\"" + url(linkTo, c.start) + "];\n";
@@ -138,9 +138,9 @@ void appendCallGraphBody(std::string& out, const ProgramModel& model, const Call
 
 std::string graphHead(const ProgramModel& model, const std::string& title) {
   std::string name = fileNameText(model.programName);
-  return "digraph " + dotQuoted(name) + " {\n" + kReaderStyle + "  label=" +
-         dotQuoted(name + " \xE2\x80\x94 " + title) + ";\n  fontsize=16;\n  tooltip=" +
-         dotQuoted(name) + ";\n";
+  return "digraph " + dotQuoted(name) + " {\n" + kReaderStyle +
+         "  label=" + dotQuoted(name + " \xE2\x80\x94 " + title) +
+         ";\n  fontsize=16;\n  tooltip=" + dotQuoted(name) + ";\n";
 }
 
 constexpr const char* kFlowLegend =
@@ -232,7 +232,8 @@ std::string edgeTooltip(const FlowGraph& flow, const FlowEdge& e) {
     case EdgeClass::FallThrough:
       return from + " goes on to " + std::to_string(e.target);
     case EdgeClass::Jump:
-      return from + ": " + kind + " " + std::to_string(e.target) + (e.conditional ? ", on a condition" : "");
+      return from + ": " + kind + " " + std::to_string(e.target) +
+             (e.conditional ? ", on a condition" : "");
     default:
       return from + ": " + kind + " " + std::to_string(e.target);
   }
@@ -296,11 +297,11 @@ class FlowDrawing {
     std::string out;
     for (size_t r = 0; r < bodies.size(); ++r) {
       if (bodies[r].empty()) continue;
-      std::string title = r == 0 ? "main program, from " + routineTitle(0)
-                                 : routineTitle(routines_.startBlocks[r]);
+      std::string title =
+          r == 0 ? "main program, from " + routineTitle(0) : routineTitle(routines_.startBlocks[r]);
       out += "  subgraph cluster_r" + std::to_string(r) + " {\n    label=" + dotQuoted(title) +
-             "; style=rounded; color=\"#7f7f7f\"; tooltip=" + dotQuoted(title) + ";\n" +
-             bodies[r] + "  }\n";
+             "; style=rounded; color=\"#7f7f7f\"; tooltip=" + dotQuoted(title) + ";\n" + bodies[r] +
+             "  }\n";
     }
     return out;
   }
@@ -332,7 +333,8 @@ class FlowDrawing {
     std::string lines;
     for (const FlowEdge& e : flow_.edges) {
       if (!shown[e.from]) continue;
-      std::string to = e.to != kNoBlock && shown[e.to] ? "b" + std::to_string(e.to) : outside(e, nodes);
+      std::string to =
+          e.to != kNoBlock && shown[e.to] ? "b" + std::to_string(e.to) : outside(e, nodes);
       bool crosses = e.to != kNoBlock && routines_.of[e.from] != routines_.of[e.to];
       lines += "  b" + std::to_string(e.from) + " -> " + to + " [" +
                (crosses ? betweenRoutines_ : std::string()) + flowEdgeStyle(e) +
@@ -403,8 +405,7 @@ std::string dressedGraph(const ProgramModel& model, const DotOptions& options) {
     return graphHead(model, "flow of the routine at " + drawing.routineTitle(start)) + kFlowLegend +
            drawing.routine(start) + "}\n";
   }
-  return graphHead(model, "flow of the program by routine") + kFlowLegend + drawing.whole() +
-         "}\n";
+  return graphHead(model, "flow of the program by routine") + kFlowLegend + drawing.whole() + "}\n";
 }
 
 }  // namespace korva

@@ -39,7 +39,8 @@ TEST(GraphDressing, TheFlowIsDrawnByRoutineWithATitleAndALegend) {
   DotOptions options;
   options.dressed = true;
   std::string dot = dotGraph(program(), options);
-  EXPECT_TRUE(has(dot, "  label=\"PROG.BAS \xE2\x80\x94 flow of the program by routine\";\n")) << dot;
+  EXPECT_TRUE(has(dot, "  label=\"PROG.BAS \xE2\x80\x94 flow of the program by routine\";\n"))
+      << dot;
   EXPECT_TRUE(has(dot, "subgraph cluster_legend {")) << dot;
   EXPECT_TRUE(has(dot, "  subgraph cluster_r0 {\n    label=\"main program, from 10\";")) << dot;
   EXPECT_TRUE(has(dot, "  subgraph cluster_r1 {\n    label=\"100 SHOW SCORE\";")) << dot;
@@ -75,22 +76,24 @@ TEST(GraphDressing, TheSubroutineGraphGroupsWhatNothingCalls) {
   options.calls = true;
   options.linkTo = "P.html";
   std::string dot = dotGraph(program(), options);
-  EXPECT_TRUE(has(dot, "[label=\"100\\nSHOW SCORE\", tooltip=\"The routine at 100: SHOW SCORE; "
-                       "called from 1 statement\", URL=\"P.html#L100\"]"))
+  EXPECT_TRUE(has(dot,
+                  "[label=\"100\\nSHOW SCORE\", tooltip=\"The routine at 100: SHOW SCORE; "
+                  "called from 1 statement\", URL=\"P.html#L100\"]"))
       << dot;
   size_t group = dot.find("subgraph cluster_uncalled {");
   ASSERT_NE(group, std::string::npos) << dot;
   std::string rest = dot.substr(group, dot.find("  }\n", group) - group);
   EXPECT_TRUE(has(rest, "label=\"300\"")) << rest;
   EXPECT_FALSE(has(rest, "label=\"100")) << rest;
-  EXPECT_TRUE(has(dot, "[label=\"900\\nno such line\", tooltip=\"GOSUB 900: no line has this "
-                       "number\", color=red"))
+  EXPECT_TRUE(has(dot,
+                  "[label=\"900\\nno such line\", tooltip=\"GOSUB 900: no line has this "
+                  "number\", color=red"))
       << dot;
 }
 
 TEST(GraphDressing, TheAsideTextOfANodeIsQuotedAndWrapped) {
-  ProgramModel m = modelOf({"10 GOSUB 100", "20 END",
-                            "100 REM \"QUOTED\" AND A LONG TITLE OF WORDS", "110 RETURN"});
+  ProgramModel m = modelOf(
+      {"10 GOSUB 100", "20 END", "100 REM \"QUOTED\" AND A LONG TITLE OF WORDS", "110 RETURN"});
   addRef(m, 1, K::Gosub, "100");
   std::string dot = pageCallGraph(m, buildCallGraph(buildFlowGraph(m)));
   EXPECT_TRUE(has(dot, "label=\"100\\n\\\"QUOTED\\\" AND A LONG\\nTITLE OF WORDS\"")) << dot;

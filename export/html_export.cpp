@@ -18,10 +18,10 @@ struct SectionLink {
 };
 
 constexpr SectionLink kSections[] = {
-    {"diagnostics", "Diagnostics"},   {"findings", "Findings"},
-    {"listing", "Listing"},           {"statements", "Statements referred to"},
-    {"reserved", "Reserved words"},   {"variables", "Variables"},
-    {"io", "Input/output items"},     {"graph", "Subroutines"},
+    {"diagnostics", "Diagnostics"}, {"findings", "Findings"},
+    {"listing", "Listing"},         {"statements", "Statements referred to"},
+    {"reserved", "Reserved words"}, {"variables", "Variables"},
+    {"io", "Input/output items"},   {"graph", "Subroutines"},
 };
 
 // The program's name as given (UTF-8 or PC text made Unicode), escaped.

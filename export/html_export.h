@@ -25,8 +25,7 @@ struct HtmlPageInput {
   PageReading reading;                // how the program was read
 };
 
-std::string htmlPage(const ProgramModel& model, const HtmlGraph& graph,
-                     const HtmlPageInput& input);
+std::string htmlPage(const ProgramModel& model, const HtmlGraph& graph, const HtmlPageInput& input);
 
 // The page with the findings of the default checks, read as by default.
 std::string htmlPage(const ProgramModel& model, const HtmlGraph& graph);

@@ -28,12 +28,13 @@ ProgramModel sample() {
 
 TEST(HtmlExport, ListingLinesAreAnchorsWithAGutterAndReferencesLinkToThem) {
   std::string page = htmlPage(sample(), {}, {});
-  EXPECT_TRUE(has(page,
-                  "<div class=\"line tgt\" id=\"L100\"><span class=\"g\"><span class=\"fl\">3</span>"
-                  "<a class=\"rc\" href=\"#S100\" title=\"1 statement refers here\">1</a>"
-                  "<span class=\"mk\"></span></span>"
-                  "<a class=\"def\" href=\"#S100\" title=\"who refers here\">100</a> "
-                  "<a class=\"var\" href=\"#N1\">X</a>=1:RETURN</div>"));
+  EXPECT_TRUE(
+      has(page,
+          "<div class=\"line tgt\" id=\"L100\"><span class=\"g\"><span class=\"fl\">3</span>"
+          "<a class=\"rc\" href=\"#S100\" title=\"1 statement refers here\">1</a>"
+          "<span class=\"mk\"></span></span>"
+          "<a class=\"def\" href=\"#S100\" title=\"who refers here\">100</a> "
+          "<a class=\"var\" href=\"#N1\">X</a>=1:RETURN</div>"));
   EXPECT_TRUE(has(page,
                   "<a class=\"kw\" href=\"#N0\">GOSUB</a> "
                   "<a class=\"ref\" href=\"#L100\" title=\"gosub\">100</a>"));
@@ -51,7 +52,8 @@ TEST(HtmlExport, ListingLinesAreAnchorsWithAGutterAndReferencesLinkToThem) {
 
 TEST(HtmlExport, ThePageReadsOnAPhoneAndHasItsScriptInside) {
   std::string page = htmlPage(sample(), {}, {});
-  EXPECT_TRUE(has(page, "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">"));
+  EXPECT_TRUE(
+      has(page, "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">"));
   EXPECT_TRUE(has(page, "@media print"));
   EXPECT_TRUE(has(page, "@media (prefers-color-scheme: dark)"));
   EXPECT_TRUE(has(page, "<input id=\"find-text\" type=\"search\""));
@@ -72,9 +74,10 @@ TEST(HtmlExport, TablesLinkBackToTheLinesWithTheirNumbersApart) {
                   "<td class=\"refs\"><a href=\"#L10\" title=\"gosub\">10</a>, "
                   "<a href=\"#L20\" title=\"gosub\">20</a>, "
                   "<a href=\"#L100\" title=\"then\">100</a></td></tr>"));
-  EXPECT_TRUE(has(page,
-                  "<tr id=\"N1\" data-def=\"L100\"><td class=\"name\">X</td><td>single</td>"
-                  "<td class=\"name\"></td><td class=\"refs\"><a href=\"#L100\">100</a></td></tr>"));
+  EXPECT_TRUE(
+      has(page,
+          "<tr id=\"N1\" data-def=\"L100\"><td class=\"name\">X</td><td>single</td>"
+          "<td class=\"name\"></td><td class=\"refs\"><a href=\"#L100\">100</a></td></tr>"));
   EXPECT_TRUE(has(page, "<td class=\"refs\"><a href=\"#L100\">100</a></td></tr>\n</tbody>"));
   // Only statements referred to have a row.
   EXPECT_FALSE(has(page, "<tr id=\"S10\">"));
@@ -114,6 +117,16 @@ TEST(HtmlExport, RemarksHaveTheirOwnColourAfterTheirWord) {
   EXPECT_TRUE(
       has(page, "<a class=\"kw\" href=\"#N0\">REM</a><span class=\"rem\"> A &lt;B&gt;</span>"));
   EXPECT_TRUE(has(page, "PRINT 1 <span class=\"rem\">&#39; note</span>"));
+}
+
+TEST(HtmlExport, ANameInsideAReservedWordIsNotLost) {
+  ProgramModel m = modelOf({"10 DEF FNA(X)=1"});
+  addName(m, "DEF FN", NameCategory::ReservedWord, 5, "DEF FN", {1});
+  addName(m, "FNA", NameCategory::Variable, 2, "FNA", {1});
+  std::string page = htmlPage(m, {}, {});
+  EXPECT_TRUE(
+      has(page, "<a class=\"kw\" href=\"#N0\">DEF </a><a class=\"var\" href=\"#N1\">FNA</a>("))
+      << page;
 }
 
 TEST(HtmlExport, TargetZeroThatMeansNoneIsNoMissingLine) {
@@ -192,9 +205,10 @@ TEST(HtmlExport, TheRoutineIndexNamesEachRoutineByItsRemark) {
   addRef(m, 2, ReferenceKind::Gosub, "200");
   std::string page = htmlPage(m, {}, {});
   EXPECT_TRUE(has(page, "<summary>Routines (2)</summary>"));
-  EXPECT_TRUE(has(page,
-                  "<li><a href=\"#L100\"><b>100</b> PRINT SCORE &amp; TIME</a> <a class=\"callers\" "
-                  "href=\"#S100\" title=\"statements that call it\">1 caller</a></li>"));
+  EXPECT_TRUE(
+      has(page,
+          "<li><a href=\"#L100\"><b>100</b> PRINT SCORE &amp; TIME</a> <a class=\"callers\" "
+          "href=\"#S100\" title=\"statements that call it\">1 caller</a></li>"));
   EXPECT_TRUE(has(page, "<li><a href=\"#L200\"><b>200</b> <i>no remark</i></a>"));
 }
 

@@ -39,8 +39,8 @@ void anchorLines(PageFacts& f) {
   for (const ModelStatement& s : model.statements) {
     if (s.fileLine < 1 || static_cast<size_t>(s.fileLine) > f.lines.size()) continue;
     std::string& lineAnchor = f.lines[static_cast<size_t>(s.fileLine - 1)].anchor;
-    if (s.place.length > 0 && f.statementAnchor.emplace(s.number, "L" + std::to_string(s.number))
-                                  .second) {
+    if (s.place.length > 0 &&
+        f.statementAnchor.emplace(s.number, "L" + std::to_string(s.number)).second) {
       lineAnchor = "L" + std::to_string(s.number);
     } else if (s.place.length == 0) {
       f.statementAnchor.emplace(s.number, lineAnchor);
@@ -190,10 +190,9 @@ const PageTarget* PageFacts::targetOf(const ModelReference& r) const {
     first = last;
     last = targets.end();
   }
-  auto it = std::lower_bound(first, last, targetKey(r.target, state),
-                             [](const PageTarget& t, long key) {
-                               return targetKey(t.number, t.state) < key;
-                             });
+  auto it = std::lower_bound(
+      first, last, targetKey(r.target, state),
+      [](const PageTarget& t, long key) { return targetKey(t.number, t.state) < key; });
   return it != last && it->number == r.target && it->state == state ? &*it : nullptr;
 }
 

@@ -44,7 +44,7 @@ enum class TargetState {
 struct PageTarget {
   long number = 0;
   TargetState state = TargetState::Listed;
-  long fileLine = 0;  // of a listed one: the line that defines it
+  long fileLine = 0;                             // of a listed one: the line that defines it
   std::vector<const ModelReference*> referrers;  // one per referring statement, in file order
 };
 
@@ -70,14 +70,14 @@ struct PageLine {
 struct PageFacts {
   const ProgramModel* model = nullptr;
   std::unordered_map<long, std::string> statementAnchor;  // number -> anchor of its line
-  std::vector<PageLine> lines;                             // by file line - 1
-  std::vector<PageTarget> targets;                         // by number: listed, then the rest
-  size_t listedTargets = 0;                                // targets[0, listedTargets) are listed
-  std::vector<PageRoutine> routines;                       // by start
-  std::vector<size_t> reservedWords, variables, ioItems;   // indexes in the model's names
-  std::vector<long> nameDefinition;  // by name: the file line that defines it
-  std::vector<PageFinding> findings;  // by line and column
-  long linesRead = 0;                 // the lines before the stop; all lines without one
+  std::vector<PageLine> lines;                            // by file line - 1
+  std::vector<PageTarget> targets;                        // by number: listed, then the rest
+  size_t listedTargets = 0;                               // targets[0, listedTargets) are listed
+  std::vector<PageRoutine> routines;                      // by start
+  std::vector<size_t> reservedWords, variables, ioItems;  // indexes in the model's names
+  std::vector<long> nameDefinition;                       // by name: the file line that defines it
+  std::vector<PageFinding> findings;                      // by line and column
+  long linesRead = 0;  // the lines before the stop; all lines without one
 
   const PageTarget* targetOf(const ModelReference& r) const;
   std::string lineAnchor(long fileLine) const;  // "listing" outside the lines

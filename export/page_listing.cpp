@@ -70,7 +70,8 @@ std::vector<LineSpan> unorderedSpans(const PageFacts& facts) {
   for (size_t l = 0; l < facts.lines.size(); ++l) {
     for (size_t r = 0; r < facts.lines[l].remarks.size(); ++r) {
       const RemarkRun& run = facts.lines[l].remarks[r];
-      add({static_cast<long>(l) + 1, run.column, static_cast<int>(run.length)}, SpanKind::Remark, r);
+      add({static_cast<long>(l) + 1, run.column, static_cast<int>(run.length)}, SpanKind::Remark,
+          r);
     }
   }
   return spans;
@@ -165,7 +166,8 @@ const char* appendOpenTag(std::string& out, const PageFacts& facts, const Span& 
 void appendText(std::string& out, const PageFacts& facts, std::string_view text,
                 std::span<const Span> spans) {
   size_t at = 0;
-  for (const Span& s : spans) {
+  for (size_t k = 0; k < spans.size(); ++k) {
+    const Span& s = spans[k];
     if (s.column < 1) continue;
     size_t start = static_cast<size_t>(s.column - 1);
     // A remark goes on after the REM that begins it.
@@ -173,6 +175,11 @@ void appendText(std::string& out, const PageFacts& facts, std::string_view text,
       start = at;
     if (start < at || start >= text.size()) continue;  // overlaps the one before, or past the end
     size_t end = std::min(text.size(), static_cast<size_t>(s.column - 1 + s.length));
+    // A name that starts inside the span before ("DEF FN" and FNA) ends it.
+    if (k + 1 < spans.size() && spans[k + 1].kind != SpanKind::Remark) {
+      auto next = static_cast<size_t>(std::max(1L, spans[k + 1].column) - 1);
+      if (next > start && next < end) end = next;
+    }
     appendHtmlText(out, text.substr(at, start - at));
     const char* close = appendOpenTag(out, facts, s);
     appendHtmlText(out, text.substr(start, end - start));

@@ -204,6 +204,8 @@ constexpr std::string_view kScript = R"JS(
 
 }  // namespace
 
-std::string_view pageScript() { return kScript; }
+std::string_view pageScript() {
+  return kScript;
+}
 
 }  // namespace korva

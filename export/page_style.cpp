@@ -115,7 +115,7 @@ ul.msgs .chk { color: var(--muted); }
 .line:target .kw, .line:target .var, .line:target .io, .line:target .rem, .line:target a,
 tr:target a { color: var(--landed-fg); }
 
-table { border-collapse: separate; border-spacing: 0; width: 100%; margin: 0.5rem 0; }
+table { border-collapse: separate; border-spacing: 0; max-width: 100%; margin: 0.5rem 0; }
 th, td { border-bottom: 1px solid var(--rule); padding: 0.2rem 0.55rem; text-align: left; vertical-align: top; }
 thead th { position: sticky; top: var(--bar); z-index: 5; background: var(--head); }
 tbody tr { scroll-margin-top: calc(var(--bar) + 2.6rem); }
@@ -184,6 +184,8 @@ td.unread { color: var(--unread); }
 
 }  // namespace
 
-std::string_view pageStyle() { return kStyle; }
+std::string_view pageStyle() {
+  return kStyle;
+}
 
 }  // namespace korva

@@ -85,7 +85,8 @@ void appendOtherTargets(std::string& out, const PageFacts& facts) {
     }
     out += "<tr id=\"";
     appendTargetId(out, target);
-    out += target.state == TargetState::NotRead ? "\"><td class=\"unread\">" : "\"><td class=\"bad\">";
+    out +=
+        target.state == TargetState::NotRead ? "\"><td class=\"unread\">" : "\"><td class=\"bad\">";
     appendNumber(out, target.number);
     out += "</td><td>";
     out += whyNotListed(target.state);
