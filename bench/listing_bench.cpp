@@ -14,7 +14,7 @@
 #include "common/terminal/platform.h"
 #include "common/testing/memory_disk.h"
 #include "common/testing/memory_printer.h"
-#include "lister/program_listing.h"
+#include "lister/listing_job.h"
 
 namespace {
 

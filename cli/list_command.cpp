@@ -7,7 +7,7 @@
 #include "cli/processing_clock.h"
 #include "cli/program_input.h"
 #include "common/devices/basic_error.h"
-#include "lister/program_listing.h"
+#include "report/program_listing.h"
 
 namespace korva {
 

@@ -4,7 +4,7 @@
 #include <charconv>
 #include <ctime>
 
-#include "common/terminal/system_clock.h"
+#include "common/devices/system_clock.h"
 
 namespace korva {
 

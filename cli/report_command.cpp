@@ -21,8 +21,8 @@
 #include "common/devices/real_disk.h"
 #include "common/xref/xref_reader.h"
 #include "common/xref/xref_validator.h"
-#include "lister/report_pages.h"
-#include "lister/xref_report.h"
+#include "report/report_pages.h"
+#include "report/report_sections.h"
 
 namespace korva {
 
@@ -62,13 +62,13 @@ std::unique_ptr<RecordFile> processInMemory(const ReportRequest& request, Comman
 }
 
 // The file has been validated.
-void renderReport(RecordFile& file, const std::string& name, const ListerSettings& settings,
+void renderReport(RecordFile& file, const std::string& name, const ReportOmissions& omit,
                   Printer& printer) {
   try {
     XrefReader reader(file);
     ReportPages pages(printer, headingFromHeader(reader.header()));
     pages.openDevices();
-    produceReportSections(reader, pages, settings);
+    produceReportSections(reader, pages, omit);
   } catch (const XrefFormatError& e) {
     throw ReportFailure(name + ": cannot be reported: " + e.what());
   }
@@ -83,26 +83,25 @@ bool isXrefName(const std::string& path) {
   return ending == ".REF";
 }
 
-ListerSettings reportSettings(const std::string& omit) {
-  ListerSettings s;
-  s.printerReport = 1;
+ReportOmissions reportOmissions(const std::string& omit) {
+  ReportOmissions o;
   for (char c : omit) {
     switch (std::toupper(static_cast<unsigned char>(c))) {
       case 'S':
-        s.omitStatements = 1;
+        o.statements = true;
         break;
       case 'R':
-        s.omitReservedWords = 1;
+        o.reservedWords = true;
         break;
       case 'V':
-        s.omitVariables = 1;
+        o.variables = true;
         break;
       case 'I':
-        s.omitIoItems = 1;
+        o.ioItems = true;
         break;
     }
   }
-  return s;
+  return o;
 }
 
 int runReport(const ReportRequest& request, CommandContext& ctx) {
@@ -131,10 +130,10 @@ int runReport(const ReportRequest& request, CommandContext& ctx) {
     reportError(ctx, request.input + ": " + e.what());
     return kExitFailure;
   }
-  ListerSettings settings = reportSettings(request.omit);
+  ReportOmissions omit = reportOmissions(request.omit);
   try {
     return printToOutput(request.output, request.crlf, ctx, [&](Printer& printer) {
-      renderReport(*file, request.input, settings, printer);
+      renderReport(*file, request.input, omit, printer);
     });
   } catch (const ReportFailure& e) {
     reportError(ctx, e.what());

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "cli/command_context.h"
-#include "lister/lister_run.h"
+#include "report/report_sections.h"
 
 namespace korva {
 
@@ -23,8 +23,8 @@ struct ReportRequest {
 void addReportCommand(CLI::App& app, CommandContext& ctx);
 int runReport(const ReportRequest& request, CommandContext& ctx);
 
-// The sections --omit leaves out, as the lister's settings hold them.
-ListerSettings reportSettings(const std::string& omit);
+// The sections --omit leaves out.
+ReportOmissions reportOmissions(const std::string& omit);
 
 // A name ending in .REF (in any case) is a cross-reference file.
 bool isXrefName(const std::string& path);

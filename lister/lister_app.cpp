@@ -6,8 +6,8 @@
 #include "common/devices/program_switch.h"
 #include "common/terminal/platform.h"
 #include "lister/handoff_search.h"
+#include "lister/listing_job.h"
 #include "lister/paper_prompt.h"
-#include "lister/program_listing.h"
 #include "lister/xref_report.h"
 
 namespace korva {

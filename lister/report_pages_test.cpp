@@ -1,6 +1,6 @@
 // Report pages on both devices: whole printed pages of 66 lines also when a
 // body line takes several printed lines, the screen pages and the pager.
-#include "lister/report_pages.h"
+#include "report/report_pages.h"
 
 #include <gtest/gtest.h>
 

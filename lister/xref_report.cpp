@@ -6,9 +6,8 @@
 #include "common/devices/dos_name.h"
 #include "common/devices/guard.h"
 #include "common/xref/xref_validator.h"
-#include "lister/category_section.h"
 #include "lister/paper_prompt.h"
-#include "lister/statement_section.h"
+#include "lister/screen_pager.h"
 
 namespace korva {
 
@@ -32,44 +31,37 @@ class TrapCheckingRecordFile : public RecordFile {
   Console& console_;
 };
 
-void statementSection(XrefReader& reader, ReportPages& pages) {
-  pages.startSection(ReportSection::Statements);
-  StatementLines lines([&](const StatementLine& line) {
-    pages.bodyLine([&](bool afterBreak) { return renderStatementLine(line, afterBreak); });
-  });
-  StatementCursor items(reader);
-  for (StatementItem item; items.next(item);) lines.take(item);
-  lines.finish();
-  pages.endSection();
-}
+constexpr const char* kLastPrompt =
+    "                         Press Space Bar to Continue                           ";
 
-bool belongsTo(ReportSection section, int type) {
-  switch (section) {
-    case ReportSection::ReservedWords:
-      return type == kTypeReservedWord;
-    case ReportSection::Variables:
-      return type >= kTypeInteger && type <= kTypeString;
-    case ReportSection::IoItems:
-      return type == kTypeIoItem;
-    case ReportSection::Statements:
-      return false;
+// The report's screen: the lister's console, its pager and its error
+// recovery for the printer.
+class ListerReportScreen : public ReportScreen {
+ public:
+  explicit ListerReportScreen(ListerRun& run) : run_(run) {}
+  void print(std::string_view text, bool lineEnd) override { run_.console.print(text, lineEnd); }
+  void checkTrap() override { run_.console.checkTrap(); }
+  void pageFull() override {
+    runScreenPager(run_.console, run_.continuousMode);
+    run_.console.locate(kStatusRow - 1, 1);
   }
-  return false;
-}
+  void lastPage() override {
+    run_.console.printAt(kStatusRow, 1, kLastPrompt);
+    run_.console.waitForSpace();
+  }
+  void guardPrinter(const std::function<void()>& operation) override {
+    guarded(run_.errors, Operation::Other, operation);
+  }
 
-void categorySection(XrefReader& reader, ReportPages& pages, ReportSection section) {
-  pages.startSection(section);
-  std::string lastName;
-  NameEntryCursor entries(reader);
-  for (NameEntry entry; entries.next(entry);) {
-    if (section == ReportSection::IoItems && entry.type != kTypeIoItem) break;
-    if (!belongsTo(section, entry.type)) continue;
-    layoutNameLines(displayName(entry), entry.references, [&](const NameLine& line) {
-      if (!line.name.empty()) lastName = line.name;
-      pages.bodyLine([&](bool afterBreak) { return renderNameLine(line, lastName, afterBreak); });
-    });
-  }
-  pages.endSection();
+ private:
+  ListerRun& run_;
+};
+
+ReportOmissions omissionsOf(const ListerSettings& s) {
+  return {.statements = s.omitStatements > 0,
+          .reservedWords = s.omitReservedWords > 0,
+          .variables = s.omitVariables > 0,
+          .ioItems = s.omitIoItems > 0};
 }
 
 [[noreturn]] void refuseDamagedFile(ListerRun& run, const std::string& fault) {
@@ -77,30 +69,7 @@ void categorySection(XrefReader& reader, ReportPages& pages, ReportSection secti
       {"Cross reference file  " + run.settings.xrefName + "  cannot be reported:", fault + "."});
 }
 
-int firstEntryType(XrefReader& reader) {
-  NameEntryCursor entries(reader);
-  NameEntry entry;
-  return entries.next(entry) ? entry.type : 0;
-}
-
 }  // namespace
-
-PageHeading headingFromHeader(const XrefHeader& header) {
-  PageHeading h;
-  h.name = withoutDrive(trimmedSourceName(header));
-  h.date = header.date;
-  h.time = header.time;
-  return h;
-}
-
-void produceReportSections(XrefReader& reader, ReportPages& pages, const ListerSettings& settings) {
-  if (settings.omitStatements <= 0) statementSection(reader, pages);
-  int firstType = firstEntryType(reader);
-  if (settings.omitReservedWords <= 0) categorySection(reader, pages, ReportSection::ReservedWords);
-  if (settings.omitVariables <= 0) categorySection(reader, pages, ReportSection::Variables);
-  if (settings.omitIoItems <= 0 && firstType == kTypeIoItem)
-    categorySection(reader, pages, ReportSection::IoItems);
-}
 
 void runXrefReport(ListerRun& run) {
   const ListerSettings& s = run.settings;
@@ -116,10 +85,12 @@ void runXrefReport(ListerRun& run) {
   try {
     XrefReader reader(checked);
     if (s.printerReport != 0 && run.paperPromptFlag) paperPrompt(run);
-    ReportPages pages(run, headingFromHeader(reader.header()));
+    ListerReportScreen screen(run);
+    ReportPages pages(screen, run.printer, headingFromHeader(reader.header()), s.screenReport == 1,
+                      s.printerReport == 1);
     pages.openDevices();
     if (s.screenReport == 1) run.console.clear();
-    produceReportSections(reader, pages, s);
+    produceReportSections(reader, pages, omissionsOf(s));
   } catch (const XrefFormatError& e) {
     refuseDamagedFile(run, e.what());
   }

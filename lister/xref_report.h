@@ -4,19 +4,10 @@
 // reserved-word, variable and input/output sections, page by page.
 #include <string>
 
-#include "common/xref/xref_layout.h"
-#include "common/xref/xref_reader.h"
 #include "lister/lister_run.h"
-#include "lister/report_pages.h"
+#include "report/report_sections.h"
 
 namespace korva {
-
-// The heading values: the source name without trailing blanks and without
-// a drive ("B:PROG.BAS" shows as "PROG.BAS"), the date and the time.
-PageHeading headingFromHeader(const XrefHeader& header);
-
-// Produces the sections from an opened reader onto opened pages.
-void produceReportSections(XrefReader& reader, ReportPages& pages, const ListerSettings& settings);
 
 // The whole report, from the opening test of the file to the end of its
 // last section. The file is validated first: a damaged file gives a

@@ -27,7 +27,7 @@
 #include "common/devices/pc_charset.h"
 #include "common/terminal/escape_digit_decoder.h"
 #include "common/terminal/platform.h"
-#include "common/terminal/system_clock.h"
+#include "common/devices/system_clock.h"
 
 namespace korva {
 

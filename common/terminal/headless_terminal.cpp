@@ -8,7 +8,7 @@
 #include <ctime>
 
 #include "common/devices/pc_charset.h"
-#include "common/terminal/system_clock.h"
+#include "common/devices/system_clock.h"
 
 namespace korva {
 

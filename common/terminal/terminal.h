@@ -5,16 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "common/devices/clock_reading.h"
 #include "common/terminal/keys.h"
 #include "common/terminal/screen.h"
 
 namespace korva {
-
-// The calendar clock: date "MM-DD-YYYY", time "HH:MM:SS" (24-hour).
-struct ClockReading {
-  std::string date;
-  std::string time;
-};
 
 class Terminal {
  public:

@@ -1,4 +1,4 @@
-#include "lister/report_text.h"
+#include "report/report_text.h"
 
 namespace korva {
 

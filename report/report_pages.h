@@ -11,9 +11,10 @@
 #include <array>
 #include <functional>
 #include <string>
+#include <string_view>
 
-#include "lister/lister_run.h"
-#include "lister/report_text.h"
+#include "common/devices/printer.h"
+#include "report/report_text.h"
 
 namespace korva {
 
@@ -22,6 +23,25 @@ enum class ReportSection { Statements, ReservedWords, Variables, IoItems };
 constexpr int kScreenDevice = 0;
 constexpr int kPrinterDevice = 1;
 constexpr int kScreenPageLength = 22;
+
+// The screen side of the report and the printer's error recovery, which
+// only the interactive lister has; the printed report of the command line
+// has neither, and every printer failure reaches its caller.
+class ReportScreen {
+ public:
+  virtual ~ReportScreen() = default;
+  // Text at the cursor of the screen, with or without a line end.
+  virtual void print(std::string_view text, bool lineEnd) = 0;
+  // A boundary for the F10 trap, before each body line.
+  virtual void checkTrap() = 0;
+  // A full screen page: the pager waits as the user chooses, then the
+  // cursor stands at the start of the last scrolling row.
+  virtual void pageFull() = 0;
+  // After the last section: the last prompt and its wait.
+  virtual void lastPage() = 0;
+  // A printer operation under the error recovery (retried after a failure).
+  virtual void guardPrinter(const std::function<void()>& operation) = 0;
+};
 
 struct DeviceState {
   int lineCount = 0;
@@ -54,7 +74,9 @@ using RenderBody = std::function<BodyText(bool afterBreak)>;
 
 class ReportPages {
  public:
-  ReportPages(ListerRun& run, PageHeading heading);
+  // The report on the screen, the printer or both (neither: nothing).
+  ReportPages(ReportScreen& screen, Printer& printer, PageHeading heading, bool onScreen,
+              bool onPrinter);
   // The printed report alone, with no screen, no F10 trap and no error
   // recovery: every failure of the printer reaches the caller.
   ReportPages(Printer& printer, PageHeading heading);
@@ -86,7 +108,11 @@ class ReportPages {
   void emit(int d, const std::string& text, bool lineEnd);
   void emptyLine(int d) { emit(d, "", true); }
 
-  ListerRun* run_;  // null for the printed report alone
+  void guardPrinter(const std::function<void()>& operation);
+
+  ReportScreen* screen_;  // null for the printed report alone
+  bool onScreen_ = false;
+  bool onPrinter_ = true;
   Printer& printer_;
   PageHeading heading_;
   std::array<DeviceState, 2> devices_{};

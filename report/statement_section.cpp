@@ -1,4 +1,4 @@
-#include "lister/statement_section.h"
+#include "report/statement_section.h"
 
 #include "common/devices/number_field.h"
 #include "common/xref/xref_facts.h"

@@ -1,4 +1,4 @@
-#include "common/terminal/system_clock.h"
+#include "common/devices/system_clock.h"
 
 #include <cstdio>
 #include <ctime>

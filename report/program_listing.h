@@ -7,40 +7,18 @@
 // its own, stepped 5 columns to the right and back.
 //
 // The layout and the page arithmetic are pure functions over small
-// structs, so they can be checked without a printer; printProgramListing
-// joins them to the console, the disk and the printer.
+// structs, so they can be checked without a printer; ListingRenderer hands
+// the printed lines to whoever prints them (the interactive lister, the
+// command line).
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "common/devices/disk.h"
-#include "common/devices/guard.h"
+#include "common/devices/clock_reading.h"
 #include "common/devices/printer.h"
-#include "common/terminal/console.h"
-#include "common/terminal/terminal.h"
 
 namespace korva {
-
-struct ListingJob {
-  Console& console;        // F10 trap boundary per printed line: console.checkTrap()
-  Disk& disk;              // the source program file is opened through it
-  Printer& printer;        // the sink applies the 80-column rule
-  ErrorHandler& errors;    // the lister's error handler
-  int runningNumbers = 0;  // above 0: running line numbers
-  int asStored = 0;        // not 0: lines printed as they stand
-  std::string sourceName;  // as in the hand-off file, e.g. "B:PROG.BAS"
-};
-
-// Prints the whole source program file, from the clock reading and the
-// first heading to the empty lines that complete the last page. The paper
-// prompt and the printer check are the caller's. Every printed line is a
-// boundary for the F10 trap and goes through the error handler, so that a
-// printer failure prints the whole line again. The printer is opened when
-// it is not open yet and left open for a report that may follow.
-void printProgramListing(ListingJob& run);
-
-// --- The pieces, for tests and for the benchmark ---
 
 // The longest line the interpreter's own editor takes.
 constexpr std::size_t kListingLineLimit = 255;

@@ -1,8 +1,7 @@
-#include "lister/report_pages.h"
+#include "report/report_pages.h"
 
 #include "common/devices/number_field.h"
 #include "common/xref/xref_layout.h"
-#include "lister/screen_pager.h"
 
 namespace korva {
 
@@ -12,8 +11,6 @@ constexpr const char* kReportTitle =
     "      * * * B A S I C   C R O S S   R E F E R E N C E   L I S T I N G * * *";
 constexpr const char* kMissingFootnote = "* Statement number does not exist   ";
 constexpr const char* kInvalidFootnote = "***** Reference to invalid statement number";
-constexpr const char* kFinalPrompt =
-    "                         Press Space Bar to Continue                           ";
 constexpr int kScreenHeadingCount = 3;
 constexpr int kPrinterHeadingCount = 2;
 constexpr int kFootLines = 6;
@@ -46,36 +43,47 @@ std::string sectionTitle(ReportSection section) {
   return "";
 }
 
-ReportPages::ReportPages(ListerRun& run, PageHeading heading)
-    : run_(&run), printer_(run.printer), heading_(std::move(heading)) {}
+ReportPages::ReportPages(ReportScreen& screen, Printer& printer, PageHeading heading, bool onScreen,
+                         bool onPrinter)
+    : screen_(&screen),
+      onScreen_(onScreen),
+      onPrinter_(onPrinter),
+      printer_(printer),
+      heading_(std::move(heading)) {}
 
 ReportPages::ReportPages(Printer& printer, PageHeading heading)
-    : run_(nullptr), printer_(printer), heading_(std::move(heading)) {}
+    : screen_(nullptr), printer_(printer), heading_(std::move(heading)) {}
+
+void ReportPages::guardPrinter(const std::function<void()>& operation) {
+  if (screen_ == nullptr) {
+    operation();
+    return;
+  }
+  screen_->guardPrinter(operation);
+}
 
 void ReportPages::openDevices() {
   devices_ = {};
   state(kScreenDevice).pageLength = kScreenPageLength;
   state(kPrinterDevice).pageLength = kPrinterPageLength;
-  if (run_ == nullptr) {
+  if (screen_ == nullptr) {
     first_ = last_ = kPrinterDevice;
     printer_.open();
     return;
   }
-  const ListerSettings& s = run_->settings;
-  first_ = s.screenReport == 1 ? kScreenDevice : kPrinterDevice;
-  last_ = s.printerReport == 1 ? kPrinterDevice : kScreenDevice;
+  first_ = onScreen_ ? kScreenDevice : kPrinterDevice;
+  last_ = onPrinter_ ? kPrinterDevice : kScreenDevice;
   // The printer is opened only when it prints: opening a printer that
   // is a pipe to a command would start a print job for nothing.
-  if (last_ == kPrinterDevice && first_ <= last_)
-    guarded(run_->errors, Operation::Other, [&] { printer_.open(); });
+  if (last_ == kPrinterDevice && first_ <= last_) guardPrinter([&] { printer_.open(); });
 }
 
 void ReportPages::emit(int d, const std::string& text, bool lineEnd) {
   if (d == kScreenDevice) {
     size_t start = 0;
     for (size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
-      run_->console.print(std::string_view(text).substr(start, end - start), true);
-    run_->console.print(std::string_view(text).substr(start), lineEnd);
+      screen_->print(std::string_view(text).substr(start, end - start), true);
+    screen_->print(std::string_view(text).substr(start), lineEnd);
     return;
   }
   std::string bytes;
@@ -85,12 +93,8 @@ void ReportPages::emit(int d, const std::string& text, bool lineEnd) {
     bytes.append(text, start, end - start).append("\r\n");
   bytes.append(text, start);
   if (lineEnd) bytes += "\r\n";
-  if (run_ == nullptr) {
-    printer_.write(bytes);
-    return;
-  }
   // The whole line goes again after a printer failure.
-  guarded(run_->errors, Operation::Other, [&] { printer_.write(bytes); });
+  guardPrinter([&] { printer_.write(bytes); });
 }
 
 void ReportPages::pageHeading(int d) {
@@ -144,8 +148,7 @@ void ReportPages::pageBreak(int d) {
   st.lineCount = 0;
   if (d == kScreenDevice) {
     ++st.pageNumber;
-    runScreenPager(run_->console, run_->continuousMode);
-    run_->console.locate(kStatusRow - 1, 1);
+    screen_->pageFull();
     emit(d, fitted(sectionTitle(section_), 80), false);
     return;
   }
@@ -173,7 +176,7 @@ void ReportPages::bodyLineOn(int d, const RenderBody& render) {
 }
 
 void ReportPages::bodyLine(const RenderBody& render) {
-  if (run_ != nullptr) run_->console.checkTrap();
+  if (screen_ != nullptr) screen_->checkTrap();
   for (int d = first_; d <= last_; ++d) bodyLineOn(d, render);
 }
 
@@ -186,11 +189,9 @@ void ReportPages::endSection() {
   }
   if (first_ == kScreenDevice && first_ <= last_) {
     if (section_ == ReportSection::IoItems) {
-      run_->console.printAt(kStatusRow, 1, kFinalPrompt);
-      run_->console.waitForSpace();
+      screen_->lastPage();
     } else {
-      runScreenPager(run_->console, run_->continuousMode);
-      run_->console.locate(kStatusRow - 1, 1);
+      screen_->pageFull();
       emit(kScreenDevice, std::string(80, ' '), false);
     }
   }

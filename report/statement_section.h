@@ -10,7 +10,7 @@
 
 #include "common/xref/xref_facts.h"
 #include "common/xref/xref_layout.h"
-#include "lister/report_pages.h"
+#include "report/report_pages.h"
 
 namespace korva {
 

@@ -1,6 +1,6 @@
 #pragma once
 // The machine's local date and time in the console's forms.
-#include "common/terminal/terminal.h"
+#include "common/devices/clock_reading.h"
 
 namespace korva {
 

@@ -8,7 +8,7 @@
 
 #include "common/xref/display_name.h"
 #include "common/xref/xref_layout.h"
-#include "lister/report_pages.h"
+#include "report/report_pages.h"
 
 namespace korva {
 
