@@ -126,6 +126,9 @@ td.name {
 }
 td.unread { color: var(--unread); }
 
+/* The tables below the listing are laid out when the reader comes near
+   them: the page of a long program opens sooner. */
+#statements, #reserved, #variables, #io { content-visibility: auto; contain-intrinsic-size: auto 2000px; }
 .legend { max-width: 60rem; }
 .legend dt { font-weight: bold; }
 .legend dd { margin: 0 0 0.4rem 1.2rem; }
@@ -165,6 +168,7 @@ td.unread { color: var(--unread); }
   section:first-of-type { break-before: auto; }
   h2 { break-after: avoid; }
   .listing { overflow: visible; border: none; font-size: 8.5pt; line-height: 1.2; }
+  #statements, #reserved, #variables, #io { content-visibility: visible; }
   .lines { display: block; }
   .line {
     white-space: pre-wrap; overflow-wrap: anywhere; padding-left: 7.8em; text-indent: -7.8em;

@@ -78,9 +78,13 @@ async function checkLinks(page, name) {
   if (result.external.length) fail(`${name}: needs outside files: ${result.external.slice(0, 3)}`);
 }
 
-// Nothing wider than the window outside the boxes that scroll by themselves.
+// Nothing wider than the window outside the boxes that scroll by themselves
+// (every part laid out, also those the page lays out only when near).
 async function checkWidth(page, name, label) {
   const found = await page.evaluate(() => {
+    const all = document.createElement('style');
+    all.textContent = '* { content-visibility: visible !important; }';
+    document.head.appendChild(all);
     const width = document.documentElement.clientWidth;
     const wide = [];
     for (const el of document.querySelectorAll('body *')) {
@@ -89,7 +93,9 @@ async function checkWidth(page, name, label) {
       if (box.width === 0) continue;
       if (box.right > width + 1 || box.left < -1) wide.push(`${el.tagName}.${el.className}#${el.id} ${Math.round(box.left)}..${Math.round(box.right)}`);
     }
-    return { scroll: document.documentElement.scrollWidth, width, wide };
+    const scroll = document.documentElement.scrollWidth;
+    all.remove();
+    return { scroll, width, wide };
   });
   if (found.scroll > found.width) fail(`${name} ${label}: the page scrolls sideways (${found.scroll} px in ${found.width})`);
   if (found.wide.length) fail(`${name} ${label}: ${found.wide.length} elements wider than the window, e.g. ${found.wide.slice(0, 3)}`);
