@@ -7,6 +7,7 @@
 #include "cli/process_command.h"
 #include "cli/renum_command.h"
 #include "cli/report_command.h"
+#include "cli/tokenise_command.h"
 
 namespace korva {
 
@@ -18,6 +19,7 @@ void addCommands(CLI::App& app, CommandContext& ctx) {
   addCheckCommand(app, ctx);
   addRenumCommand(app, ctx);
   addDetokeniseCommand(app, ctx);
+  addTokeniseCommand(app, ctx);
 }
 
 }  // namespace korva

@@ -96,10 +96,11 @@ std::vector<std::string> linesOf(ProgramInput& in) {
 }
 
 // A string with a lone LF and a remark with 1Ah: the text has CR LF lines,
-// so both stay inside their lines as in a text file saved on a PC.
+// so the LF stays inside its line as in a text file saved on a PC, and the
+// 1Ah ends nothing (LIST shows it as the constant 9 it stands for).
 const std::string kTokenised = fixture::program(
     {{10, "\x91 \"A\nB\""}, {20, "\x8F \x1A x"}, {30, std::string("\x89 \x0E\x0A\x00", 5)}});
-const std::vector<std::string> kLines = {"10 PRINT \"A\nB\"", "20 REM \x1A x", "30 GOTO 10"};
+const std::vector<std::string> kLines = {"10 PRINT \"A\nB\"", "20 REM 9 x", "30 GOTO 10"};
 
 TEST(SavedProgramInput, TokenisedAndProtectedProgramsReadAsTheirText) {
   struct Case {
@@ -160,7 +161,7 @@ TEST(SavedProgramInput, SavedTextIsWholeAndEmptyForAText) {
   ScratchFolder scratch;
   const SavedProgramText saved = readSavedProgramText(scratch.write("P.BAS", kTokenised));
   EXPECT_EQ(saved.form, ProgramForm::Tokenised);
-  EXPECT_EQ(saved.text, "10 PRINT \"A\nB\"\r\n20 REM \x1A x\r\n30 GOTO 10\r\n");
+  EXPECT_EQ(saved.text, "10 PRINT \"A\nB\"\r\n20 REM 9 x\r\n30 GOTO 10\r\n");
   const SavedProgramText text = readSavedProgramText(scratch.write("T.BAS", "10 END\r\n"));
   EXPECT_EQ(text.form, ProgramForm::Text);
   EXPECT_EQ(text.text, "");

@@ -262,5 +262,83 @@ TEST(TokenisedDialogueEndToEnd, FunctionKeysStillRefuseProgramsNotSavedAsText) {
   }
 }
 
+// ---- tokenise: text back to what SAVE writes ---------------------------
+
+// The interpreter's own saves come back from their listings byte for byte
+// up to the program's end, tokenised and protected.
+TEST(TokeniseEndToEnd, GivesBackTheInterpretersOwnSaves) {
+  const std::string dir = modelsDir() + "/detokenise";
+  if (!fs::exists(dir)) GTEST_SKIP() << "no model files at " << dir;
+  for (const char* name : {"tokens_protected_BIN", "tokens_protected_PRT", "POKE_to_unprotect"}) {
+    Sandbox sb;
+    const std::string saved = fixture::readFile(dir + "/" + name + ".BAS");
+    sb.write("PROG.TXT", fixture::readFile(dir + "/" + name + ".ASC"));
+    const bool isProtected = static_cast<unsigned char>(saved[0]) == 0xFE;
+    std::vector<std::string> args{"tokenise", "PROG.TXT", "-o", "NEW.BAS"};
+    if (isProtected) args.push_back("--protected");
+    const Command run = korvatex(sb, args);
+    EXPECT_EQ(run.status, 0) << name << ": " << run.err;
+    const std::string made = sb.read("NEW.BAS");
+    ASSERT_FALSE(made.empty()) << name;
+    EXPECT_EQ(made.back(), '\x1A') << name;
+    // The saved files carry the 1Ah of the file they were loaded from
+    // before their own: compared up to the end marker.
+    EXPECT_TRUE(saved.compare(0, made.size() - 1, made, 0, made.size() - 1) == 0) << name;
+  }
+}
+
+TEST(TokeniseEndToEnd, StoresATextAsTheInterpreterSavedIt) {
+  const std::string dir = modelsDir() + "/renum";
+  if (!fs::exists(dir)) GTEST_SKIP() << "no model files at " << dir;
+  Sandbox sb;
+  sb.write("ERL.TXT", fixture::readFile(dir + "/tokens_ERL_expression.BAS"));
+  const Command run = korvatex(sb, {"tokenise", "ERL.TXT", "-o", "ERL.BIN"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_TRUE(sb.read("ERL.BIN") == fixture::readFile(dir + "/tokens_ERL_expression.BIN"));
+}
+
+TEST(TokeniseEndToEnd, CountsTheLinksFromTheStartGiven) {
+  Sandbox sb;
+  sb.write("PROG.TXT", "10 PRINT\r\n20 END\r\n\x1A");
+  const Command usual = korvatex(sb, {"tokenise", "PROG.TXT"});
+  EXPECT_EQ(usual.status, 0) << usual.err;
+  EXPECT_TRUE(usual.out == fixture::program({{10, "\x91"}, {20, "\x81"}}));
+  const Command other = korvatex(sb, {"tokenise", "--start", "13AD", "PROG.TXT", "-o", "P.BAS"});
+  EXPECT_EQ(other.status, 0) << other.err;
+  EXPECT_TRUE(sb.read("P.BAS") == fixture::program({{10, "\x91"}, {20, "\x81"}}, 0x13AC));
+  const Command bad = korvatex(sb, {"tokenise", "--start", "12345", "PROG.TXT"});
+  EXPECT_EQ(bad.status, 2);
+  EXPECT_NE(bad.err.find("--start takes 1 to 4 hexadecimal digits"), std::string::npos) << bad.err;
+}
+
+TEST(TokeniseEndToEnd, RefusesWhatTheInterpreterWouldNotLoadAndWritesNothing) {
+  const struct {
+    std::string text;
+    const char* message;
+  } cases[] = {
+      {"10 END\r\nPRINT 1\r\n",
+       "korvatex: PROG.TXT: line 2: has no line number (the interpreter stops with \"Direct "
+       "statement in file\")\n"},
+      {"65530 END\r\n", "korvatex: PROG.TXT: line 1: line number 65530 is above 65529\n"},
+      {"10 REM " + std::string(300, 'x') + "\r\n",
+       "korvatex: PROG.TXT: line 1: longer than 255 characters (the interpreter stops with "
+       "\"Line buffer overflow\")\n"},
+  };
+  for (const auto& c : cases) {
+    Sandbox sb;
+    sb.write("PROG.TXT", c.text);
+    const Command run = korvatex(sb, {"tokenise", "PROG.TXT", "-o", "PROG.BAS"});
+    EXPECT_EQ(run.status, 1) << c.message;
+    EXPECT_EQ(run.err, c.message);
+    EXPECT_FALSE(sb.exists("PROG.BAS")) << c.message;
+  }
+  Sandbox sb;
+  sb.write("PROG.BAS", fixture::program({{10, "\x81"}}));
+  const Command twice = korvatex(sb, {"tokenise", "PROG.BAS", "-o", "NEW.BAS"});
+  EXPECT_EQ(twice.status, 1);
+  EXPECT_EQ(twice.err,
+            "korvatex: PROG.BAS: is already saved tokenised; there is nothing to convert\n");
+}
+
 }  // namespace
 }  // namespace korva::test

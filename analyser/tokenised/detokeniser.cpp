@@ -9,8 +9,8 @@
 #include <utility>
 #include <vector>
 
-#include "reading/interpreter/binary_float.h"
 #include "analyser/tokenised/protected_program.h"
+#include "reading/interpreter/binary_float.h"
 #include "reading/interpreter/token_tables.h"
 
 namespace korva {
@@ -64,29 +64,41 @@ int constantSize(unsigned char lead) {
                        "the file ends inside a line (no 00 byte ends it)");
 }
 
-// The offset of the first quote or 00 from pos on, or the size when
-// there is none. Strings are the longest runs of a program's code, so they
-// are scanned eight bytes at a time where the byte order allows.
-size_t quoteOrLineEnd(std::string_view bytes, size_t pos) {
+// Bytes below 20h: the line end, the constants' lead bytes and the
+// control characters that stand for themselves.
+constexpr unsigned char kFirstPrintable = 0x20;
+
+// The offset of the first byte below 20h (and, with StopAtQuote, of the
+// first quote) from pos on, or the size when there is none. Strings and
+// remarks are the longest runs of a program's code, so they are scanned
+// eight bytes at a time where the byte order allows.
+template <bool StopAtQuote>
+size_t nextStop(std::string_view bytes, size_t pos) {
   if constexpr (std::endian::native == std::endian::little) {
     constexpr uint64_t kOnes = 0x0101010101010101u;
     constexpr uint64_t kHighs = 0x8080808080808080u;
     for (; pos + 8 <= bytes.size(); pos += 8) {
       uint64_t word;
       std::memcpy(&word, bytes.data() + pos, 8);
-      const uint64_t quotes = word ^ (kOnes * kQuote);
-      // The lowest high bit set marks the first byte that is 00 (or a
+      // The lowest high bit set marks the first byte below 20h (or a
       // quote, in `quotes`); bits above it may be false marks.
-      const uint64_t found =
-          ((word - kOnes) & ~word & kHighs) | ((quotes - kOnes) & ~quotes & kHighs);
+      uint64_t found = (word - kOnes * kFirstPrintable) & ~word & kHighs;
+      if constexpr (StopAtQuote) {
+        const uint64_t quotes = word ^ (kOnes * kQuote);
+        found |= (quotes - kOnes) & ~quotes & kHighs;
+      }
       if (found != 0) return pos + static_cast<size_t>(std::countr_zero(found) / 8);
     }
   }
   for (; pos < bytes.size(); ++pos) {
     const unsigned char c = byteAt(bytes, pos);
-    if (c == kQuote || c == kLineEnd) return pos;
+    if ((StopAtQuote && c == kQuote) || c < kFirstPrintable) return pos;
   }
   return pos;
+}
+
+size_t quoteOrControl(std::string_view bytes, size_t pos) {
+  return nextStop<true>(bytes, pos);
 }
 
 // Bytes that stand for themselves outside strings: not the line end, a
@@ -135,15 +147,29 @@ class TextBuffer {
   size_t used_ = 0;
 };
 
+// What LIST last wrote, which decides whether it sets the next item apart
+// with a blank: a keyword of letters is set apart from a name, a number
+// or another keyword before it, and a name or number from a keyword.
+enum Written : unsigned char {
+  kOther = 0,     // anything else: nothing is set apart from it
+  kNameLike = 1,  // a letter, digit or dot, or a number
+  kWord = 2,      // a keyword of letters
+};
+constexpr unsigned char bit(Written w) {
+  return static_cast<unsigned char>(1u << w);
+}
+constexpr unsigned char kAfterWord = bit(kWord);
+constexpr unsigned char kAfterNameOrWord = bit(kNameLike) | bit(kWord);
+
 // What a byte of a line body stands for when it needs no look at the
 // bytes around it: a plain byte or a colon itself, a constant 0 to 10, a
 // one-byte keyword. The text is padded so that it is always copied whole.
 struct Expansion {
   std::array<char, 16> text{};
   unsigned char size = 0;
-  bool letters = false;    // a keyword of letters: one right before it is set apart
-  bool wordAfter = false;  // the next keyword of letters is set apart from this one
-  bool simple = false;     // false: the byte needs the lister's closer look
+  unsigned char blankAfter = 0;  // bits of the Written before it that take a blank
+  Written leaves = kOther;       // what it counts as for the item after it
+  bool simple = false;           // false: the byte needs the lister's closer look
 };
 
 struct Line {
@@ -163,9 +189,12 @@ struct Program {
   long base = 0;  // memory address of file offset 0, as the links give it
 };
 
+// LIST writes the text as it is stored, but for line 0, which loses one
+// blank at its start (the tokeniser keeps the blank after the number 0).
 size_t bodyStart(std::string_view bytes, const Line& line) {
   const size_t body = line.start + 4;
-  return body < bytes.size() && byteAt(bytes, body) == ' ' ? body + 1 : body;
+  const bool lost = line.number == 0 && body < bytes.size() && byteAt(bytes, body) == ' ';
+  return lost ? body + 1 : body;
 }
 
 // Links are memory addresses: the first line fixes where the program sat
@@ -277,6 +306,10 @@ bool isWord(std::string_view keyword) {
   return !keyword.empty() && keyword[0] >= 'A' && keyword[0] <= 'Z';
 }
 
+bool isNameByte(unsigned char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '.';
+}
+
 // One-byte tokens that LIST treats on their own.
 constexpr unsigned char kElse = 0xA1;
 constexpr unsigned char kUsr = 0xD0;
@@ -287,24 +320,36 @@ bool needsCloserLook(unsigned char token) {
          token == kElse || token == kWhile;
 }
 
+// A keyword of letters counts as one for the item after it, except FN and
+// USR, whose name follows them, and TAB( and SPC(.
+Written leavesAfter(std::string_view word, unsigned char token) {
+  if (!isWord(word) || token == kFn || token == kUsr || word.back() == '(') return kOther;
+  return kWord;
+}
+
 std::array<Expansion, 256> expansions() {
   std::array<Expansion, 256> table{};
   for (unsigned c = 0; c < 256; ++c) {
     Expansion& e = table[c];
     const auto byte = static_cast<unsigned char>(c);
     if (kPlain[c] || byte == kColon) {
-      e = {{static_cast<char>(byte)}, 1, false, false, true};
+      const bool name = isNameByte(byte);
+      e = {{static_cast<char>(byte)},
+           1,
+           static_cast<unsigned char>(name ? kAfterWord : 0),
+           name ? kNameLike : kOther,
+           true};
     } else if (byte >= 0x11 && byte <= 0x1B) {  // the constants 0 to 10
       const unsigned value = byte - 0x11u;
-      e = value < 10 ? Expansion{{static_cast<char>('0' + value)}, 1, false, false, true}
-                     : Expansion{{'1', '0'}, 2, false, false, true};
+      e = value < 10 ? Expansion{{static_cast<char>('0' + value)}, 1, kAfterWord, kNameLike, true}
+                     : Expansion{{'1', '0'}, 2, kAfterWord, kNameLike, true};
     } else if (byte >= 0x80 && !needsCloserLook(byte)) {
       const std::string_view word = keywordOf(0, byte);
       if (word.empty() || word.size() > e.text.size()) continue;
       std::copy(word.begin(), word.end(), e.text.begin());
       e.size = static_cast<unsigned char>(word.size());
-      e.letters = isWord(word);
-      e.wordAfter = e.letters && byte != kFn && byte != kUsr;
+      e.blankAfter = isWord(word) ? kAfterNameOrWord : 0;
+      e.leaves = leavesAfter(word, byte);
       e.simple = true;
     }
   }
@@ -356,20 +401,20 @@ class BodyLister {
   // simpleRun up to `stop` at most, with room for all those bytes.
   size_t simpleBytes(size_t pos, size_t stop) {
     const std::array<Expansion, 256>& table = expansionTable();
-    bool afterWord = afterWord_;
+    Written written = written_;
     char* at = out_.room(0);
     for (; pos < stop; ++pos) {
       const unsigned char c = byteAt(bytes_, pos);
       const Expansion& e = table[c];
       if (!e.simple || (c == kColon && startsHiddenApostrophe(pos))) break;
       *at = ' ';
-      const size_t space = afterWord && e.letters ? 1 : 0;
+      const size_t space = (e.blankAfter >> written) & 1u;
       std::memcpy(at + space, e.text.data(), sizeof e.text);
       at += space + e.size;
-      afterWord = e.wordAfter;
+      written = e.leaves;
     }
     out_.advance(static_cast<size_t>(at - out_.room(0)));
-    afterWord_ = afterWord;
+    written_ = written;
     return pos;
   }
 
@@ -377,18 +422,29 @@ class BodyLister {
   size_t item(size_t pos, unsigned char c) {
     if (c >= 0x80) return keyword(pos);
     if (c == kColon) return keyword(pos + 2);  // the hidden colon before '
-    afterWord_ = false;
     if (c == kQuote) return quoted(pos);
     return constant(pos, c);
   }
 
-  // A quoted string runs to its closing quote or, unclosed, to the line end.
+  // A quoted string runs to its closing quote or, unclosed, to the line
+  // end. LIST takes a constant's lead byte for a constant wherever it
+  // stands, inside a string too, and lists the number it holds.
   size_t quoted(size_t pos) {
-    const size_t i = quoteOrLineEnd(bytes_, pos + 1);
-    if (i == bytes_.size()) endsInsideLine(bytes_);
-    const size_t end = byteAt(bytes_, i) == kQuote ? i + 1 : i;
-    copy(pos, end);
-    return end;
+    copy(pos, pos + 1);
+    written_ = kOther;
+    for (pos += 1;;) {
+      const size_t i = quoteOrControl(bytes_, pos);
+      if (i == bytes_.size()) endsInsideLine(bytes_);
+      const unsigned char c = byteAt(bytes_, i);
+      if (c == kQuote || c == kLineEnd) {
+        const size_t end = c == kQuote ? i + 1 : i;
+        copy(pos, end);
+        written_ = kOther;
+        return end;
+      }
+      copy(pos, i);
+      pos = constantSize(c) < 0 ? (copy(i, i + 1), i + 1) : constant(i, c);
+    }
   }
 
   bool startsHiddenApostrophe(size_t pos) const {
@@ -404,13 +460,13 @@ class BodyLister {
     const unsigned char code = twoByte ? byteAt(bytes_, pos + 1) : lead;
     const std::string_view word = keywordOf(twoByte ? lead : 0, code);
     if (word.empty()) unknownToken(pos, twoByte);
-    if (lead == kRem || lead == kApostrophe) return rawText(pos, word, findLineEnd(pos + 1));
-    if (lead == kData) return rawText(pos, word, dataEnd(pos + 1));
+    if (lead == kRem || lead == kApostrophe) return rawText(pos, word, false);
+    if (lead == kData) return rawText(pos, word, true);
     if (lead == kElse) {
       appendElse();
       return pos + 1;
     }
-    appendKeyword(word, lead == kFn || lead == kUsr);
+    appendKeyword(word, twoByte ? 0 : lead);
     if (twoByte) return pos + 2;
     // The tokeniser writes WHILE as WHILE + (B1h E9h); LIST shows only WHILE.
     const bool hiddenPlus =
@@ -425,38 +481,55 @@ class BodyLister {
     throw TokenisedError(static_cast<long>(pos), "token " + name + "h is not a keyword");
   }
 
-  // REM, ' and DATA: the keyword and the bytes after its token up to `end`.
-  size_t rawText(size_t pos, std::string_view word, size_t end) {
-    appendKeyword(word, false);
-    copy(pos + 1, end);
-    afterWord_ = false;
-    return end;
-  }
-
-  size_t findLineEnd(size_t pos) const {
-    const size_t end = bytes_.find('\0', pos);
-    if (end == std::string_view::npos) endsInsideLine(bytes_);
-    return end;
-  }
-
-  // DATA items stay as typed up to a colon outside quotes or the line end.
-  size_t dataEnd(size_t pos) const {
+  // REM, ' and DATA: the keyword and the bytes after its token as they
+  // are, to the line end (DATA: to a colon outside quotes), but for the
+  // constants LIST finds in them. A name's first letter right after REM or
+  // DATA is set apart from it.
+  size_t rawText(size_t pos, std::string_view word, bool data) {
+    appendKeyword(word, 0);
     bool quoted = false;
-    for (size_t i = pos; i < bytes_.size(); ++i) {
+    for (++pos;;) {
+      const size_t i = data ? dataStop(pos, quoted) : remarkStop(pos);
+      if (i == bytes_.size()) endsInsideLine(bytes_);
+      if (i > pos && written_ == kWord && isNameByte(byteAt(bytes_, pos))) out_.push(' ');
+      copy(pos, i);
+      if (i > pos) written_ = isNameByte(byteAt(bytes_, i - 1)) ? kNameLike : kOther;
       const unsigned char c = byteAt(bytes_, i);
-      if (c == kLineEnd || (c == kColon && !quoted)) return i;
+      if (c == kLineEnd || c == kColon) {
+        written_ = kOther;
+        return i;
+      }
+      pos = constant(i, c);
+    }
+  }
+
+  // The line end or a constant's lead byte in a remark.
+  size_t remarkStop(size_t pos) const {
+    for (;; ++pos) {
+      pos = nextStop<false>(bytes_, pos);
+      if (pos == bytes_.size()) return pos;
+      const unsigned char c = byteAt(bytes_, pos);
+      if (c == kLineEnd || constantSize(c) >= 0) return pos;
+    }
+  }
+
+  // The line end, a constant's lead byte or a colon outside quotes in DATA.
+  size_t dataStop(size_t pos, bool& quoted) const {
+    for (; pos < bytes_.size(); ++pos) {
+      const unsigned char c = byteAt(bytes_, pos);
+      if (c < kFirstPrintable && (c == kLineEnd || constantSize(c) >= 0)) return pos;
+      if (c == kColon && !quoted) return pos;
       if (c == kQuote) quoted = !quoted;
     }
-    endsInsideLine(bytes_);
+    return pos;
   }
 
-  // Two keywords in a row are listed apart, except after FN and USR whose
-  // name follows them.
-  void appendKeyword(std::string_view word, bool nameFollows) {
-    const bool letters = isWord(word);
-    if (afterWord_ && letters) out_.push(' ');
+  // A keyword of letters is set apart from a name, a number or a keyword
+  // right before it.
+  void appendKeyword(std::string_view word, unsigned char token) {
+    if (isWord(word) && written_ != kOther) out_.push(' ');
     out_.append(word);
-    afterWord_ = letters && !nameFollows;
+    written_ = leavesAfter(word, token);
   }
 
   // The tokeniser stores ELSE after a colon, and LIST takes back the last
@@ -467,15 +540,19 @@ class BodyLister {
       out_.append("LSE");
     } else {
       out_.popBack();
+      if (written_ != kOther) out_.push(' ');
       out_.append("ELSE");
     }
-    afterWord_ = true;
+    written_ = kWord;
   }
 
+  // A number is set apart from a keyword of letters right before it.
   size_t constant(size_t pos, unsigned char lead) {
     const size_t end = pos + 1 + static_cast<size_t>(constantSize(lead));
     if (end > bytes_.size())
       throw TokenisedError(static_cast<long>(pos), "constant cut short by the end of the file");
+    if (written_ == kWord) out_.push(' ');
+    written_ = kNameLike;
     if (lead == 0x0D)
       program_.pointers.push_back({out_.size(), pos});
     else
@@ -488,15 +565,17 @@ class BodyLister {
   std::string_view bytes_;
   TextBuffer& out_;
   Program& program_;
-  size_t start_;            // where the body begins in out_
-  bool afterWord_ = false;  // the last item was a keyword of letters
+  size_t start_;              // where the body begins in out_
+  Written written_ = kOther;  // what the last item listed counts as
 };
 
-// Lists one line and gives the offset of the 00 that ends it.
+// Lists one line and gives the offset of the 00 that ends it: the number,
+// one blank (none before a tab) and the text.
 size_t appendLine(TextBuffer& out, std::string_view bytes, Program& program, const Line& line) {
   appendDecimal(out, line.number);
-  out.push(' ');
-  const size_t end = BodyLister(bytes, out, program).list(bodyStart(bytes, line));
+  const size_t body = bodyStart(bytes, line);
+  if (body >= bytes.size() || byteAt(bytes, body) != '\t') out.push(' ');
+  const size_t end = BodyLister(bytes, out, program).list(body);
   out.append("\r\n");
   return end;
 }

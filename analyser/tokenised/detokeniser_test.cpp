@@ -54,7 +54,7 @@ INSTANTIATE_TEST_SUITE_P(
         ConstantCase{"single exponent", "\x1D\xF9\x02\x15\xA2", "1E+10"},
         ConstantCase{"single rounded", "\x1D\x4E\x61\x3C\x98", "1.234568E+07"},
         ConstantCase{"double pi", "\x1F\xBE\x68\x21\xA2\xDA\x0F\x49\x82", "3.141592653589793#"},
-        ConstantCase{"double exponent", "\x1F\xD6\xED\xBD\xCE\xFE\xE6\x5B\x5F", "1D-10"},
+        ConstantCase{"double unscaled", "\x1F\xD6\xED\xBD\xCE\xFE\xE6\x5B\x5F", ".0000000001#"},
         ConstantCase{"line number", "\x0E\xE8\x03", "1000"},
         ConstantCase{"line number above 32767", "\x0E\xF6\xFF", "65526"}));
 
@@ -82,7 +82,9 @@ INSTANTIATE_TEST_SUITE_P(
         ListingCase{"apostrophe with its hidden colon", "\x91 A:\x8F\xD9 x", "PRINT A' x"},
         ListingCase{"bare apostrophe token", "\xD9 x", "' x"},
         ListingCase{"colon and REM without apostrophe", "\x91:\x8F \xE9", "PRINT:REM \xE9"},
-        ListingCase{"no tokens after REM", "\x8F \x91\x22\x0E", "REM \x91\"\x0E"},
+        ListingCase{"no tokens after REM", "\x8F \x91\x22\x01", "REM \x91\"\x01"},
+        ListingCase{"a constant's byte in a remark lists its number", "\x8F x\x0F\x41", "REM x65"},
+        ListingCase{"a name right after REM is set apart", "\x8Fx", "REM x"},
         ListingCase{"ELSE with its hidden colon", "\x8B A \xCD \x12:\xA1 \x13",
                     "IF A THEN 1ELSE 2"},
         ListingCase{"bare ELSE takes back a space", "X \xA1", "XELSE"},
@@ -93,13 +95,25 @@ INSTANTIATE_TEST_SUITE_P(
         ListingCase{"keyword then operator", "\xD3\xEA\x12", "NOT-1"},
         ListingCase{"FN takes its name", "\xD1\x91", "FNPRINT"},
         ListingCase{"USR takes its name", "\xD0\x91", "USRPRINT"},
-        ListingCase{"string kept byte for byte", "\x91 \"\x91:\x0E\xE9\xB3\"\xE9\x12",
-                    "PRINT \"\x91:\x0E\xE9\xB3\"+1"},
+        ListingCase{"string kept byte for byte", "\x91 \"\x91:\x01\t\x10\x1E\xE9\xB3\"\xE9\x12",
+                    "PRINT \"\x91:\x01\t\x10\x1E\xE9\xB3\"+1"},
+        ListingCase{"byte 1Fh in a string lists the double after it",
+                    std::string("\x91 \"A\x1F\0\0\0\0\0\0\x40\x81\"", 14), "PRINT \"A1.5#\""},
+        ListingCase{"a line number's byte in a string lists the number", "\x91 \"\x0E\x64\x01\"",
+                    "PRINT \"356\""},
+        ListingCase{"a letter after a keyword is set apart", "\x91K\xE9\x13", "PRINT K+2"},
+        ListingCase{"a number after a keyword is set apart", std::string("\x89\x0E\x64\x00", 4),
+                    "GOTO 100"},
+        ListingCase{"a keyword after a name or number is set apart",
+                    "A\xEE"
+                    "B\x12\xEF\x13",
+                    "A AND B1 OR 2"},
+        ListingCase{"nothing is set apart from TAB(", "\x91\xCE\x12)", "PRINT TAB(1)"},
         ListingCase{"unclosed string runs to the line end", "\x91 \"abc\xD9", "PRINT \"abc\xD9"},
         ListingCase{"DATA kept up to a colon", "\x84 1,\"a:b\",\xE9 :\x91",
                     "DATA 1,\"a:b\",\xE9 :PRINT"},
-        ListingCase{"one leading space is the separator", "  \x81", " END"},
-        ListingCase{"a space then the hidden colon", " :\x8F\xD9x", "'x"},
+        ListingCase{"stored blanks follow the listing's own", "  \x81", "  END"},
+        ListingCase{"a space then the hidden colon", " :\x8F\xD9x", " 'x"},
         ListingCase{"control bytes kept", "A\x01\x7F", "A\x01\x7F"}));
 
 // Strings of every length up to three words of eight bytes, closed or
@@ -129,9 +143,18 @@ TEST(Detokenise, ListsLinesManyTimesLongerThanTheirBytes) {
     lines.push_back({number, std::string(100, '\xB9') + "\x1B:\xB9"});
     std::string text = std::to_string(number) + " RANDOMIZE";
     for (int i = 1; i < 100; ++i) text += " RANDOMIZE";
-    expected += text + "10:RANDOMIZE\r\n";
+    expected += text + " 10:RANDOMIZE\r\n";
   }
   EXPECT_EQ(detokenise(program(lines)), expected);
+}
+
+// The number, one blank and the text as stored: no blank before a tab, and
+// line 0 loses a blank at its start (its tokeniser keeps the one after 0).
+TEST(Detokenise, SetsTheTextApartFromTheNumberAsTheInterpreter) {
+  EXPECT_EQ(detokenise(program({{10, "\t\x81"}})), "10\tEND\r\n");
+  EXPECT_EQ(detokenise(program({{1020, "   \xBE"}})), "1020    SAVE\r\n");
+  EXPECT_EQ(detokenise(program({{0, " :\x8F\xD9x"}})), "0 'x\r\n");
+  EXPECT_EQ(detokenise(program({{0, "  \x81"}})), "0  END\r\n");
 }
 
 TEST(Detokenise, ListsLinesInFileOrderWithTheirNumbers) {

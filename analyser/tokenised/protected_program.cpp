@@ -21,7 +21,25 @@ uint8_t decipher(uint8_t byte, size_t index) {
   return static_cast<uint8_t>(mixed + count13);
 }
 
+// The saving direction of the same cipher.
+uint8_t encipher(uint8_t byte, size_t index) {
+  const auto count13 = static_cast<uint8_t>(13 - index % 13);
+  const auto count11 = static_cast<uint8_t>(11 - index % 11);
+  const auto mixed =
+      static_cast<uint8_t>(byte - count13) ^ kKey13[count13 - 1] ^ kKey11[count11 - 1];
+  return static_cast<uint8_t>(mixed + count11);
+}
+
 }  // namespace
+
+std::string protect(std::string_view tokenised) {
+  std::string out(tokenised.size(), '\0');
+  if (out.empty()) return out;
+  out[0] = static_cast<char>(0xFE);
+  for (size_t i = 1; i < tokenised.size(); ++i)
+    out[i] = static_cast<char>(encipher(static_cast<uint8_t>(tokenised[i]), i - 1));
+  return out;
+}
 
 std::string unprotect(std::string_view protectedBytes) {
   std::string plain(protectedBytes.size(), '\0');

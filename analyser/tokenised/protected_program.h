@@ -11,4 +11,8 @@ namespace korva {
 // it was saved from: FFh followed by the deciphered bytes.
 std::string unprotect(std::string_view protectedBytes);
 
+// Enciphers a tokenised program (first byte FFh) into the protected form:
+// FEh followed by the enciphered bytes after the FFh.
+std::string protect(std::string_view tokenised);
+
 }  // namespace korva

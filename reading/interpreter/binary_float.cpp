@@ -188,7 +188,10 @@ char* writeNumber(std::string_view bytes, Precision precision, char* out, bool& 
     return out;
   }
   if (static_cast<unsigned char>(bytes[bytes.size() - 2]) & 0x80) *out++ = '-';
-  if (d.exponent >= -2 && d.exponent < places) return fixedText(d, out);
+  // Written unscaled whenever that takes no more digits than the precision
+  // holds: .0000001 but 1E-08 for a single.
+  const bool fixed = d.exponent >= 0 ? d.exponent < places : d.count - d.exponent - 1 <= places;
+  if (fixed) return fixedText(d, out);
   exponentForm = true;
   return exponentText(d, precision == Precision::Single ? 'E' : 'D', out);
 }

@@ -16,7 +16,7 @@ constexpr size_t kFloatTextMax = 32;
 
 // The digits the interpreter prints for a stored number: rounded to 7
 // (single) or 16 (double) significant digits, trailing zeros dropped,
-// fixed-point from .01 up to the largest whole number of that many digits,
+// fixed-point whenever that takes no more digits than the precision holds,
 // else in the exponent form 1.5E+10 / 1.5D+10. No type mark.
 // bytes holds 4 (single) or 8 (double) bytes, least significant first.
 std::string binaryFloatText(std::string_view bytes, Precision precision);

@@ -36,11 +36,12 @@ INSTANTIATE_TEST_SUITE_P(
                   "1.234568E+07"},
         FloatCase{"ten to the tenth", std::string("\xF9\x02\x15\xA2", 4), S, "1E+10", "1E+10"},
         FloatCase{"smallest fixed", std::string("\x0A\xD7\x23\x7A", 4), S, ".01", ".01"},
-        FloatCase{"below .01", std::string("\x6F\x12\x03\x77", 4), S, "1E-03", "1E-03"},
+        FloatCase{"below .01", std::string("\x6F\x12\x03\x77", 4), S, ".001", ".001"},
         FloatCase{"inexact tenth", std::string("\xCD\xCC\x4C\x7D", 4), S, ".1", ".1"},
         FloatCase{"rounds up", std::string("\xAB\xAA\x2A\x80", 4), S, ".6666667", ".6666667"},
+        // Unscaled it would take eight digits, one more than a single holds.
         FloatCase{"seven digits after the leading zero", std::string("\x89\x88\x08\x7C", 4), S,
-                  ".03333334", ".03333334"},
+                  "3.333334E-02", "3.333334E-02"},
         FloatCase{"large exponent", std::string("\x99\x76\x16\xFF", 4), S, "1E+38", "1E+38"},
         FloatCase{"small exponent", std::string("\xDD\xC7\x59\x02", 4), S, "1E-38", "1E-38"},
         FloatCase{"sign bit", std::string("\x00\x00\xC0\x81", 4), S, "-1.5", "-1.5"},
@@ -49,8 +50,8 @@ INSTANTIATE_TEST_SUITE_P(
         FloatCase{"double fraction", std::string("\0\0\0\0\0\0\x40\x81", 8), D, "1.5", "1.5#"},
         FloatCase{"eight digits", std::string("\0\0\0\0\x4E\x61\x3C\x98", 8), D, "12345678",
                   "12345678#"},
-        FloatCase{"double exponent", std::string("\xD6\xED\xBD\xCE\xFE\xE6\x5B\x5F", 8), D, "1D-10",
-                  "1D-10"},
+        FloatCase{"double exponent", std::string("\xD6\xED\xBD\xCE\xFE\xE6\x5B\x5F", 8), D,
+                  ".0000000001", ".0000000001#"},
         FloatCase{"largest fixed double", std::string("\xFC\xFF\x03\xBF\xC9\x1B\x0E\xB6", 8), D,
                   "9999999999999999", "9999999999999999#"},
         FloatCase{"first double exponent form", std::string("\x00\x00\x04\xBF\xC9\x1B\x0E\xB6", 8),
@@ -73,6 +74,42 @@ INSTANTIATE_TEST_SUITE_P(
                   "1.267651E+30"},
         FloatCase{"two to the minus twentieth", std::string("\x00\x00\x00\x6D", 4), S,
                   "9.536743E-07", "9.536743E-07"}));
+
+// A number that unscaled takes no more digits than the precision holds is
+// written unscaled, however small: "1E-7 is output as .0000001 and 1E-8 is
+// output as 1E-08".
+TEST(BinaryFloatText, WritesUnscaledWhatFitsThePrecision) {
+  const struct {
+    const char* digits;
+    int exponent;
+    Precision precision;
+    const char* text;
+  } cases[] = {
+      {"1", -7, S, ".0000001"},
+      {"1", -8, S, "1E-08"},
+      {"1", -6, S, ".000001"},
+      {"1", -3, S, ".001"},
+      {"1234", -7, S, ".0001234"},
+      {"12345", -8, S, "1.2345E-04"},
+      {"1", -16, D, ".0000000000000001"},
+      {"1", -17, D, "1D-17"},
+      {"25", -5, D, ".00025"},
+  };
+  for (const auto& c : cases) {
+    const std::string bytes = binaryFloatBytes(c.digits, c.exponent, c.precision);
+    EXPECT_EQ(binaryFloatText(bytes, c.precision), c.text) << c.digits << "e" << c.exponent;
+  }
+}
+
+// The bytes of a number read from its digits: the nearest the format holds.
+TEST(BinaryFloatBytes, StoresTheNearestNumber) {
+  EXPECT_EQ(binaryFloatBytes("15", -1, S), std::string("\x00\x00\x40\x81", 4));
+  EXPECT_EQ(binaryFloatBytes("1", -1, S), std::string("\xCD\xCC\x4C\x7D", 4));
+  EXPECT_EQ(binaryFloatBytes("1", -1, D), std::string("\xCD\xCC\xCC\xCC\xCC\xCC\x4C\x7D", 8));
+  EXPECT_EQ(binaryFloatBytes("0", 0, S), std::string(4, '\0'));
+  EXPECT_EQ(binaryFloatBytes("1", -60, S), std::string(4, '\0'));
+  EXPECT_EQ(binaryFloatBytes("1", 40, S), "");
+}
 
 }  // namespace
 }  // namespace korva

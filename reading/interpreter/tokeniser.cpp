@@ -273,24 +273,22 @@ class Cruncher {
     }
     // Zeros after the point and before the first significant digit scale it.
     if (n.digits.empty()) n.scale = 0;
-    if (at < line_.size() && seenDigit) {
+    // An exponent follows the digits right away, with at least one digit
+    // of its own: "7 ELSE" is the number 7 and ELSE.
+    if (n.end < line_.size() && seenDigit) {
+      at = n.end;
       const char c = upper(line_[at]);
-      if (c == 'E' || c == 'D') {
-        size_t e = at + 1;
-        int sign = 1;
-        if (e < line_.size() && (line_[e] == '+' || line_[e] == '-'))
-          sign = line_[e++] == '-' ? -1 : 1;
+      size_t e = at + 1;
+      int sign = 1;
+      if (e < line_.size() && (line_[e] == '+' || line_[e] == '-'))
+        sign = line_[e++] == '-' ? -1 : 1;
+      if ((c == 'E' || c == 'D') && e < line_.size() && isDigit(line_[e])) {
         int exponent = 0;
-        size_t digitsEnd = e;
-        while (digitsEnd < line_.size() && isDigit(line_[digitsEnd])) {
-          if (exponent < 1000) exponent = exponent * 10 + (line_[digitsEnd] - '0');
-          ++digitsEnd;
-        }
-        if (digitsEnd > e || e == at + 1) {
-          n.exponentLetter = c;
-          n.scale += sign * exponent;
-          n.end = at = digitsEnd;
-        }
+        for (; e < line_.size() && isDigit(line_[e]); ++e)
+          if (exponent < 1000) exponent = exponent * 10 + (line_[e] - '0');
+        n.exponentLetter = c;
+        n.scale += sign * exponent;
+        n.end = e;
       } else if (c == '%' || c == '!' || c == '#') {
         n.sign = c;
         n.end = at + 1;
@@ -400,11 +398,11 @@ class Cruncher {
   bool inData_ = false;
 };
 
-// The line's own number: digits after leading blanks; the text starts
+// The line's own number: digits after leading blanks (tabs too); the text starts
 // after the last digit and one blank after it.
 size_t ownNumber(std::string_view line, LineReading& reading) {
   size_t at = 0;
-  while (at < line.size() && line[at] == ' ') ++at;
+  while (at < line.size() && isBlank(line[at])) ++at;
   if (at >= line.size() || !isDigit(line[at])) return 0;
   reading.numbered = true;
   reading.numberColumn = static_cast<std::uint32_t>(at + 1);
@@ -417,15 +415,19 @@ size_t ownNumber(std::string_view line, LineReading& reading) {
   }
   reading.number = number;
   reading.numberLength = static_cast<std::uint32_t>(end - at);
-  return end < line.size() && line[end] == ' ' ? end + 1 : end;
+  // One blank after the number goes, but not after the number 0.
+  return end < line.size() && line[end] == ' ' && number != 0 ? end + 1 : end;
 }
 
 }  // namespace
 
 LineReading readLine(std::string_view line) {
+  // A 00 byte ends the line for the tokeniser, as it ends a stored one.
+  line = line.substr(0, line.find('\0'));
   LineReading reading;
   const size_t start = ownNumber(line, reading);
   reading.stored.reserve(line.size() + 8);
+  reading.pieces.reserve(line.size() / 3 + 8);  // about one piece for every three bytes
   Cruncher(line, start, reading).run();
   return reading;
 }

@@ -2,6 +2,7 @@
 // stores and the same tokens as typed pieces with their places in the line.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -42,7 +43,32 @@ struct LineReading {
   std::vector<Piece> pieces;  // in text order; blanks are not pieces
 };
 
-// One line as read from the file, without its line end.
+// The longest line, in characters without its line end, that the
+// interpreter's LOAD reads ("Line buffer overflow" past it).
+constexpr std::size_t kMostLineCharacters = 255;
+
+// One line as read from the file, without its line end, as the
+// interpreter's tokeniser reads it:
+// - a word (letters, digits and dots) is a keyword only when the whole word
+//   is one, in any case: ENDPTR, RUNSW%, FORI and GOTO100 are names, goto 100
+//   is GOTO; FN and USR take the name after them (FNA is FN and A); GO TO and
+//   GO SUB may have any blanks between their parts; names are stored in
+//   capitals, a type sign after them as itself;
+// - ? is PRINT; ' is stored as :REM' and ELSE as :ELSE, the colons hidden by
+//   LIST; WHILE is stored with a hidden + after it; REM, ' and DATA keep
+//   their text as typed (DATA to a colon outside quotes);
+// - after GOTO, GOSUB, THEN, ELSE, RESTORE, RESUME, RETURN, RUN, ERL, LIST,
+//   LLIST, DELETE, EDIT, AUTO and RENUM, and on through operators, commas,
+//   semicolons and blanks, a number is a line number (blanks inside it
+//   skipped; a digit that would pass 65529 starts another: 70000 is 7000 and
+//   0); elsewhere a number is a constant in the smallest of the
+//   interpreter's forms (0-9, a byte, 16 bits, single, double, &H, &O);
+//   digits after a name and a blank stay text;
+// - one blank after the line's own number is not stored, except after 0;
+//   a character of the upper half outside strings, remarks and DATA is
+//   dropped, and control characters but the tab and the line feed are
+//   stored as blanks.
+// Takes time linear in the line's length.
 LineReading readLine(std::string_view line);
 
 }  // namespace korva

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <random>
 
 namespace korva {
 namespace {
@@ -45,6 +46,10 @@ const StoredCase kStored[] = {
     {"10 ON X GOSUB 100;200", "95 20 58 20 8D 20 0E 64 00 3B 0E C8 00"},
     {"10 ON X GOSUB 100,\n 200", "95 20 58 20 8D 20 0E 64 00 2C 0A 20 0E C8 00"},
     {"10 IF A THEN 100 ELSE 200", "8B 20 41 20 CD 20 0E 64 00 20 3A A1 20 0E C8 00"},
+    {"10 IF A THEN 100ELSE 200", "8B 20 41 20 CD 20 0E 64 00 3A A1 20 0E C8 00"},
+    {"5GOTO 100", "89 20 0E 64 00"},
+    {"10 ON KEY(1) GOSUB 0", "95 20 C9 28 12 29 20 8D 20 0E 00 00"},
+    {"10 RENUM 100,100,10", "AB 20 0E 64 00 2C 0E 64 00 2C 0E 0A 00"},
     {"10 X=FNA(1)", "58 E7 D1 41 28 12 29"},
     {"10 REM goto 100", "8F 20 67 6F 74 6F 20 31 30 30"},
     {"10 ' note", "3A 8F D9 20 6E 6F 74 65"},
@@ -60,6 +65,8 @@ const StoredCase kStored[] = {
     {"10 A$=INPUT$(1)", "41 24 E7 85 24 28 12 29"},
     {"10 RETURN 100", "8E 20 0E 64 00"},
     {"10 X=A 1", "58 E7 41 20 31"},
+    // The blank after the number 0 is kept (LIST drops it again).
+    {"0 ' x", "20 3A 8F D9 20 78"},
 };
 
 TEST(Tokeniser, StoresEachLineAsTheInterpreter) {
@@ -77,6 +84,10 @@ TEST(Tokeniser, ReadsTheLinesOwnNumberAndPlace) {
   EXPECT_EQ(r.numberColumn, 3u);
   EXPECT_EQ(r.numberLength, 5u);
   EXPECT_EQ(hex(r.stored), "81");
+  const LineReading tabbed = readLine("\t20\tEND");
+  EXPECT_EQ(tabbed.number, 20);
+  EXPECT_EQ(tabbed.numberColumn, 2u);
+  EXPECT_EQ(hex(tabbed.stored), "09 81");
   const LineReading direct = readLine("PRINT 1");
   EXPECT_FALSE(direct.numbered);
   EXPECT_EQ(hex(direct.stored), "91 20 12");
@@ -103,6 +114,41 @@ TEST(Tokeniser, GivesEachPieceItsKindAndPlace) {
   EXPECT_EQ(r.pieces[1].sign, '%');
   EXPECT_EQ(r.pieces[6].value, 200u);
   EXPECT_EQ(r.pieces[8].token, 0xD9);
+}
+
+// The bytes after a constant's lead byte in a stored line.
+size_t constantTail(unsigned char lead) {
+  if (lead == 0x0F) return 1;
+  if (lead == 0x1D) return 4;
+  if (lead == 0x1F) return 8;
+  return (lead >= 0x0B && lead <= 0x0E) || lead == 0x1C ? 2 : 0;
+}
+
+// Lines of characters that matter to the tokeniser, in any order: the
+// pieces lie in order inside the line, and the stored bytes, read as the
+// interpreter links its lines (passing over the bytes of constants), hold
+// no 00 that would end the line early.
+TEST(Tokeniser, ReadsAnyLineIntoOrderedPieces) {
+  const std::string alphabet = "10 GOTO9ELSE\"':?.&H%$!#E+-,;()\t\n\x01\xB3RWHILEDATAFN";
+  std::mt19937 random(19);
+  for (int round = 0; round < 3000; ++round) {
+    std::string line;
+    const size_t length = random() % 40;
+    for (size_t i = 0; i < length; ++i) line += alphabet[random() % alphabet.size()];
+    if (round % 7 == 0) line += std::string(1, '\0') + "PRINT";
+    const LineReading r = readLine(line);
+    size_t at = 0;
+    while (at < r.stored.size() && r.stored[at] != '\0')
+      at += 1 + constantTail(static_cast<unsigned char>(r.stored[at]));
+    EXPECT_EQ(at, r.stored.size()) << line;
+    std::uint32_t after = 0;
+    for (const Piece& piece : r.pieces) {
+      EXPECT_GT(piece.column, after) << line;
+      EXPECT_GT(piece.length, 0u) << line;
+      after = piece.column + piece.length - 1;
+    }
+    EXPECT_LE(after, line.size()) << line;
+  }
 }
 
 }  // namespace
