@@ -147,6 +147,8 @@ td.unread { color: var(--unread); }
   :root { --bar: 5.2rem; }
   #bar { flex-wrap: wrap; align-content: center; row-gap: 0.35rem; padding: 0.3rem 0.5rem; }
   #bar summary { max-width: 9.5rem; }
+  #bar .menu { position: static; }
+  #bar .menu .panel { left: 0.5rem; right: 0.5rem; width: auto; }
   #find { flex: 1 1 60%; order: 5; }
   #goto { flex: 1 1 25%; order: 6; }
   #up { margin-left: auto; }

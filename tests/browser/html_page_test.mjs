@@ -101,6 +101,22 @@ async function checkWidth(page, name, label) {
   if (found.wide.length) fail(`${name} ${label}: ${found.wide.length} elements wider than the window, e.g. ${found.wide.slice(0, 3)}`);
 }
 
+// Each menu of the bar, opened, stands inside the window.
+async function checkMenus(page, name, label) {
+  const outside = await page.evaluate(() => {
+    const width = document.documentElement.clientWidth;
+    const out = [];
+    for (const menu of document.querySelectorAll('#bar details')) {
+      menu.open = true;
+      const box = menu.querySelector('.panel').getBoundingClientRect();
+      if (box.left < 0 || box.right > width + 1) out.push(`${menu.id} ${Math.round(box.left)}..${Math.round(box.right)}`);
+      menu.open = false;
+    }
+    return out;
+  });
+  if (outside.length) fail(`${name} ${label}: menus outside the window: ${outside}`);
+}
+
 // Whether the element with `id` is the :target and lies in the window
 // below the bar.
 async function landedOn(page, id) {
@@ -382,6 +398,7 @@ async function main() {
         const label = `${size.width}x${size.height}`;
         const { page, problems } = await openPage(browser, file, size);
         await checkWidth(page, name, label);
+        await checkMenus(page, name, label);
         if (size === SIZES[0]) {
           await checkLinks(page, name);
           await checkDark(page, name);
