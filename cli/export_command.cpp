@@ -121,7 +121,8 @@ std::string combined(const ExportRequest& request, const std::vector<ProgramMode
 
 std::string single(const ExportRequest& request, const ProgramModel& m) {
   if (request.format == "html")
-    return htmlPage(m, pagePicture(m), {defaultFindings(m), {request.unnumbered}});
+    return htmlPage(m, pagePicture(m),
+                    {defaultFindings(m), analysisDiagnostics(m), {request.unnumbered}});
   return renderSvg(dotGraph(m, graphOptions(request, true)));
 }
 

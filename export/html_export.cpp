@@ -173,7 +173,7 @@ void appendGraph(std::string& out, const HtmlGraph& graph) {
 
 std::string htmlPage(const ProgramModel& model, const HtmlGraph& graph,
                      const HtmlPageInput& input) {
-  PageFacts facts = pageFacts(model, input.findings);
+  PageFacts facts = pageFacts(model, input.findings, input.diagnostics);
   std::string out;
   out.reserve(model.lines.size() * 400 + 32768);
   appendHead(out, model);
@@ -196,7 +196,7 @@ std::string htmlPage(const ProgramModel& model, const HtmlGraph& graph,
 }
 
 std::string htmlPage(const ProgramModel& model, const HtmlGraph& graph) {
-  return htmlPage(model, graph, {defaultFindings(model), {}});
+  return htmlPage(model, graph, {defaultFindings(model), analysisDiagnostics(model), {}});
 }
 
 }  // namespace korva

@@ -21,13 +21,15 @@ struct HtmlGraph {
 };
 
 struct HtmlPageInput {
-  std::vector<PageFinding> findings;  // what the checks found
-  PageReading reading;                // how the program was read
+  std::vector<PageFinding> findings;        // what the checks found
+  std::vector<PageDiagnostic> diagnostics;  // what the 1986 analysis said
+  PageReading reading;                      // how the program was read
 };
 
 std::string htmlPage(const ProgramModel& model, const HtmlGraph& graph, const HtmlPageInput& input);
 
-// The page with the findings of the default checks, read as by default.
+// The page with the findings of the default checks and the model's
+// diagnostics, read as by default.
 std::string htmlPage(const ProgramModel& model, const HtmlGraph& graph);
 
 }  // namespace korva

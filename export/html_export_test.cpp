@@ -87,6 +87,7 @@ TEST(HtmlExport, TablesLinkBackToTheLinesWithTheirNumbersApart) {
 TEST(HtmlExport, DiagnosticsAndFindingsAreApartAndMarkedOnTheirLines) {
   HtmlPageInput input;
   input.findings.push_back({1, 20, "undefined-line", "error", "line 9000 is not defined"});
+  input.diagnostics = analysisDiagnostics(sample());
   std::string page = htmlPage(sample(), {}, input);
   EXPECT_TRUE(has(page,
                   "<li class=\"dia\"><a href=\"#L20\">line 2</a> (syntax-error): SYNTAX ERROR IN "

@@ -165,12 +165,19 @@ void placeMessages(PageFacts& f) {
   for (size_t i = 0; i < f.findings.size(); ++i) {
     if (PageLine* l = onLine(f.findings[i].fileLine)) l->findings.push_back(i);
   }
-  for (size_t i = 0; i < f.model->diagnostics.size(); ++i) {
-    if (PageLine* l = onLine(f.model->diagnostics[i].fileLine)) l->diagnostics.push_back(i);
+  for (size_t i = 0; i < f.diagnostics.size(); ++i) {
+    if (PageLine* l = onLine(f.diagnostics[i].fileLine)) l->diagnostics.push_back(i);
   }
 }
 
 }  // namespace
+
+std::vector<PageDiagnostic> analysisDiagnostics(const ProgramModel& model) {
+  std::vector<PageDiagnostic> out;
+  for (const ModelDiagnostic& d : model.diagnostics)
+    out.push_back({d.fileLine, std::string(diagnosticKindName(d.kind)), d.text});
+  return out;
+}
 
 std::vector<PageFinding> defaultFindings(const ProgramModel& model) {
   std::vector<PageFinding> out;
@@ -201,10 +208,12 @@ std::string PageFacts::lineAnchor(long fileLine) const {
   return lines[static_cast<size_t>(fileLine - 1)].anchor;
 }
 
-PageFacts pageFacts(const ProgramModel& model, std::vector<PageFinding> findings) {
+PageFacts pageFacts(const ProgramModel& model, std::vector<PageFinding> findings,
+                    std::vector<PageDiagnostic> diagnostics) {
   PageFacts f;
   f.model = &model;
   f.findings = std::move(findings);
+  f.diagnostics = std::move(diagnostics);
   f.linesRead = static_cast<long>(model.lines.size());
   if (model.stop && model.stop->fileLine >= 1) f.linesRead = model.stop->fileLine - 1;
   anchorLines(f);

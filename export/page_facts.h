@@ -27,6 +27,17 @@ struct PageFinding {
   std::string text;
 };
 
+// A diagnostic of the 1986 analysis (the processing that writes the
+// cross-reference file), as its report prints it.
+struct PageDiagnostic {
+  long fileLine = 0;
+  std::string kind;  // "syntax-error", "command-caution", ...
+  std::string text;  // PC text
+};
+
+// The diagnostics the analysis gave while it built the model.
+std::vector<PageDiagnostic> analysisDiagnostics(const ProgramModel& model);
+
 // The findings of the checks `korvatex check` runs by default. None for a
 // stopped program: what came before the stop is not the whole program, so
 // check runs no check on it either.
@@ -64,7 +75,7 @@ struct PageLine {
   size_t target = kNoIndex;         // in PageFacts::targets when the line's statement is one
   std::vector<RemarkRun> remarks;   // where its remarks stand
   std::vector<size_t> findings;     // in PageFacts::findings
-  std::vector<size_t> diagnostics;  // in the model's diagnostics
+  std::vector<size_t> diagnostics;  // in PageFacts::diagnostics
 };
 
 struct PageFacts {
@@ -77,12 +88,14 @@ struct PageFacts {
   std::vector<size_t> reservedWords, variables, ioItems;  // indexes in the model's names
   std::vector<long> nameDefinition;                       // by name: the file line that defines it
   std::vector<PageFinding> findings;                      // by line and column
+  std::vector<PageDiagnostic> diagnostics;                // in file order
   long linesRead = 0;  // the lines before the stop; all lines without one
 
   const PageTarget* targetOf(const ModelReference& r) const;
   std::string lineAnchor(long fileLine) const;  // "listing" outside the lines
 };
 
-PageFacts pageFacts(const ProgramModel& model, std::vector<PageFinding> findings);
+PageFacts pageFacts(const ProgramModel& model, std::vector<PageFinding> findings,
+                    std::vector<PageDiagnostic> diagnostics);
 
 }  // namespace korva

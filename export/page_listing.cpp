@@ -207,7 +207,7 @@ void appendMessages(std::string& out, const PageFacts& facts, const PageLine& li
     out += ']';
   }
   for (size_t i : line.diagnostics) {
-    const ModelDiagnostic& d = facts.model->diagnostics[i];
+    const PageDiagnostic& d = facts.diagnostics[i];
     separate();
     out += "analysis: ";
     appendHtmlText(out, d.text);

@@ -197,13 +197,13 @@ void appendDiagnostics(std::string& out, const PageFacts& facts) {
       "<section id=\"diagnostics\"><h2>Diagnostics of the analysis</h2>\n"
       "<p class=\"what\">What the analysis that makes the cross-reference says as it reads the "
       "program, as its report prints it.</p>\n";
-  if (model.diagnostics.empty() && !model.stop) out += "<p>None.</p>\n";
+  if (facts.diagnostics.empty() && !model.stop) out += "<p>None.</p>\n";
   out += "<ul class=\"msgs\">\n";
-  for (const ModelDiagnostic& d : model.diagnostics) {
+  for (const PageDiagnostic& d : facts.diagnostics) {
     out += "<li class=\"dia\">";
     appendLineLink(out, facts, d.fileLine);
     out += " (";
-    out += diagnosticKindName(d.kind);
+    out += d.kind;
     out += "): ";
     appendHtmlText(out, d.text);
     out += "</li>\n";
