@@ -9,7 +9,6 @@
 #include <string>
 
 #include "analyser/analysis/process_program.h"
-#include "analyser/model/program_model.h"
 #include "bench/generated_program.h"
 #include "common/testing/memory_disk.h"
 #include "export/dot_export.h"
@@ -18,6 +17,7 @@
 #include "export/json_export.h"
 #include "export/svg_render.h"
 #include "export/tags_export.h"
+#include "model/load_program.h"
 
 namespace {
 
@@ -62,10 +62,10 @@ int main() {
       },
       bytes);
   korva::ProgramModel model;
+  const std::string text = programText();
   double build = bestSeconds(
       [&] {
-        auto reader = disk.openText("PROG.BAS");
-        model = korva::buildProgramModel(*reader, options, "PROG.BAS");
+        model = korva::loadProgramBytes(text, "PROG.BAS");
         return model.lines.size();
       },
       bytes);

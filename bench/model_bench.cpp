@@ -1,7 +1,12 @@
-// Building the model of the 15,000-line generated program, as the exports,
-// the checks and the renumbering start from it, beside the processing of
-// the same program into its cross-reference file in memory. The model's
-// time is the share every command built on it spends before its own work.
+// The interpreter's reading of a program beside the 1986 processing of the
+// same program into its cross-reference file in memory: tokenising every
+// line, building the whole model (statements, flow, names), and `check`
+// (the model and every check, output discarded) on the 15,000-line
+// generated program; the model of a 3,000-line program, which a language
+// server rebuilds on every edit; and two lines of 256 KB, where every cost
+// must stay linear in the line's length.
+// Goals: tokenising and the model <= process; check <= 1.5 x process;
+// 3,000 lines < 5 ms.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -10,23 +15,43 @@
 
 #include "analyser/analysis/process_program.h"
 #include "analyser/model/memory_record_file.h"
-#include "analyser/model/program_model.h"
 #include "bench/generated_program.h"
+#include "checks/check_registry.h"
 #include "common/devices/text_lines.h"
+#include "model/load_program.h"
+#include "reading/interpreter/tokeniser.h"
 
 namespace {
 
 constexpr int kLines = 15000;
 constexpr int kRounds = 7;
 
-std::unique_ptr<korva::TextReader> readerOf(const std::string& bytes) {
-  return korva::makeLineReader(std::make_unique<korva::StringByteSource>(bytes));
-}
-
 double secondsOf(auto work) {
   auto start = std::chrono::steady_clock::now();
   work();
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+double best(auto work) {
+  double seconds = 1e9;
+  for (int i = 0; i < kRounds; ++i) seconds = std::min(seconds, secondsOf(work));
+  return seconds;
+}
+
+size_t checkFindings(const korva::ProgramModel& model) {
+  std::vector<const korva::CheckInfo*> every;
+  for (const auto& c : korva::allChecks()) every.push_back(&c);
+  return korva::runChecks(model, every).size();
+}
+
+void longLine(const char* what, const std::string& line) {
+  const std::string bytes = "10 END\r\n" + line + "\r\n20 END\r\n";
+  size_t findings = 0;
+  const double model = best([&] { korva::loadProgramBytes(bytes, "LONG.BAS"); });
+  const auto loaded = korva::loadProgramBytes(bytes, "LONG.BAS");
+  const double check = best([&] { findings = checkFindings(korva::loadProgramBytes(bytes, "L")); });
+  std::printf("%-34s %7zu bytes: model %.4f s, check %.4f s (%zu findings, %zu references)\n", what,
+              line.size(), model, check, findings, loaded.references.size());
 }
 
 }  // namespace
@@ -37,24 +62,45 @@ int main() {
   options.date = "03-07-1986";
   options.time = "10:11:12";
   options.sourceName = "PROG.BAS";
-  size_t names = 0;
+  const auto lines = korva::splitLines(bytes);
+  size_t pieces = 0, names = 0, findings = 0;
   auto process = [&] {
-    auto reader = readerOf(bytes);
+    auto reader = korva::makeLineReader(std::make_unique<korva::StringByteSource>(bytes));
     korva::MemoryRecordFile xref;
     korva::ProcessingObserver quiet;
     korva::processProgram(*reader, xref, options, quiet);
   };
-  auto model = [&] {
-    auto reader = readerOf(bytes);
-    names = korva::buildProgramModel(*reader, options, "PROG.BAS").names.size();
+  auto tokenise = [&] {
+    pieces = 0;
+    for (const auto& line : lines) pieces += korva::readLine(line).pieces.size();
   };
-  // Alternating rounds, so that a change of the machine's load meets both.
-  double bestProcess = 1e9, bestModel = 1e9;
+  auto model = [&] { names = korva::loadProgramBytes(bytes, "PROG.BAS").names.size(); };
+  auto check = [&] { findings = checkFindings(korva::loadProgramBytes(bytes, "PROG.BAS")); };
+  // Alternating rounds, so that a change of the machine's load meets all.
+  double bestProcess = 1e9, bestTokenise = 1e9, bestModel = 1e9, bestCheck = 1e9;
   for (int i = 0; i < kRounds; ++i) {
     bestProcess = std::min(bestProcess, secondsOf(process));
+    bestTokenise = std::min(bestTokenise, secondsOf(tokenise));
     bestModel = std::min(bestModel, secondsOf(model));
+    bestCheck = std::min(bestCheck, secondsOf(check));
   }
-  std::printf("model of %d lines (%zu names): %.4f s; process: %.4f s; ratio %.2f\n", kLines, names,
-              bestModel, bestProcess, bestModel / bestProcess);
+  std::printf("%d lines: process %.4f s (peer)\n", kLines, bestProcess);
+  std::printf("  tokenise        %.4f s  %5.2f x process (goal <= 1; %zu pieces)\n", bestTokenise,
+              bestTokenise / bestProcess, pieces);
+  std::printf("  model           %.4f s  %5.2f x process (goal <= 1; %zu names)\n", bestModel,
+              bestModel / bestProcess, names);
+  std::printf("  check           %.4f s  %5.2f x process (goal <= 1.5; %zu findings)\n", bestCheck,
+              bestCheck / bestProcess, findings);
+
+  const std::string small = korva::bench::generatedProgramFile(3000);
+  const double smallModel = best([&] { korva::loadProgramBytes(small, "PROG.BAS"); });
+  std::printf("model of 3000 lines: %.2f ms (goal < 5 ms)\n", smallModel * 1e3);
+
+  std::string elses = "30 IF A THEN 20";
+  while (elses.size() < 256 * 1024 - 8) elses += " ELSE 20";
+  longLine("IF A THEN 20 and ELSE 20 x 32,000", elses);
+  std::string uses = "30 PRINT A(1)";
+  while (uses.size() < 256 * 1024 - 8) uses += "+A(1)";
+  longLine("A(1) used 50,000 times", uses);
   return 0;
 }

@@ -10,8 +10,8 @@
 #include "analyser/analysis/process_program.h"
 #include "analyser/model/memory_record_file.h"
 #include "bench/generated_program.h"
-#include "checks/read_program.h"
 #include "common/devices/text_lines.h"
+#include "model/load_program.h"
 #include "renum/renumber.h"
 
 namespace {
@@ -51,12 +51,8 @@ int main() {
     korva::ProcessingObserver quiet;
     korva::processProgram(*reader, xref, options, quiet);
   });
-  double read = bestSeconds([&] {
-    auto reader = readerOf(bytes);
-    korva::readProgramModel(*reader, "PROG.BAS");
-  });
-  auto reader = readerOf(bytes);
-  auto model = korva::readProgramModel(*reader, "PROG.BAS");
+  double read = bestSeconds([&] { korva::loadProgramBytes(bytes, "PROG.BAS"); });
+  auto model = korva::loadProgramBytes(bytes, "PROG.BAS");
   double rewrite = bestSeconds([&] {
     // Steps of 10 would pass 65529; 2, 6, 10, ... fit.
     auto out = korva::renumber(bytes, model, {2, {}, 4});

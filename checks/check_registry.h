@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "analyser/model/program_model.h"
 #include "checks/finding.h"
+#include "model/program_model.h"
 
 namespace korva {
 

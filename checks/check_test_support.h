@@ -1,22 +1,18 @@
 #pragma once
-// Programs for the check tests: a few lines of BASIC each, read by the
-// engine into the model the checks read.
-#include <memory>
+// Programs for the check tests: a few lines of BASIC each, read into the
+// model the checks read.
 #include <string>
 #include <vector>
 
-#include "analyser/model/program_model.h"
 #include "checks/finding.h"
-#include "checks/read_program.h"
-#include "common/devices/text_lines.h"
+#include "model/load_program.h"
 
 namespace korva::testing {
 
 inline ProgramModel modelOf(const std::vector<std::string>& lines) {
   std::string bytes;
   for (const auto& line : lines) bytes += line + "\r\n";
-  auto reader = makeLineReader(std::make_unique<StringByteSource>(bytes));
-  return readProgramModel(*reader, "PROG.BAS");
+  return loadProgramBytes(bytes, "PROG.BAS");
 }
 
 struct CheckCase {

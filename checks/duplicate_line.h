@@ -1,8 +1,8 @@
 #pragma once
 #include <vector>
 
-#include "analyser/model/program_model.h"
 #include "checks/finding.h"
+#include "model/program_model.h"
 
 namespace korva {
 

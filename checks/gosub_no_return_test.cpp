@@ -22,6 +22,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::ValuesIn(std::vector<CheckCase>{
         {"SubroutineEnds", {"10 GOSUB 100", "20 END", "100 PRINT", "110 END"}, {"1:10"}},
         {"SubroutineReturns", {"10 GOSUB 100", "20 END", "100 PRINT", "110 RETURN"}, {}},
+        {"EndptrIsAVariable",
+         {"10 GOSUB 10730", "20 END", "10730 PRINT", "10820 ENDPTR = 5", "11120 RETURN"},
+         {}},
+        {"ReturnxIsAVariable", {"10 GOSUB 100", "20 END", "100 RETURNX=1", "110 END"}, {"1:10"}},
         {"ReturnInsideIf", {"10 GOSUB 100", "20 END", "100 IF A THEN RETURN", "110 GOTO 100"}, {}},
         {"ReturnAfterGoto",
          {"10 GOSUB 100", "20 END", "100 GOTO 200", "110 RETURN", "200 RETURN"},

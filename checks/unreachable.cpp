@@ -1,60 +1,56 @@
 #include "checks/unreachable.h"
 
-#include "checks/program_flow.h"
-
 namespace korva {
 
 namespace {
 
-std::vector<bool> reachedLines(const ProgramFlow& flow) {
-  std::vector<bool> reached(flow.lines.size(), false);
-  std::vector<size_t> work = {0};
-  reached[0] = true;
-  auto reach = [&](size_t i) {
-    if (!reached[i]) {
-      reached[i] = true;
-      work.push_back(i);
-    }
-  };
-  while (!work.empty()) {
-    size_t i = work.back();
-    work.pop_back();
-    const auto& line = flow.lines[i];
-    for (size_t t : line.jumps) reach(t);
-    for (size_t t : line.entries) reach(t);
-    if (line.fallsThrough && i + 1 < flow.lines.size()) reach(i + 1);
+// Whether a line holds something that runs: not only remarks, DATA or
+// empty statements.
+bool holdsCode(const ModelCodeLine& line) {
+  static const std::uint16_t rem = tokenOf("REM"), remark = tokenOf("'"), data = tokenOf("DATA");
+  for (const auto& s : line.code.statements) {
+    if (s.keyword == rem || s.keyword == remark || s.keyword == data) continue;
+    if (s.keyword != 0 || s.pieceCount > 0) return true;
   }
-  return reached;
+  return false;
 }
 
-Finding deadRun(const ProgramModel& model, const FlowLine& first, const FlowLine& last) {
-  const auto& place = model.statements[first.statement].place;
-  std::string text = last.number == first.number ? "line " + std::to_string(first.number) + " is"
-                                                 : "lines " + std::to_string(first.number) + "-" +
-                                                       std::to_string(last.number) + " are";
-  return {place.fileLine, place.column,
-          text + " never run: no jump reaches " + std::to_string(first.number) +
+Finding deadRun(const ProgramModel& model, std::uint32_t first, std::uint32_t last) {
+  const ModelCodeLine& a = model.code[first];
+  const ModelCodeLine& b = model.code[last];
+  const ModelStatement& s = model.statements[first];
+  std::string text = a.number == b.number ? "line " + std::to_string(a.number) + " is"
+                                          : "lines " + std::to_string(a.number) + "-" +
+                                                std::to_string(b.number) + " are";
+  return {s.place.fileLine, s.place.column,
+          text + " never run: no jump reaches " + std::to_string(a.number) +
               " and the line before does not run on into it"};
 }
 
 }  // namespace
 
 std::vector<Finding> checkUnreachable(const ProgramModel& model) {
-  ProgramFlow flow = buildFlow(model);
+  const ProgramFlow& flow = model.flow;
   std::vector<Finding> out;
-  if (flow.lines.empty()) return out;
-  std::vector<bool> reached = reachedLines(flow);
-  for (size_t i = 0; i < flow.lines.size();) {
-    if (reached[i]) {
+  const std::vector<bool> reached = reachedStatements(flow);
+  auto lineReached = [&](std::uint32_t line) {
+    for (std::uint32_t s = flow.lineStart[line]; s < flow.lineStart[line + 1]; ++s) {
+      if (reached[s]) return true;
+    }
+    return false;
+  };
+  const auto& order = flow.runOrder;
+  for (size_t i = 0; i < order.size();) {
+    if (lineReached(order[i])) {
       ++i;
       continue;
     }
     size_t end = i;
     bool code = false;
-    for (; end < flow.lines.size() && !reached[end]; ++end) {
-      if (!flow.lines[end].codeless) code = true;
+    for (; end < order.size() && !lineReached(order[end]); ++end) {
+      code = code || holdsCode(model.code[order[end]]);
     }
-    if (code) out.push_back(deadRun(model, flow.lines[i], flow.lines[end - 1]));
+    if (code) out.push_back(deadRun(model, order[i], order[end - 1]));
     i = end;
   }
   return out;

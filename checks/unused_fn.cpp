@@ -1,69 +1,26 @@
 #include "checks/unused_fn.h"
 
-#include <cctype>
-#include <map>
+#include <algorithm>
 #include <set>
 #include <string>
 
-#include "checks/code_text.h"
-
 namespace korva {
 
-namespace {
-
-bool isNameChar(char c) {
-  return std::isalnum(static_cast<unsigned char>(c)) || c == '.';
-}
-
-struct FnUse {
-  std::string name;
-  bool definition;  // DEF FN
-};
-
-// Every FN in an upper-cased statement with the name after it. Any FN
-// outside a string counts as a call, even inside a longer word, so that a
-// function is only reported when surely nothing calls it.
-std::vector<FnUse> fnUses(const std::string& statement) {
-  std::vector<FnUse> uses;
-  bool inString = false;
-  for (size_t i = 0; i + 1 < statement.size(); ++i) {
-    if (statement[i] == '"') inString = !inString;
-    if (inString || statement.compare(i, 2, "FN") != 0) continue;
-    size_t j = i + 2;
-    while (j < statement.size() && statement[j] == ' ') ++j;
-    size_t start = j;
-    while (j < statement.size() && isNameChar(statement[j])) ++j;
-    if (j == start) continue;
-    size_t k = i;
-    while (k > 0 && statement[k - 1] == ' ') --k;
-    bool definition = k >= 3 && statement.compare(k - 3, 3, "DEF") == 0;
-    uses.push_back({statement.substr(start, j - start), definition});
-    i = j - 1;
-  }
-  return uses;
-}
-
-}  // namespace
-
 std::vector<Finding> checkUnusedFn(const ProgramModel& model) {
-  std::map<std::string, const ModelStatement*> defined;
-  std::set<std::string> called;
-  for (const auto& s : model.statements) {
-    for (const auto& statement : codeStatements(textAfterNumber(model, s))) {
-      for (const auto& use : fnUses(statement)) {
-        if (use.definition) {
-          defined.emplace(use.name, &s);
-        } else {
-          called.insert(use.name);
-        }
-      }
-    }
-  }
   std::vector<Finding> out;
-  for (const auto& [name, s] : defined) {
-    if (called.count(name)) continue;
-    out.push_back({s->place.fileLine, s->place.column,
-                   "function FN" + name + " is defined but never called"});
+  std::set<std::string> told;  // a function defined again is told once, at its first DEF
+  for (const auto& f : model.functions) {
+    if (!told.insert(f.name).second) continue;
+    auto name = std::find_if(model.names.begin(), model.names.end(), [&](const ModelName& n) {
+      return n.category == NameCategory::Variable && n.text == f.name;
+    });
+    const bool called =
+        name != model.names.end() && std::any_of(name->uses.begin(), name->uses.end(),
+                                                 [](const NameUse& u) { return !u.declared; });
+    if (called) continue;
+    // Told at the number of the line that defines it.
+    const SourcePlace& at = model.statements[lineOfStatement(model.flow, f.statement)].place;
+    out.push_back({at.fileLine, at.column, "function " + f.name + " is defined but never called"});
   }
   return out;
 }

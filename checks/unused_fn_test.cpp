@@ -30,6 +30,7 @@ INSTANTIATE_TEST_SUITE_P(
         {"NameInStringIsNoCall", {"10 DEF FNA(X)=X", "20 PRINT \"FNA(1)\""}, {"1:1"}},
         {"DefinedInRemark", {"10 REM DEF FNA(X)=X"}, {}},
         {"LowerCase", {"10 def fnq(x)=x", "20 print fnq(1)"}, {}},
+        {"DefinedTwiceToldOnce", {"10 DEF FNA(X)=X", "20 DEF FNA(X)=2*X"}, {"1:1"}},
     }),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -40,9 +40,12 @@ INSTANTIATE_TEST_SUITE_P(
         {"UsedInTwoStatements", {"10 X=1", "20 PRINT X"}, {}},
         {"NamesInDataAreData", {"10 DATA TAPE RECORDER,26", "20 READ A$,B", "30 PRINT A$;B"}, {}},
         {"FunctionParameter", {"10 DEF FNA(Q)=Q*2", "20 PRINT FNA(1)"}, {}},
-        {"ReservedWordInFront",
+        // TOQ1 is a name: a keyword is a whole word only.
+        {"NameBeginningWithAKeyword",
          {"10 FOR I=1TOQ1+1:NEXT I", "20 Q1=5"},
-         {"1:8 variable I appears only in statement 10"}},
+         {"1:8 variable I appears only in statement 10",
+          "1:11 variable TOQ1 appears only in statement 10",
+          "2:4 variable Q1 appears only in statement 20"}},
     }),
     [](const auto& info) { return std::string(info.param.name); });
 

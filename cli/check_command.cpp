@@ -1,9 +1,9 @@
 #include "cli/check_command.h"
 
 #include "checks/check_registry.h"
-#include "checks/read_program.h"
-#include "cli/program_input.h"
-#include "common/devices/basic_error.h"
+#include "cli/common_options.h"
+#include "cli/stderr_observer.h"
+#include "model/load_program.h"
 
 namespace korva {
 
@@ -11,21 +11,16 @@ namespace {
 
 // The checks' findings on one program; false when an error was found or
 // the program could not be checked.
-bool checkOne(const std::string& input, const std::vector<const CheckInfo*>& checks,
-              CommandContext& ctx) {
+bool checkOne(const std::string& input, const CheckRequest& request,
+              const std::vector<const CheckInfo*>& checks, CommandContext& ctx) {
   ProgramModel model;
-  std::string name = input;
   try {
-    ProgramInput in = openProgram(input);
-    name = in.name;
-    model = readProgramModel(*in.reader, in.name);
-  } catch (const InputError& e) {
+    model = loadProgram(input, {.unnumbered = request.unnumbered});
+  } catch (const LoadError& e) {
     reportError(ctx, e.what());
     return false;
-  } catch (const BasicError& e) {
-    reportError(ctx, name + ": " + e.what());
-    return false;
   }
+  const std::string& name = model.programName;
   if (model.stop) {
     // What came before the stop is not the whole program: no check would
     // be sure, so none is run.
@@ -35,6 +30,10 @@ bool checkOne(const std::string& input, const std::vector<const CheckInfo*>& che
   }
   auto findings = runChecks(model, checks);
   std::string text;
+  // What the loading noticed (blank lines, a byte-order mark, long lines).
+  for (const auto& d : model.diagnostics) {
+    text += diagnosticLine(name, d.fileLine, noteSeverityName(d.severity), d.text);
+  }
   for (const auto& f : findings) text += formatFinding(name, f) + "\n";
   text += formatSummary(name, findings) + "\n";
   ctx.writeError(text);
@@ -52,7 +51,8 @@ int runCheck(const CheckRequest& request, CommandContext& ctx) {
     return kExitUsage;
   }
   bool clean = true;
-  for (const auto& input : request.inputs) clean = checkOne(input, choice.checks, ctx) && clean;
+  for (const auto& input : request.inputs)
+    clean = checkOne(input, request, choice.checks, ctx) && clean;
   return clean ? kExitOk : kExitFailure;
 }
 
@@ -68,6 +68,7 @@ void addCheckCommand(CLI::App& app, CommandContext& ctx) {
       ->delimiter(',')
       ->allow_extra_args(false)
       ->option_text("NAME,...");
+  addUnnumberedFlag(*sub, request->unnumbered);
   sub->add_option("programs", request->inputs,
                   "BASIC programs, saved as text, tokenised or protected, or - for standard input")
       ->required()

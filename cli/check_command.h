@@ -15,6 +15,7 @@ struct CheckRequest {
   std::vector<std::string> inputs;
   std::vector<std::string> disable;
   std::vector<std::string> enable;
+  bool unnumbered = false;
 };
 
 void addCheckCommand(CLI::App& app, CommandContext& ctx);

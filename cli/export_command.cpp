@@ -18,6 +18,7 @@
 #include "export/json_export.h"
 #include "export/svg_render.h"
 #include "export/tags_export.h"
+#include "model/load_program.h"
 
 namespace korva {
 
@@ -32,37 +33,52 @@ bool onePerProgram(const std::string& format) {
 // The models of the programs that could be read; messages for the others.
 struct Models {
   std::vector<ProgramModel> models;
+  std::vector<std::string> inputs;  // the path each model was read from
   bool failed = false;
 };
 
 void reportDiagnostics(CommandContext& ctx, const ProgramModel& m) {
   std::string text;
   for (const ModelDiagnostic& d : m.diagnostics)
-    text += diagnosticLine(m.programName, d.fileLine, "warning", d.text);
+    text += diagnosticLine(m.programName, d.fileLine, noteSeverityName(d.severity), d.text);
   if (m.stop) text += diagnosticLine(m.programName, m.stop->fileLine, "error", m.stop->message);
   if (!text.empty()) ctx.writeError(text);
 }
 
 Models buildModels(const ExportRequest& request, CommandContext& ctx) {
   Models out;
-  ProcessingOptions options;
-  options.level = request.level;
-  options.unnumbered = request.unnumbered;
   for (const std::string& input : request.inputs) {
     try {
-      ProgramInput in = openProgram(input);
-      options.sourceName = input.substr(input.rfind('/') + 1);
-      ProgramModel m = buildProgramModel(*in.reader, options, in.name);
+      ProgramModel m = loadProgram(input, {.unnumbered = request.unnumbered});
       reportDiagnostics(ctx, m);
       out.failed = out.failed || m.stop.has_value();
       out.models.push_back(std::move(m));
-    } catch (const InputError& e) {
+      out.inputs.push_back(input);
+    } catch (const LoadError& e) {
       reportError(ctx, e.what());
       out.failed = true;
-    } catch (const BasicError& e) {
-      reportError(ctx, input + ": " + e.what());
-      out.failed = true;
     }
+  }
+  return out;
+}
+
+// What the 1986 analysis (the processing behind the cross-reference
+// file) says of the program, for the page: its diagnostics, and its stop.
+// It reads the program again; a program from standard input has been read
+// once already, so of it there is nothing.
+std::vector<PageDiagnostic> analysisDiagnostics(const std::string& input, bool unnumbered) {
+  std::vector<PageDiagnostic> out;
+  if (input == kStandardInput) return out;
+  try {
+    ProgramInput in = openProgram(input);
+    ProcessingOptions options;
+    options.unnumbered = unnumbered;
+    options.sourceName = input.substr(input.rfind('/') + 1);
+    EngineModel engine = buildProgramModel(*in.reader, options, in.name);
+    for (const EngineDiagnostic& d : engine.diagnostics) out.push_back({d.fileLine, d.text, false});
+    if (engine.stop) out.push_back({engine.stop->fileLine, engine.stop->message, true});
+  } catch (const InputError&) {
+  } catch (const BasicError&) {
   }
   return out;
 }
@@ -119,10 +135,12 @@ std::string combined(const ExportRequest& request, const std::vector<ProgramMode
   return dotExport(models, graphOptions(request, false));
 }
 
-std::string single(const ExportRequest& request, const ProgramModel& m) {
-  if (request.format == "html")
-    return htmlPage(m, pagePicture(m),
-                    {defaultFindings(m), analysisDiagnostics(m), {request.unnumbered}});
+std::string single(const ExportRequest& request, const ProgramModel& m, const std::string& input) {
+  if (request.format == "html") {
+    return htmlPage(
+        m, pagePicture(m),
+        {defaultFindings(m), analysisDiagnostics(input, request.unnumbered), {request.unnumbered}});
+  }
   return renderSvg(dotGraph(m, graphOptions(request, true)));
 }
 
@@ -135,8 +153,9 @@ int exportToOne(const ExportRequest& request, CommandContext& ctx) {
   Models built = buildModels(request, ctx);
   if (built.models.empty()) return kExitFailure;
   try {
-    out->write(onePerProgram(request.format) ? single(request, built.models.front())
-                                             : combined(request, built.models));
+    out->write(onePerProgram(request.format)
+                   ? single(request, built.models.front(), built.inputs.front())
+                   : combined(request, built.models));
   } catch (const GraphvizFailed& e) {
     reportError(ctx, built.models.front().programName + ": " + e.what());
     return kExitFailure;
@@ -149,9 +168,10 @@ int exportToOne(const ExportRequest& request, CommandContext& ctx) {
 int exportBeside(const ExportRequest& request, CommandContext& ctx) {
   Models built = buildModels(request, ctx);
   bool failed = built.failed;
-  for (const ProgramModel& m : built.models) {
+  for (size_t i = 0; i < built.models.size(); ++i) {
+    const ProgramModel& m = built.models[i];
     try {
-      std::string text = single(request, m);
+      std::string text = single(request, m, built.inputs[i]);
       std::unique_ptr<ByteOutput> out =
           openCommandOutput(exportPathFor(m.programName, "." + request.format), ctx);
       out->write(text);
@@ -236,7 +256,6 @@ void addExportCommand(CLI::App& app, CommandContext& ctx) {
       ->required()
       ->check(CLI::IsMember(kFormats));
   addOutputOption(*sub, request->output, "The output file");
-  addLevelOption(*sub, request->level);
   addUnnumberedFlag(*sub, request->unnumbered);
   CLI::Option* calls =
       sub->add_flag("--calls", request->calls, "dot and svg: only the subroutine graph");

@@ -14,7 +14,6 @@ struct ExportRequest {
   std::string format;
   std::vector<std::string> inputs;
   std::string output;  // -o; empty: standard output
-  int level = 2;
   bool unnumbered = false;
   bool calls = false;  // dot and svg: the subroutine graph
   std::string linkTo;  // dot and svg: the page the nodes link to (PROG.html)

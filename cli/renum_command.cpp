@@ -10,13 +10,12 @@
 #include <optional>
 
 #include "analyser/tokenised/detokeniser.h"
-#include "checks/read_program.h"
 #include "cli/command_output.h"
 #include "cli/common_options.h"
 #include "cli/output_target.h"
 #include "cli/program_input.h"
 #include "common/devices/basic_error.h"
-#include "common/devices/text_lines.h"
+#include "model/load_program.h"
 #include "renum/renumber.h"
 
 namespace korva {
@@ -51,11 +50,6 @@ std::string readProgramBytes(const std::string& path) {
   return bytes;
 }
 
-ProgramModel modelOf(const std::string& bytes, const std::string& name) {
-  auto reader = makeLineReader(std::make_unique<StringByteSource>(bytes));
-  return readProgramModel(*reader, name);
-}
-
 struct Renumbered {
   std::string original;
   std::string bytes;
@@ -70,7 +64,7 @@ std::optional<Renumbered> renumbered(const RenumCommandRequest& request, const s
     reportError(ctx, notSavedAsTextMessage(name, form, "renum"));
     return std::nullopt;
   }
-  ProgramModel model = modelOf(bytes, name);
+  ProgramModel model = loadProgramBytes(bytes, name, {.unnumbered = request.unnumbered});
   RenumOutcome outcome = renumber(bytes, model, {request.newStart, request.oldStart, request.step});
   if (!outcome.ok()) {
     reportError(ctx, name + ": not renumbered: " + outcome.refusal);
@@ -140,6 +134,8 @@ int runRenum(const RenumCommandRequest& request, CommandContext& ctx) {
                            : renumberToOutput(request, name, ctx);
   } catch (const InputError& e) {
     reportError(ctx, e.what());
+  } catch (const LoadError& e) {
+    reportError(ctx, e.what());
   } catch (const BasicError& e) {
     reportError(ctx, name + ": " + e.what());
   } catch (const OutputError& e) {
@@ -161,6 +157,7 @@ void addRenumCommand(CLI::App& app, CommandContext& ctx) {
   sub->add_option("--step", request->step, "The step between new numbers (default 10)")
       ->option_text("N");
   auto* output = addOutputOption(*sub, request->output, "The renumbered program");
+  addUnnumberedFlag(*sub, request->unnumbered);
   sub->add_flag("--in-place", request->inPlace,
                 "Replace the program, keeping the old one as PROG.BAS~")
       ->excludes(output);

@@ -17,6 +17,7 @@ struct RenumCommandRequest {
   long step = 10;
   std::string output;
   bool inPlace = false;
+  bool unnumbered = false;
 };
 
 void addRenumCommand(CLI::App& app, CommandContext& ctx);

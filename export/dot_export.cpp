@@ -143,7 +143,7 @@ std::string flowEdgeStyle(const FlowEdge& e) {
     case EdgeClass::Other:
       break;
   }
-  return "color=grey, fontcolor=grey, label=\"" + std::string(referenceKindName(e.kind)) + "\"";
+  return "color=grey, fontcolor=grey, label=\"" + std::string(lineRefKindName(e.kind)) + "\"";
 }
 
 std::string dotGraph(const ProgramModel& model, const DotOptions& options) {

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "analyser/model/program_model.h"
+#include "model/program_model.h"
 
 namespace korva {
 

@@ -9,7 +9,7 @@ namespace {
 
 using testing::addRef;
 using testing::modelOf;
-using K = ReferenceKind;
+using K = LineRefKind;
 
 ProgramModel small() {
   ProgramModel m =

@@ -25,22 +25,6 @@ std::string_view typeCodeName(int typeCode) {
   return kNames[typeCode - 1];
 }
 
-std::string_view diagnosticKindName(DiagnosticKind kind) {
-  switch (kind) {
-    case DiagnosticKind::SyntaxError:
-      return "syntax-error";
-    case DiagnosticKind::MissingParameter:
-      return "missing-parameter";
-    case DiagnosticKind::InvalidParameter:
-      return "invalid-parameter";
-    case DiagnosticKind::CommandCaution:
-      return "command-caution";
-    case DiagnosticKind::IncompleteString:
-      return "incomplete-string";
-  }
-  return "syntax-error";
-}
-
 std::string pcHighToUnicode(std::string_view text) {
   std::string out;
   out.reserve(text.size() + text.size() / 4);

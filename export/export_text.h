@@ -1,11 +1,11 @@
 #pragma once
 // The words and text forms every export shares: the names of name
-// categories, type codes and diagnostic kinds, and the PC text of a
+// categories and type codes, and the PC text of a
 // program turned into Unicode at the edge that shows it.
 #include <string>
 #include <string_view>
 
-#include "analyser/model/program_model.h"
+#include "model/program_model.h"
 
 namespace korva {
 
@@ -14,9 +14,6 @@ std::string_view nameCategoryName(NameCategory category);
 // "integer", "single", "double", "string", "reserved-word", "io-item";
 // "unknown" for a code outside 1 to 6.
 std::string_view typeCodeName(int typeCode);
-// "syntax-error", "missing-parameter", "invalid-parameter", "command-caution",
-// "incomplete-string".
-std::string_view diagnosticKindName(DiagnosticKind kind);
 
 // PC text with every byte above 127 as its Unicode character; bytes below
 // 128, control characters included, stay as they are.

@@ -9,21 +9,19 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#include "checks/program_flow.h"
-#include "export/basic_line.h"
-
 namespace korva {
 
-EdgeClass edgeClassOf(ReferenceKind kind) {
+EdgeClass edgeClassOf(LineRefKind kind) {
   switch (kind) {
-    case ReferenceKind::Gosub:
-    case ReferenceKind::OnGosub:
-    case ReferenceKind::OnEventGosub:
+    case LineRefKind::Gosub:
+    case LineRefKind::OnGosub:
+    case LineRefKind::OnEventGosub:
       return EdgeClass::Call;
-    case ReferenceKind::Goto:
-    case ReferenceKind::Then:
-    case ReferenceKind::Else:
-    case ReferenceKind::OnGoto:
+    case LineRefKind::Goto:
+    case LineRefKind::Then:
+    case LineRefKind::Else:
+    case LineRefKind::OnGoto:
+    case LineRefKind::ChainMerge:
       return EdgeClass::Jump;
     default:
       return EdgeClass::Other;
@@ -31,11 +29,6 @@ EdgeClass edgeClassOf(ReferenceKind kind) {
 }
 
 namespace {
-
-std::string_view lineText(const ProgramModel& model, long fileLine) {
-  if (fileLine < 1 || static_cast<size_t>(fileLine) > model.lines.size()) return {};
-  return model.lines[static_cast<size_t>(fileLine - 1)];
-}
 
 // The last line of the file that belongs to the program: the line before
 // the stop when processing stopped.
@@ -87,26 +80,65 @@ std::vector<size_t> blockOfEachLine(const std::vector<FlowBlock>& blocks, long l
   return of;
 }
 
+// A jump taken only on a condition: THEN, ELSE and ON ... GOTO, and a
+// GOTO in a branch of an IF.
 bool isConditional(const ProgramModel& model, const ModelReference& r) {
   switch (r.kind) {
-    case ReferenceKind::Then:
-    case ReferenceKind::Else:
-    case ReferenceKind::OnGoto:
+    case LineRefKind::Then:
+    case LineRefKind::Else:
+    case LineRefKind::OnGoto:
       return true;
-    case ReferenceKind::Goto:
-      return standsAfterIf(lineText(model, r.place.fileLine), r.place.column);
+    case LineRefKind::Goto:
+      return statementAt(model, r.statement).owner != kNoStatement;
     default:
       return false;
   }
 }
 
+// The code line of each file line, kNoLine for a line the program lacks.
+std::vector<std::uint32_t> codeOfFileLine(const ProgramModel& model) {
+  std::vector<std::uint32_t> of(model.lines.size() + 1, kNoLine);
+  for (std::uint32_t i = 0; i < model.code.size(); ++i) {
+    of[static_cast<size_t>(model.code[i].fileLine)] = i;
+  }
+  return of;
+}
+
+bool holdsCode(const ModelCodeLine& line) {
+  static const std::uint16_t rem = tokenOf("REM"), remark = tokenOf("'"), data = tokenOf("DATA");
+  for (const auto& s : line.code.statements) {
+    if (s.keyword == rem || s.keyword == remark || s.keyword == data) continue;
+    if (s.keyword != 0 || s.pieceCount > 0) return true;
+  }
+  return false;
+}
+
+// Whether control can leave the line for the line after it: some
+// statement of it runs on past its end.
+bool leavesForTheNext(const ProgramModel& model, std::uint32_t line) {
+  const ProgramFlow& flow = model.flow;
+  for (std::uint32_t s = flow.lineStart[line]; s < flow.lineStart[line + 1]; ++s) {
+    for (std::uint32_t e = flow.edgeStart[s]; e < flow.edgeStart[s + 1]; ++e) {
+      const StatementEdge& edge = flow.edges[e];
+      const bool onward =
+          edge.kind == StatementEdgeKind::Next || edge.kind == StatementEdgeKind::Loop;
+      if (onward && (edge.to < flow.lineStart[line] || edge.to >= flow.lineStart[line + 1])) {
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
 // Whether the block goes on to the next: decided by its last line that
 // holds code, since blank and remark lines after a RETURN change nothing.
-bool fallsThrough(const ProgramModel& model, const FlowBlock& block) {
+bool fallsThrough(const ProgramModel& model, const std::vector<std::uint32_t>& codeOf,
+                  const FlowBlock& block) {
   for (long l = block.lastFileLine; l >= block.firstFileLine; --l) {
-    std::string_view text = lineText(model, l);
-    if (!holdsCode(text)) continue;
-    return !endsUnconditionally(text);
+    if (l < 1 || static_cast<size_t>(l) >= codeOf.size()) continue;
+    const std::uint32_t line = codeOf[static_cast<size_t>(l)];
+    if (line == kNoLine || !holdsCode(model.code[line])) continue;
+    return !model.flow.kept[line] || leavesForTheNext(model, line);
   }
   return true;
 }
@@ -124,7 +156,7 @@ FlowGraph buildFlowGraph(const ProgramModel& model) {
 
   std::set<std::tuple<size_t, long, int, bool>> seen;
   for (const ModelReference& r : model.references) {
-    if (r.target == 0 && zeroMeansNone(r.kind)) continue;  // ON ERROR GOTO 0: no line at all
+    if (r.off) continue;  // ON ERROR GOTO 0: no line at all
     long l = r.place.fileLine;
     size_t from = l >= 1 && l <= lineCount && lineBlock[static_cast<size_t>(l)] != kNoBlock
                       ? lineBlock[static_cast<size_t>(l)]
@@ -143,8 +175,9 @@ FlowGraph buildFlowGraph(const ProgramModel& model) {
       graph.edges.push_back(edge);
     }
   }
+  const std::vector<std::uint32_t> codeOf = codeOfFileLine(model);
   for (size_t i = 0; i + 1 < graph.blocks.size(); ++i) {
-    if (!fallsThrough(model, graph.blocks[i])) continue;
+    if (!fallsThrough(model, codeOf, graph.blocks[i])) continue;
     FlowEdge edge;
     edge.from = i;
     edge.to = i + 1;

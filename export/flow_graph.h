@@ -6,7 +6,7 @@
 #include <limits>
 #include <vector>
 
-#include "analyser/model/program_model.h"
+#include "model/program_model.h"
 
 namespace korva {
 
@@ -32,7 +32,7 @@ struct FlowEdge {
   size_t from = 0;
   size_t to = kNoBlock;  // kNoBlock for a missing or invalid target
   long target = 0;
-  ReferenceKind kind = ReferenceKind::Other;
+  LineRefKind kind = LineRefKind::Other;
   EdgeClass edgeClass = EdgeClass::Other;
   bool conditional = false;  // a jump that is taken only on a condition
   bool missing = false;
@@ -46,7 +46,7 @@ struct FlowGraph {
 
 FlowGraph buildFlowGraph(const ProgramModel& model);
 
-EdgeClass edgeClassOf(ReferenceKind kind);
+EdgeClass edgeClassOf(LineRefKind kind);
 
 // The subroutine graph: the main program and each GOSUB target as a node,
 // an edge when a block reached from one without a call calls the other.

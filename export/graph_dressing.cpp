@@ -7,9 +7,9 @@
 #include <unordered_map>
 #include <vector>
 
-#include "checks/program_flow.h"
 #include "export/export_text.h"
 #include "export/routine_titles.h"
+#include "reading/interpreter/statements.h"
 
 namespace korva {
 
@@ -227,7 +227,7 @@ std::vector<bool> reachedFrom(const FlowGraph& flow, size_t start) {
 
 std::string edgeTooltip(const FlowGraph& flow, const FlowEdge& e) {
   std::string from = blockLabel(flow.blocks[e.from]);
-  std::string kind(referenceKindName(e.kind));
+  std::string kind(lineRefKindName(e.kind));
   switch (e.edgeClass) {
     case EdgeClass::FallThrough:
       return from + " goes on to " + std::to_string(e.target);

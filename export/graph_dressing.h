@@ -7,9 +7,9 @@
 // grouped apart.
 #include <string>
 
-#include "analyser/model/program_model.h"
 #include "export/dot_export.h"
 #include "export/flow_graph.h"
+#include "model/program_model.h"
 
 namespace korva {
 

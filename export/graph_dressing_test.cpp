@@ -11,7 +11,7 @@ namespace {
 
 using testing::addRef;
 using testing::modelOf;
-using K = ReferenceKind;
+using K = LineRefKind;
 
 bool has(const std::string& text, const std::string& part) {
   return text.find(part) != std::string::npos;

@@ -44,7 +44,7 @@ void appendBar(std::string& out, const PageFacts& facts) {
       "<header id=\"bar\">\n<details class=\"menu\" id=\"sections-menu\"><summary "
       "title=\"Sections\"><span id=\"current\">Contents</span></summary><nav class=\"panel\">";
   out += "<a href=\"#top\">Top</a>";
-  if (facts.model->stop) out += "<a href=\"#stopped\">Where processing stopped</a>";
+  if (facts.model->stop) out += "<a href=\"#stopped\">Where the reading stopped</a>";
   for (const SectionLink& s : kSections) {
     out += "<a href=\"#";
     out += s.id;
@@ -196,7 +196,7 @@ std::string htmlPage(const ProgramModel& model, const HtmlGraph& graph,
 }
 
 std::string htmlPage(const ProgramModel& model, const HtmlGraph& graph) {
-  return htmlPage(model, graph, {defaultFindings(model), analysisDiagnostics(model), {}});
+  return htmlPage(model, graph, {defaultFindings(model), {}, {}});
 }
 
 }  // namespace korva

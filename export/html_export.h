@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "analyser/model/program_model.h"
 #include "export/html_text.h"
 #include "export/page_facts.h"
 #include "export/page_tables.h"
+#include "model/program_model.h"
 
 namespace korva {
 
@@ -28,7 +28,7 @@ struct HtmlPageInput {
 
 std::string htmlPage(const ProgramModel& model, const HtmlGraph& graph, const HtmlPageInput& input);
 
-// The page with the findings of the default checks and the model's
+// The page with what check tells by default, without the 1986 analysis's
 // diagnostics, read as by default.
 std::string htmlPage(const ProgramModel& model, const HtmlGraph& graph);
 

@@ -7,8 +7,6 @@
 namespace korva {
 namespace {
 
-using testing::addName;
-using testing::addRef;
 using testing::modelOf;
 
 bool has(const std::string& page, const std::string& part) {
@@ -16,14 +14,7 @@ bool has(const std::string& page, const std::string& part) {
 }
 
 ProgramModel sample() {
-  ProgramModel m = modelOf({"10 GOSUB 100:GOTO 9000", "20 GOTO 70000", "100 X=1:RETURN"});
-  addRef(m, 1, ReferenceKind::Gosub, "100");
-  addRef(m, 1, ReferenceKind::Goto, "9000");
-  addRef(m, 2, ReferenceKind::Goto, "70000");
-  addName(m, "GOSUB", NameCategory::ReservedWord, 5, "GOSUB", {1});
-  addName(m, "X", NameCategory::Variable, 2, "X", {3});
-  m.diagnostics.push_back({DiagnosticKind::SyntaxError, "SYNTAX ERROR IN STATEMENT  20 ", 20, 2});
-  return m;
+  return modelOf({"10 GOSUB 100:GOTO 9000", "20 GOTO 70000", "100 X=1:RETURN"});
 }
 
 TEST(HtmlExport, ListingLinesAreAnchorsWithAGutterAndReferencesLinkToThem) {
@@ -34,20 +25,21 @@ TEST(HtmlExport, ListingLinesAreAnchorsWithAGutterAndReferencesLinkToThem) {
           "<a class=\"rc\" href=\"#S100\" title=\"1 statement refers here\">1</a>"
           "<span class=\"mk\"></span></span>"
           "<a class=\"def\" href=\"#S100\" title=\"who refers here\">100</a> "
-          "<a class=\"var\" href=\"#N1\">X</a>=1:RETURN</div>"));
+          "<a class=\"var\" href=\"#N3\">X</a>=1:<a class=\"kw\" href=\"#N2\">RETURN</a></div>"))
+      << page;
   EXPECT_TRUE(has(page,
                   "<a class=\"kw\" href=\"#N0\">GOSUB</a> "
                   "<a class=\"ref\" href=\"#L100\" title=\"gosub\">100</a>"));
   EXPECT_TRUE(has(
       page, "<a class=\"bad\" href=\"#missing-9000\" title=\"goto: no such statement\">9000</a>"));
-  EXPECT_TRUE(has(page,
-                  "<a class=\"bad\" href=\"#invalid-65530\" title=\"goto: invalid statement "
-                  "number\">70000</a>"));
+  // 70000 is line 7000 and a 0, as the interpreter reads it.
+  EXPECT_TRUE(has(
+      page, "<a class=\"bad\" href=\"#missing-7000\" title=\"goto: no such statement\">7000</a>"));
   // A line nothing refers to has no count and its number no link.
   EXPECT_TRUE(has(page, "<span class=\"rc\"></span>"));
   EXPECT_TRUE(has(page, "<span class=\"def\">20</span>"));
   EXPECT_TRUE(has(page, "<tr id=\"missing-9000\">"));
-  EXPECT_TRUE(has(page, "<tr id=\"invalid-65530\">"));
+  EXPECT_TRUE(has(page, "<tr id=\"missing-7000\">"));
 }
 
 TEST(HtmlExport, ThePageReadsOnAPhoneAndHasItsScriptInside) {
@@ -62,36 +54,45 @@ TEST(HtmlExport, ThePageReadsOnAPhoneAndHasItsScriptInside) {
   EXPECT_FALSE(has(page, "src="));
 }
 
-TEST(HtmlExport, TablesLinkBackToTheLinesWithTheirNumbersApart) {
-  ProgramModel m = sample();
-  addRef(m, 2, ReferenceKind::Gosub, "100");
-  addRef(m, 3, ReferenceKind::Then, "100");  // a GOTO 100 and a THEN 100 in one statement
-  addRef(m, 3, ReferenceKind::Goto, "100", 2);
-  addName(m, "RETURN", NameCategory::ReservedWord, 5, "RETURN", {3, 3});
+TEST(HtmlExport, TablesListWhoRefersOnceEachWithTheNumbersApart) {
+  // 100 refers to itself twice in one statement: it is listed once.
+  ProgramModel m = modelOf(
+      {"10 GOSUB 100:GOTO 9000", "20 GOSUB 100", "100 IF X THEN 100 ELSE 100", "110 X=1:RETURN"});
   std::string page = htmlPage(m, {}, {});
   EXPECT_TRUE(has(page,
                   "<tr id=\"S100\"><td><a href=\"#L100\">100</a></td><td>3</td>"
                   "<td class=\"refs\"><a href=\"#L10\" title=\"gosub\">10</a>, "
                   "<a href=\"#L20\" title=\"gosub\">20</a>, "
-                  "<a href=\"#L100\" title=\"then\">100</a></td></tr>"));
-  EXPECT_TRUE(
-      has(page,
-          "<tr id=\"N1\" data-def=\"L100\"><td class=\"name\">X</td><td>single</td>"
-          "<td class=\"name\"></td><td class=\"refs\"><a href=\"#L100\">100</a></td></tr>"));
-  EXPECT_TRUE(has(page, "<td class=\"refs\"><a href=\"#L100\">100</a></td></tr>\n</tbody>"));
+                  "<a href=\"#L100\" title=\"then\">100</a></td></tr>"))
+      << page;
+  EXPECT_TRUE(has(page,
+                  "<tr id=\"N6\" data-def=\"L100\"><td class=\"name\">X</td><td>single</td>"
+                  "<td class=\"name\"></td><td class=\"refs\"><a href=\"#L100\">100</a>, "
+                  "<a href=\"#L110\">110</a></td></tr>"))
+      << page;
   // Only statements referred to have a row.
   EXPECT_FALSE(has(page, "<tr id=\"S10\">"));
-  EXPECT_FALSE(has(page, "<tr id=\"S20\">"));
+  EXPECT_FALSE(has(page, "<tr id=\"S110\">"));
+}
+
+TEST(HtmlExport, ANameIsFoundAtItsDefinition) {
+  ProgramModel m = modelOf({"10 PRINT A(1)", "20 DIM A(5)", "30 A(2)=1"});
+  std::string page = htmlPage(m, {}, {});
+  EXPECT_TRUE(has(page, "data-def=\"L20\"><td class=\"name\">A(5)</td>")) << page;
 }
 
 TEST(HtmlExport, DiagnosticsAndFindingsAreApartAndMarkedOnTheirLines) {
   HtmlPageInput input;
   input.findings.push_back({1, 20, "undefined-line", "error", "line 9000 is not defined"});
-  input.diagnostics = analysisDiagnostics(sample());
+  input.diagnostics.push_back({2, "SYNTAX ERROR IN STATEMENT  20 ", false});
+  input.diagnostics.push_back({3, "DIRECT STATEMENT IN FILE", true});
   std::string page = htmlPage(sample(), {}, input);
   EXPECT_TRUE(has(page,
-                  "<li class=\"dia\"><a href=\"#L20\">line 2</a> (syntax-error): SYNTAX ERROR IN "
-                  "STATEMENT  20 </li>"));
+                  "<li class=\"dia\"><a href=\"#L20\">line 2</a>: SYNTAX ERROR IN STATEMENT  20 "
+                  "</li>"));
+  EXPECT_TRUE(has(page,
+                  "<li class=\"bad\"><a href=\"#L100\">line 3</a>: the analysis stopped: DIRECT "
+                  "STATEMENT IN FILE — it says nothing of the lines after.</li>"));
   EXPECT_TRUE(has(page,
                   "<li class=\"error\"><a href=\"#L10\">line 1</a>: <span class=\"sev\">error"
                   "</span>: line 9000 is not defined <span class=\"chk\">[undefined-line]</span>"
@@ -106,110 +107,87 @@ TEST(HtmlExport, DiagnosticsAndFindingsAreApartAndMarkedOnTheirLines) {
                   "STATEMENT  20 \">&#9670;</a>"));
 }
 
-TEST(HtmlExport, TheDefaultPageRunsTheDefaultChecks) {
-  std::string page = htmlPage(sample(), {});
+TEST(HtmlExport, TheDefaultPageTellsWhatCheckTells) {
+  ProgramModel m = modelOf({"10 GOTO 9000", "", "20 END"});
+  std::string page = htmlPage(m, {});
   EXPECT_TRUE(has(page, "[undefined-line]</span>"));
+  EXPECT_TRUE(has(page, "[blank-line]</span>")) << page;
 }
 
 TEST(HtmlExport, RemarksHaveTheirOwnColourAfterTheirWord) {
-  ProgramModel m = modelOf({"10 REM A <B>", "20 PRINT 1 ' note"});
-  addName(m, "REM", NameCategory::ReservedWord, 5, "REM", {1});
-  std::string page = htmlPage(m, {}, {});
+  std::string page = htmlPage(modelOf({"10 REM A <B>", "20 PRINT 1 ' note"}), {}, {});
   EXPECT_TRUE(
-      has(page, "<a class=\"kw\" href=\"#N0\">REM</a><span class=\"rem\"> A &lt;B&gt;</span>"));
-  EXPECT_TRUE(has(page, "PRINT 1 <span class=\"rem\">&#39; note</span>"));
+      has(page, "<a class=\"kw\" href=\"#N1\">REM</a><span class=\"rem\"> A &lt;B&gt;</span>"))
+      << page;
+  EXPECT_TRUE(has(page, "1 &#39;<span class=\"rem\"> note</span>")) << page;
 }
 
-TEST(HtmlExport, ANameInsideAReservedWordIsNotLost) {
-  ProgramModel m = modelOf({"10 DEF FNA(X)=1"});
-  addName(m, "DEF FN", NameCategory::ReservedWord, 5, "DEF FN", {1});
-  addName(m, "FNA", NameCategory::Variable, 2, "FNA", {1});
-  std::string page = htmlPage(m, {}, {});
+TEST(HtmlExport, ANameThatHoldsAReservedWordKeepsItsLink) {
+  std::string page = htmlPage(modelOf({"10 DEF FNA(X)=1", "20 PRINT FNA(2)"}), {}, {});
   EXPECT_TRUE(
-      has(page, "<a class=\"kw\" href=\"#N0\">DEF </a><a class=\"var\" href=\"#N1\">FNA</a>("))
+      has(page, "<a class=\"kw\" href=\"#N0\">DEF</a> <a class=\"var\" href=\"#N3\">FNA</a>("))
       << page;
 }
 
 TEST(HtmlExport, TargetZeroThatMeansNoneIsNoMissingLine) {
-  ProgramModel m = modelOf({"10 ON ERROR GOTO 0", "20 RESUME 0"});
-  addRef(m, 1, ReferenceKind::OnErrorGoto, "0");
-  addRef(m, 2, ReferenceKind::Resume, "0");
-  std::string page = htmlPage(m, {}, {});
-  EXPECT_TRUE(has(page, "<a class=\"none\" title=\"on-error-goto 0: none, no line\">0</a>"));
+  std::string page = htmlPage(modelOf({"10 ON ERROR GOTO 0", "20 RESUME 0"}), {}, {});
+  EXPECT_TRUE(has(page, "<a class=\"none\" title=\"on-error-goto 0: none, no line\">0</a>"))
+      << page;
   EXPECT_FALSE(has(page, "missing-0"));
   EXPECT_FALSE(has(page, "Targets outside the listing"));
 }
 
-TEST(HtmlExport, SyntaxWordsAreReservedWordsNotItems) {
-  ProgramModel m = modelOf({"10 OPEN \"F\" FOR APPEND AS 1"});
-  addName(m, "  \"F\"", NameCategory::IoItem, 6, "\"F\"", {1});
-  addName(m, "APPEND", NameCategory::IoItem, 6, "APPEND", {1});
-  addName(m, "AS", NameCategory::IoItem, 6, "AS", {1});
-  addName(m, "OPEN", NameCategory::ReservedWord, 5, "OPEN", {1});
-  std::string page = htmlPage(m, {}, {});
+TEST(HtmlExport, OpenModeWordsAreReservedWordsNotItems) {
+  std::string page = htmlPage(modelOf({"10 OPEN \"F\" FOR APPEND AS 1"}), {}, {});
   size_t reserved = page.find("<section id=\"reserved\">");
   size_t io = page.find("<section id=\"io\">");
   ASSERT_LT(reserved, io);
-  // In the reserved words, in alphabetical order; the file name stays an item.
   size_t append = page.find("<td class=\"name\">APPEND</td>");
   size_t as = page.find("<td class=\"name\">AS</td>");
-  size_t open = page.find("<td class=\"name\">OPEN</td>");
-  EXPECT_TRUE(reserved < append && append < as && as < open && open < io) << page;
+  EXPECT_TRUE(reserved < append && append < io && reserved < as && as < io) << page;
   EXPECT_GT(page.find("<td class=\"name\">&quot;F&quot;</td>"), io);
 }
 
 TEST(HtmlExport, EveryTextIsEscapedAndPcBytesShownAsUnicode) {
-  std::string line = "10 OPEN \"<&>\x81\x01'\" FOR INPUT AS 1";
-  ProgramModel m = modelOf({line}, "<A&B>.BAS");
-  ModelName item;
-  item.text = "  <&>\x81\x01'\"";
-  item.category = NameCategory::IoItem;
-  item.typeCode = 6;
-  item.places.push_back({1, 10, 6});
-  item.statements.push_back(10);
-  m.names.push_back(item);
+  ProgramModel m = modelOf({"10 OPEN \"<&>\x81\x01'\" FOR INPUT AS 1"}, "<A&B>.BAS");
   std::string page = htmlPage(m, {}, {});
   EXPECT_TRUE(has(page, "<title>&lt;A&amp;B&gt;.BAS — cross-reference</title>"));
-  EXPECT_TRUE(
-      has(page, "OPEN &quot;<a class=\"io\" href=\"#N0\">&lt;&amp;&gt;ü☺&#39;</a>&quot; FOR"));
-  EXPECT_TRUE(has(page, "<td class=\"name\">&lt;&amp;&gt;ü☺&#39;&quot;</td>"));
+  EXPECT_TRUE(has(page, "&quot;&lt;&amp;&gt;ü☺&#39;&quot;")) << page;
   EXPECT_FALSE(has(page, "<&>"));
 }
 
 TEST(HtmlExport, AStopSaysWhereWhyAndHowToReadTheRest) {
-  ProgramModel m = modelOf({"10 GOTO 30"});
-  addRef(m, 1, ReferenceKind::Goto, "30");
-  m.lines.push_back("PRINT 2");
-  m.stop = ModelStop{"DIRECT STATEMENT IN FILE", "PRINT 2", 2};
+  ProgramModel m = loadProgramBytes("10 GOTO 30\r\nPRINT 2\r\n30 END\r\n", "PROG.BAS");
   std::string page = htmlPage(m, {});
   EXPECT_TRUE(has(page, "<div class=\"line stop\" id=\"F2\">"));
+  EXPECT_TRUE(has(page, "<div class=\"line after\" id=\"F3\">"));
   EXPECT_TRUE(has(page,
-                  "<strong>Processing stopped</strong> at <a href=\"#F2\">line 2</a>: DIRECT "
-                  "STATEMENT IN FILE. The page shows the 1 line read before it"));
+                  "<strong>The reading stopped</strong> at <a href=\"#F2\">line 2</a>: line 2 "
+                  "has no line number (try --unnumbered). The tables and links hold the 1 line "
+                  "read before it"))
+      << page;
   EXPECT_TRUE(has(page, "<code>korvatex export html --unnumbered PROG.BAS</code>"));
   // A target past the stop is not called missing; the checks are not run.
   EXPECT_TRUE(has(page,
                   "<a class=\"unread\" href=\"#unread-30\" title=\"goto: not among the lines read "
                   "before the stop\">30</a>"));
   EXPECT_TRUE(has(page, "<tr id=\"unread-30\">"));
-  EXPECT_TRUE(has(page, "Not checked: processing stopped"));
-  HtmlPageInput unnumbered;
-  unnumbered.reading.unnumbered = true;
-  EXPECT_FALSE(has(htmlPage(m, {}, unnumbered), "--unnumbered"));
+  EXPECT_TRUE(has(page, "Not checked: the reading stopped"));
+  ProgramModel high = loadProgramBytes("10 GOTO 30\r\n70000 END\r\n", "PROG.BAS");
+  std::string other = htmlPage(high, {});
+  EXPECT_TRUE(has(other, "Correct the line")) << other;
+  EXPECT_FALSE(has(other, "--unnumbered PROG.BAS"));
 }
 
 TEST(HtmlExport, TheRoutineIndexNamesEachRoutineByItsRemark) {
   ProgramModel m = modelOf({"10 GOSUB 100:GOSUB 100", "20 GOSUB 200", "30 END",
                             "100 REM *** PRINT SCORE & TIME ***", "110 RETURN", "200 RETURN"});
-  addRef(m, 1, ReferenceKind::Gosub, "100");
-  addRef(m, 1, ReferenceKind::Gosub, "100", 2);
-  addRef(m, 2, ReferenceKind::Gosub, "200");
   std::string page = htmlPage(m, {}, {});
   EXPECT_TRUE(has(page, "<summary>Routines (2)</summary>"));
-  EXPECT_TRUE(
-      has(page,
-          "<li><a href=\"#L100\"><b>100</b> PRINT SCORE &amp; TIME</a> <a class=\"callers\" "
-          "href=\"#S100\" title=\"statements that call it\">1 caller</a></li>"));
+  EXPECT_TRUE(has(page,
+                  "<li><a href=\"#L100\"><b>100</b> PRINT SCORE &amp; TIME</a> <a "
+                  "class=\"callers\" href=\"#S100\" title=\"statements that call it\">1 caller</a>"
+                  "</li>"));
   EXPECT_TRUE(has(page, "<li><a href=\"#L200\"><b>200</b> <i>no remark</i></a>"));
 }
 

@@ -92,7 +92,7 @@ void writeReference(JsonWriter& w, const ModelReference& r) {
   w.open('{');
   w.member("source", r.source);
   w.member("target", r.target);
-  w.member("kind", referenceKindName(r.kind));
+  w.member("kind", lineRefKindName(r.kind));
   w.member("line", r.place.fileLine);
   w.member("column", r.place.column);
   w.member("length", r.place.length);
@@ -126,7 +126,8 @@ void writeName(JsonWriter& w, const ModelName& n) {
 
 void writeDiagnostic(JsonWriter& w, const ModelDiagnostic& d) {
   w.open('{');
-  w.member("kind", diagnosticKindName(d.kind));
+  w.member("kind", loadNoteKindName(d.kind));
+  w.member("severity", noteSeverityName(d.severity));
   w.member("text", pcHighToUnicode(d.text));
   w.member("statement", d.statement);
   w.member("line", d.fileLine);

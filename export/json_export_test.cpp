@@ -16,11 +16,10 @@ using testing::modelOf;
 
 TEST(JsonExport, DocumentHoldsEveryFactWithItsPlace) {
   ProgramModel m = modelOf({"10 DIM A(5):GOTO 30", "20 GOTO 70000"});
-  addRef(m, 1, ReferenceKind::Goto, "30");
-  addRef(m, 2, ReferenceKind::Goto, "70000");
+  addRef(m, 1, LineRefKind::Goto, "30");
+  addRef(m, 2, LineRefKind::Goto, "70000");
   addName(m, "DIM", NameCategory::ReservedWord, 5, "DIM", {1});
-  addName(m, "A()", NameCategory::Variable, 2, "A", {1}).dimensions = "5";
-  m.diagnostics.push_back({DiagnosticKind::SyntaxError, "SYNTAX ERROR IN STATEMENT  20 ", 20, 2});
+  m.diagnostics.push_back({LoadNoteKind::LongLine, NoteSeverity::Warning, "LINE 2 IS LONG", 20, 2});
   json doc = json::parse(jsonExport({m}));
 
   EXPECT_EQ(doc["format"], "korvatex-xref");
@@ -36,20 +35,23 @@ TEST(JsonExport, DocumentHoldsEveryFactWithItsPlace) {
                                         {"length", 2},
                                         {"missing", true},
                                         {"invalid", false}}));
-  EXPECT_EQ(doc["references"][1]["target"], 65530);
-  EXPECT_EQ(doc["references"][1]["invalid"], true);
-  EXPECT_EQ(doc["references"][1]["missing"], false);
-  EXPECT_EQ(doc["names"][1], json({{"text", "A()"},
+  // 70000 is line 7000 and a 0, as the interpreter reads it.
+  EXPECT_EQ(doc["references"][1]["target"], 7000);
+  EXPECT_EQ(doc["references"][1]["invalid"], false);
+  EXPECT_EQ(doc["references"][1]["missing"], true);
+  EXPECT_EQ(doc["references"][2]["target"], 0);
+  EXPECT_EQ(doc["names"][2], json({{"text", "A(5)"},
                                    {"category", "variable"},
                                    {"type", "single"},
                                    {"typeCode", 2},
                                    {"array", true},
-                                   {"dimensions", "5"},
+                                   {"dimensions", "(5)"},
                                    {"statements", {10}},
                                    {"places", {{1, 8, 1}}}}));
   EXPECT_EQ(doc["names"][0]["category"], "reserved-word");
-  EXPECT_EQ(doc["diagnostics"][0], json({{"kind", "syntax-error"},
-                                         {"text", "SYNTAX ERROR IN STATEMENT  20 "},
+  EXPECT_EQ(doc["diagnostics"][0], json({{"kind", "long-line"},
+                                         {"severity", "warning"},
+                                         {"text", "LINE 2 IS LONG"},
                                          {"statement", 20},
                                          {"line", 2}}));
 }
@@ -68,6 +70,7 @@ TEST(JsonExport, AStopIsTheLastDiagnosticAndMarksTheProgramIncomplete) {
 
 TEST(JsonExport, PcBytesBecomeUnicodeAndControlsAreEscaped) {
   ProgramModel m = modelOf({"10 OPEN \"\x81<&\x01\".TXT\""}, "M\x81.BAS");
+  m.names.clear();
   ModelName item;
   item.text = std::string("  \x81<&\"\x01\x7F", 8);
   item.category = NameCategory::IoItem;
@@ -93,11 +96,11 @@ TEST(JsonExport, SeveralProgramsMakeAnArrayOfDocuments) {
 // around empty arrays, nested arrays, a stop or between programs.
 TEST(JsonExport, OutputIsTheCompactFormOfItsDocument) {
   ProgramModel full = modelOf({"10 DIM A(5):GOSUB 20", "20 PRINT \"\x81\":RETURN"});
-  addRef(full, 1, ReferenceKind::Gosub, "20");
+  addRef(full, 1, LineRefKind::Gosub, "20");
   addName(full, "A()", NameCategory::Variable, 2, "A", {1}).dimensions = "5";
   addName(full, "PRINT", NameCategory::ReservedWord, 5, "PRINT", {2});
   full.names.push_back(ModelName{});  // a name with no statements and no places
-  full.diagnostics.push_back({DiagnosticKind::CommandCaution, "CAUTION", 20, 2});
+  full.diagnostics.push_back({LoadNoteKind::BlankLine, NoteSeverity::Note, "BLANK", 20, 2});
   ProgramModel stopped = modelOf({"10 END"});
   stopped.stop = ModelStop{"DIRECT STATEMENT IN FILE", "PRINT", 2};
   ProgramModel empty;

@@ -6,27 +6,13 @@
 #include <unordered_set>
 
 #include "checks/check_registry.h"
-#include "checks/code_text.h"
-#include "checks/program_flow.h"
-#include "export/basic_line.h"
 #include "export/export_text.h"
 #include "export/routine_titles.h"
+#include "reading/interpreter/statements.h"
 
 namespace korva {
 
 namespace {
-
-// The words of OPEN's and FIELD's syntax that the 1986 analysis records
-// among the input/output items ("OPEN F$ FOR APPEND AS 1"): reserved words
-// to a reader, listed with them.
-constexpr std::array<std::string_view, 3> kRecordedSyntaxWords = {"AS", "OUTPUT", "APPEND"};
-
-bool isSyntaxWord(const ModelName& name) {
-  if (name.category != NameCategory::IoItem) return false;
-  std::string_view text = trimmedName(name.text);
-  return std::find(kRecordedSyntaxWords.begin(), kRecordedSyntaxWords.end(), text) !=
-         kRecordedSyntaxWords.end();
-}
 
 long targetKey(long number, TargetState state) {
   return number * 8 + static_cast<long>(state);
@@ -49,7 +35,7 @@ void anchorLines(PageFacts& f) {
 }
 
 TargetState stateOf(const PageFacts& f, const ModelReference& r) {
-  if (r.target == 0 && zeroMeansNone(r.kind)) return TargetState::None;
+  if (r.off) return TargetState::None;
   if (r.invalid) return TargetState::Invalid;
   if (f.statementAnchor.count(r.target) != 0) return TargetState::Listed;
   return f.model->stop ? TargetState::NotRead : TargetState::Missing;
@@ -95,19 +81,14 @@ void markTargetLines(PageFacts& f) {
   }
 }
 
+// The remarks as the interpreter reads them: the text after REM or '.
 void findRemarks(PageFacts& f) {
-  for (size_t i = 0; i < f.lines.size(); ++i) {
-    const std::string& text = f.model->lines[i];
-    std::vector<TextPart> parts = textParts(text);
-    for (size_t c = 0; c < parts.size();) {
-      if (parts[c] != TextPart::Remark) {
-        ++c;
-        continue;
-      }
-      size_t end = c;
-      while (end < parts.size() && parts[end] == TextPart::Remark) ++end;
-      f.lines[i].remarks.push_back({static_cast<long>(c) + 1, static_cast<long>(end - c)});
-      c = end;
+  for (const ModelCodeLine& line : f.model->code) {
+    if (line.fileLine < 1 || static_cast<size_t>(line.fileLine) > f.lines.size()) continue;
+    for (const Piece& piece : line.reading.pieces) {
+      if (piece.kind != PieceKind::Remark || piece.length == 0) continue;
+      f.lines[static_cast<size_t>(line.fileLine - 1)].remarks.push_back(
+          {static_cast<long>(piece.column), static_cast<long>(piece.length)});
     }
   }
 }
@@ -129,13 +110,11 @@ void gatherRoutines(PageFacts& f) {
   }
 }
 
-// The file line that defines a name: its DEF FN or DIM, or else the first
-// place it is used.
-long definitionLine(const ProgramModel& model, const ModelName& name) {
-  for (const SourcePlace& p : name.places) {
-    if (p.fileLine < 1 || static_cast<size_t>(p.fileLine) > model.lines.size()) continue;
-    std::string_view line = model.lines[static_cast<size_t>(p.fileLine - 1)];
-    if (followsDef(line, p.column) || inDimStatement(line, p.column)) return p.fileLine;
+// The file line that defines a name: its DIM, DEF FN or COMMON, or else
+// the first place it is used.
+long definitionLine(const ModelName& name) {
+  for (const NameUse& use : name.uses) {
+    if (use.declared) return use.place.fileLine;
   }
   return name.places.empty() ? 0 : name.places.front().fileLine;
 }
@@ -145,16 +124,19 @@ void sortNames(PageFacts& f) {
   f.nameDefinition.resize(model.names.size());
   for (size_t n = 0; n < model.names.size(); ++n) {
     const ModelName& name = model.names[n];
-    f.nameDefinition[n] = definitionLine(model, name);
-    if (name.category == NameCategory::ReservedWord || isSyntaxWord(name)) {
-      f.reservedWords.push_back(n);
-    } else {
-      (name.category == NameCategory::Variable ? f.variables : f.ioItems).push_back(n);
+    f.nameDefinition[n] = definitionLine(name);
+    switch (name.category) {
+      case NameCategory::ReservedWord:
+        f.reservedWords.push_back(n);
+        break;
+      case NameCategory::Variable:
+        f.variables.push_back(n);
+        break;
+      case NameCategory::IoItem:
+        f.ioItems.push_back(n);
+        break;
     }
   }
-  std::stable_sort(f.reservedWords.begin(), f.reservedWords.end(), [&](size_t a, size_t b) {
-    return trimmedName(model.names[a].text) < trimmedName(model.names[b].text);
-  });
 }
 
 void placeMessages(PageFacts& f) {
@@ -172,20 +154,22 @@ void placeMessages(PageFacts& f) {
 
 }  // namespace
 
-std::vector<PageDiagnostic> analysisDiagnostics(const ProgramModel& model) {
-  std::vector<PageDiagnostic> out;
-  for (const ModelDiagnostic& d : model.diagnostics)
-    out.push_back({d.fileLine, std::string(diagnosticKindName(d.kind)), d.text});
-  return out;
-}
-
+// What the reading noticed (a blank line skipped, a line too long for
+// the interpreter), as check tells it, then what the checks found.
 std::vector<PageFinding> defaultFindings(const ProgramModel& model) {
   std::vector<PageFinding> out;
+  for (const ModelDiagnostic& d : model.diagnostics) {
+    out.push_back({d.fileLine, 0, std::string(loadNoteKindName(d.kind)),
+                   std::string(noteSeverityName(d.severity)), d.text});
+  }
   if (model.stop) return out;
   for (const ReportedFinding& f : runChecks(model, chooseChecks({}, {}).checks)) {
     out.push_back({f.finding.fileLine, f.finding.column, std::string(f.check->name),
                    std::string(severityName(f.check->severity)), f.finding.text});
   }
+  std::stable_sort(out.begin(), out.end(), [](const PageFinding& a, const PageFinding& b) {
+    return std::pair(a.fileLine, a.column) < std::pair(b.fileLine, b.column);
+  });
   return out;
 }
 

@@ -9,10 +9,11 @@
 #include <cstddef>
 #include <limits>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
-#include "analyser/model/program_model.h"
+#include "model/program_model.h"
 
 namespace korva {
 
@@ -28,19 +29,17 @@ struct PageFinding {
 };
 
 // A diagnostic of the 1986 analysis (the processing that writes the
-// cross-reference file), as its report prints it.
+// cross-reference file), as its report prints it; or its stop.
 struct PageDiagnostic {
   long fileLine = 0;
-  std::string kind;  // "syntax-error", "command-caution", ...
-  std::string text;  // PC text
+  std::string text;   // PC text, as the report prints it
+  bool stop = false;  // where the analysis stopped, and why
 };
 
-// The diagnostics the analysis gave while it built the model.
-std::vector<PageDiagnostic> analysisDiagnostics(const ProgramModel& model);
-
-// The findings of the checks `korvatex check` runs by default. None for a
-// stopped program: what came before the stop is not the whole program, so
-// check runs no check on it either.
+// What `korvatex check` tells of the program: the notes of the reading,
+// then the findings of the checks it runs by default. No check is run on
+// a stopped program: what came before the stop is not the whole program,
+// so check runs none on it either.
 std::vector<PageFinding> defaultFindings(const ProgramModel& model);
 
 enum class TargetState {

@@ -92,7 +92,10 @@ ListingSpans listingSpans(const PageFacts& facts) {
   for (size_t i = 0; i < lineCount; ++i) {
     auto first = out.spans.begin() + static_cast<std::ptrdiff_t>(out.lineStart[i]);
     auto last = out.spans.begin() + static_cast<std::ptrdiff_t>(out.lineStart[i + 1]);
-    std::stable_sort(first, last, [](const Span& x, const Span& y) { return x.column < y.column; });
+    // At one column the longer span first: FNA holds the FN of DEF FNA.
+    std::stable_sort(first, last, [](const Span& x, const Span& y) {
+      return x.column != y.column ? x.column < y.column : x.length > y.length;
+    });
   }
   return out;
 }
@@ -100,7 +103,7 @@ ListingSpans listingSpans(const PageFacts& facts) {
 void appendReferenceTag(std::string& out, const PageFacts& facts, const ModelReference& r) {
   const PageTarget* target = facts.targetOf(r);
   TargetState state = target ? target->state : TargetState::Missing;
-  std::string_view kind = referenceKindName(r.kind);
+  std::string_view kind = lineRefKindName(r.kind);
   switch (state) {
     case TargetState::Listed:
       out += "<a class=\"ref\" href=\"#";
@@ -243,7 +246,8 @@ void appendLineClass(std::string& out, const PageFacts& facts, size_t i) {
   if (line.target != kNoIndex) out += " tgt";
   if (!line.findings.empty()) out += " fnd";
   if (!line.diagnostics.empty()) out += " dia";
-  if (static_cast<long>(i) >= facts.linesRead) out += " stop";
+  if (static_cast<long>(i) == facts.linesRead) out += " stop";
+  if (static_cast<long>(i) > facts.linesRead) out += " after";
   out += '"';
 }
 

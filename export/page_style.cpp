@@ -102,6 +102,7 @@ ul.msgs .chk { color: var(--muted); }
 .line.fnd { background: var(--found); }
 .line.dia { background: var(--diag); }
 .line.stop { background: var(--found); }
+.line.after { color: var(--muted); }
 .line .def { font-weight: bold; color: var(--def); }
 .line .kw { color: var(--kw); } .line .var { color: var(--var); } .line .io { color: var(--io); }
 .line .rem { color: var(--rem); font-style: italic; }

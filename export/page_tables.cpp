@@ -2,11 +2,10 @@
 
 #include <algorithm>
 
-#include "analyser/analysis/analyse_source.h"
-#include "common/xref/xref_facts.h"
 #include "export/export_text.h"
 #include "export/html_text.h"
 #include "export/page_listing.h"
+#include "reading/interpreter/tokeniser.h"
 
 namespace korva {
 
@@ -45,7 +44,7 @@ void appendReferrers(std::string& out, const PageFacts& facts, const PageTarget&
   for (const ModelReference* r : target.referrers) {
     if (!first) out += kListSeparator;
     first = false;
-    appendStatementLink(out, facts, r->source, referenceKindName(r->kind));
+    appendStatementLink(out, facts, r->source, lineRefKindName(r->kind));
   }
   out += "</td>";
 }
@@ -163,57 +162,43 @@ void appendNameRow(std::string& out, const PageFacts& facts, size_t n, bool vari
 void appendStopNotice(std::string& out, const PageFacts& facts, const PageReading& reading) {
   const ProgramModel& model = *facts.model;
   if (!model.stop) return;
-  out += "<div class=\"stopped\" id=\"stopped\"><p><strong>Processing stopped</strong> at ";
+  out += "<div class=\"stopped\" id=\"stopped\"><p><strong>The reading stopped</strong> at ";
   appendLineLink(out, facts, model.stop->fileLine);
   out += ": ";
   appendHtmlText(out, model.stop->message);
-  out += ". The page shows the ";
+  out += ". The tables and links hold the ";
   appendNumber(out, facts.linesRead);
   out += facts.linesRead == 1 ? " line" : " lines";
-  out += " read before it; targets past them are marked as not read.</p>\n<p>";
-  bool direct = model.stop->message == kDirectStatementMessage;
-  if (direct && !reading.unnumbered) {
+  out +=
+      " read before it; the lines after it are listed, greyed, and targets among them are "
+      "marked as not read.</p>\n<p>";
+  if (!readLine(model.stop->line).numbered && !reading.unnumbered) {
     out +=
-        "A line without a statement number stops the analysis. To read the rest, export "
-        "with <code>--unnumbered</code>, which reads such a line as part of the statement "
-        "before it: <code>korvatex export html --unnumbered ";
+        "A line without a line number stops the reading, as it stops the interpreter's LOAD. "
+        "To read the rest, export with <code>--unnumbered</code>, which reads such a line as "
+        "part of the numbered line before it: <code>korvatex export html --unnumbered ";
     appendHtmlUtf8(out, fileNameText(model.programName));
     out += "</code>";
-  } else if (direct) {
-    out += "The line holds no statement a program can: correct it, then export again.";
   } else {
-    out += "Its number is larger than ";
-    appendNumber(out, kMaxStatementNumber);
-    out +=
-        ", the largest statement number: renumber or correct the line, then export "
-        "again.";
+    out += "Correct the line (renumber it if its number is too large), then export again.";
   }
   out += "</p></div>\n";
 }
 
 void appendDiagnostics(std::string& out, const PageFacts& facts) {
-  const ProgramModel& model = *facts.model;
   out +=
       "<section id=\"diagnostics\"><h2>Diagnostics of the analysis</h2>\n"
-      "<p class=\"what\">What the analysis that makes the cross-reference says as it reads the "
-      "program, as its report prints it.</p>\n";
-  if (facts.diagnostics.empty() && !model.stop) out += "<p>None.</p>\n";
+      "<p class=\"what\">What the analysis that makes the cross-reference file "
+      "(<code>korvatex process</code>) says as it reads the program, as its report prints "
+      "it.</p>\n";
+  if (facts.diagnostics.empty()) out += "<p>None.</p>\n";
   out += "<ul class=\"msgs\">\n";
   for (const PageDiagnostic& d : facts.diagnostics) {
-    out += "<li class=\"dia\">";
+    out += d.stop ? "<li class=\"bad\">" : "<li class=\"dia\">";
     appendLineLink(out, facts, d.fileLine);
-    out += " (";
-    out += d.kind;
-    out += "): ";
+    out += d.stop ? ": the analysis stopped: " : ": ";
     appendHtmlText(out, d.text);
-    out += "</li>\n";
-  }
-  if (model.stop) {
-    out += "<li class=\"bad\">";
-    appendLineLink(out, facts, model.stop->fileLine);
-    out += ": processing stopped: ";
-    appendHtmlText(out, model.stop->message);
-    out += " — the tables show what came before.</li>\n";
+    out += d.stop ? " — it says nothing of the lines after.</li>\n" : "</li>\n";
   }
   out += "</ul></section>\n";
 }
@@ -223,7 +208,7 @@ void appendFindings(std::string& out, const PageFacts& facts) {
       "<section id=\"findings\"><h2>Findings of the checks</h2>\n"
       "<p class=\"what\">What <code>korvatex check</code> reports of the program.</p>\n";
   if (facts.model->stop) {
-    out += "<p>Not checked: processing stopped, so the program is not all there.</p>\n";
+    out += "<p>Not checked: the reading stopped, so the program is not all there.</p>\n";
   } else if (facts.findings.empty()) {
     out += "<p>None.</p>\n";
   }

@@ -1,9 +1,8 @@
 #include "export/routine_titles.h"
 
 #include <algorithm>
-#include <optional>
 
-#include "checks/code_text.h"
+#include "reading/interpreter/token_tables.h"
 
 namespace korva {
 
@@ -40,51 +39,54 @@ bool isRule(char c) {
   }
 }
 
-std::string_view withoutRemarkWord(std::string_view remark) {
-  if (!remark.empty() && remark.front() == '\'') return remark.substr(1);
-  if (remark.size() >= 3) {
-    std::string_view word = remark.substr(0, 3);
-    bool rem = (word[0] == 'R' || word[0] == 'r') && (word[1] == 'E' || word[1] == 'e') &&
-               (word[2] == 'M' || word[2] == 'm');
-    if (rem) return remark.substr(3);
+// The remark of each file line as the interpreter reads it (the text
+// after REM or '), and whether the line holds nothing else.
+struct LineRemark {
+  std::string_view text;
+  bool only = false;
+};
+
+bool remarkWord(const Piece& piece) {
+  return piece.kind == PieceKind::Keyword &&
+         (piece.token == token::kRem || piece.token == token::kApostrophe);
+}
+
+std::vector<LineRemark> remarksByLine(const ProgramModel& model) {
+  std::vector<LineRemark> out(model.lines.size());
+  for (const ModelCodeLine& line : model.code) {
+    if (line.fileLine < 1 || static_cast<size_t>(line.fileLine) > out.size()) continue;
+    const std::vector<Piece>& pieces = line.reading.pieces;
+    std::string_view text = model.lines[static_cast<size_t>(line.fileLine - 1)];
+    for (size_t i = 0; i < pieces.size(); ++i) {
+      if (!remarkWord(pieces[i])) continue;
+      LineRemark& remark = out[static_cast<size_t>(line.fileLine - 1)];
+      remark.only = i == 0;
+      const Piece* after = i + 1 < pieces.size() ? &pieces[i + 1] : nullptr;
+      if (after && after->kind == PieceKind::Remark && after->column >= 1 &&
+          after->column - 1 < text.size()) {
+        remark.text = text.substr(after->column - 1, after->length);
+      }
+      break;
+    }
   }
-  return remark;
+  return out;
 }
 
-// The remark of a line: the text of its first remark part, if any.
-std::optional<std::string_view> remarkOf(std::string_view line) {
-  std::vector<TextPart> parts = textParts(line);
-  for (size_t i = 0; i < parts.size(); ++i) {
-    if (parts[i] == TextPart::Remark) return line.substr(i);
-  }
-  return std::nullopt;
+using Remarks = std::vector<LineRemark>;
+
+std::string titleOfLine(const Remarks& remarks, long fileLine) {
+  return remarkTitle(remarks[static_cast<size_t>(fileLine - 1)].text);
 }
 
-// Whether the line holds nothing but its number and a remark.
-bool onlyRemark(std::string_view line) {
-  std::vector<TextPart> parts = textParts(line);
-  for (size_t i = 0; i < parts.size(); ++i) {
-    if (parts[i] == TextPart::Remark) return true;
-    char c = line[i];
-    if (!(c >= '0' && c <= '9') && c != ' ' && c != ':' && c != '\t') return false;
-  }
-  return false;
-}
-
-std::string titleOfLine(const ProgramModel& model, long fileLine) {
-  auto remark = remarkOf(model.lines[static_cast<size_t>(fileLine - 1)]);
-  return remark ? remarkTitle(*remark) : std::string();
-}
-
-bool remarkLine(const ProgramModel& model, long fileLine) {
-  return onlyRemark(model.lines[static_cast<size_t>(fileLine - 1)]);
+bool remarkLine(const Remarks& remarks, long fileLine) {
+  return remarks[static_cast<size_t>(fileLine - 1)].only;
 }
 
 // The routine's own heading line; else the first title of the block of
 // remark lines right before it (a heading the author wrote above it);
 // else a remark on its first lines.
-std::string titleNear(const ProgramModel& model, long fileLine) {
-  long lineCount = static_cast<long>(model.lines.size());
+std::string titleNear(const Remarks& model, long fileLine) {
+  long lineCount = static_cast<long>(model.size());
   if (fileLine < 1 || fileLine > lineCount) return {};
   if (remarkLine(model, fileLine)) {
     if (std::string title = titleOfLine(model, fileLine); !title.empty()) return title;
@@ -103,7 +105,7 @@ std::string titleNear(const ProgramModel& model, long fileLine) {
 }  // namespace
 
 std::string remarkTitle(std::string_view remark) {
-  std::string_view text = withoutRemarkWord(remark);
+  std::string_view text = remark;
   while (!text.empty() && isRule(text.front())) text.remove_prefix(1);
   while (!text.empty() && isRule(text.back())) text.remove_suffix(1);
   std::string title;
@@ -131,11 +133,12 @@ std::unordered_map<long, std::string> routineTitles(const ProgramModel& model,
   for (const ModelStatement& s : model.statements) {
     if (s.place.length > 0) lineOf.emplace(s.number, s.fileLine);
   }
+  Remarks remarks = remarksByLine(model);
   std::unordered_map<long, std::string> titles;
   for (long start : starts) {
     auto it = lineOf.find(start);
     if (it == lineOf.end()) continue;
-    std::string title = titleNear(model, it->second);
+    std::string title = titleNear(remarks, it->second);
     if (!title.empty()) titles.emplace(start, std::move(title));
   }
   return titles;

@@ -6,14 +6,14 @@
 #include <unordered_map>
 #include <vector>
 
-#include "analyser/model/program_model.h"
+#include "model/program_model.h"
 
 namespace korva {
 
 // How long a title may be before it is cut (with "..." in its place).
 inline constexpr size_t kRoutineTitleLength = 40;
 
-// The title made from a remark: the text after REM or the apostrophe,
+// The title made from a remark (the text after REM or the apostrophe):
 // without the rules of dashes, stars and the like around it, its blanks
 // run together, cut at kRoutineTitleLength. PC text; empty when nothing
 // is left or only digits are.

@@ -15,13 +15,13 @@ TEST(RoutineTitles, ARemarkBecomesATitle) {
     const char* title;
   };
   const Case cases[] = {
-      {"REM *** PRINT SCORE ***", "PRINT SCORE"},
-      {"rem print score", "print score"},
-      {"'---- read   the  keys ----", "read the keys"},
-      {"REM ==========", ""},
-      {"REM 10000", ""},
-      {"REM", ""},
-      {"REM ENTER A DOLLAR AMOUNT AT ROW AND COLUMN ON THE SCREEN",
+      {" *** PRINT SCORE ***", "PRINT SCORE"},
+      {" print score", "print score"},
+      {"---- read   the  keys ----", "read the keys"},
+      {" ==========", ""},
+      {" 10000", ""},
+      {"", ""},
+      {" ENTER A DOLLAR AMOUNT AT ROW AND COLUMN ON THE SCREEN",
        "ENTER A DOLLAR AMOUNT AT ROW AND..."},
   };
   for (const Case& c : cases) EXPECT_EQ(remarkTitle(c.remark), c.title) << c.remark;

@@ -3,41 +3,20 @@
 #include <algorithm>
 #include <unordered_set>
 
-#include "export/basic_line.h"
 #include "export/export_text.h"
 
 namespace korva {
 
 namespace {
 
-std::string_view lineAt(const ProgramModel& model, long fileLine) {
-  if (fileLine < 1 || static_cast<size_t>(fileLine) > model.lines.size()) return {};
-  return model.lines[static_cast<size_t>(fileLine - 1)];
-}
-
-bool isFunctionName(std::string_view text) {
-  return text.size() > 2 && (text[0] == 'F' || text[0] == 'f') &&
-         (text[1] == 'N' || text[1] == 'n');
-}
-
-void addNameTags(const ProgramModel& model, const ModelName& name, std::vector<TagEntry>& out) {
-  if (name.category != NameCategory::Variable) return;
+// An array at its DIM.
+void addArrayTag(const ModelName& name, std::vector<TagEntry>& out) {
+  if (name.category != NameCategory::Variable || !name.array) return;
   std::string_view text = trimmedName(name.text);
-  char kind = 0;
-  if (name.array) {
-    kind = 'a';
-    text = text.substr(0, text.find('('));  // "A()" or "A(10)": the name is A
-  } else if (isFunctionName(text)) {
-    kind = 'f';
-  } else {
-    return;
-  }
-  for (const SourcePlace& place : name.places) {
-    std::string_view line = lineAt(model, place.fileLine);
-    bool defining =
-        kind == 'a' ? inDimStatement(line, place.column) : followsDef(line, place.column);
-    if (!defining) continue;
-    out.push_back({pcHighToUnicode(text), kind, place});
+  text = text.substr(0, text.find('('));  // "A()" or "A(10)": the name is A
+  for (const NameUse& use : name.uses) {
+    if (!use.declared) continue;
+    out.push_back({pcHighToUnicode(text), 'a', use.place});
     return;
   }
 }
@@ -53,7 +32,11 @@ std::vector<TagEntry> tagEntries(const ProgramModel& model) {
     place.fileLine = s.fileLine;
     out.push_back({std::to_string(s.number), 'l', place});
   }
-  for (const ModelName& name : model.names) addNameTags(model, name, out);
+  for (const ModelName& name : model.names) addArrayTag(name, out);
+  std::unordered_set<std::string> functions;
+  for (const ModelFunction& f : model.functions) {
+    if (functions.insert(f.name).second) out.push_back({pcHighToUnicode(f.name), 'f', f.place});
+  }
   std::stable_sort(out.begin(), out.end(), [](const TagEntry& a, const TagEntry& b) {
     return a.place.fileLine < b.place.fileLine;
   });

@@ -44,7 +44,7 @@ TEST(TagsExport, NamesAreEscapedAndHighBytesAreUnicode) {
   EXPECT_EQ(tagsEscapedName("A\tB"), "A\\tB");
   EXPECT_EQ(tagsEscapedName(std::string("A\x01\x7F", 3)), "A\\x01\\x7F");
   ProgramModel m = modelOf({"10 DIM \x81(2)"});
-  addName(m, "\x81()", NameCategory::Variable, 2, "\x81", {1});
+  addName(m, "\x81()", NameCategory::Variable, 2, "\x81", {1}).uses[0].declared = true;
   EXPECT_NE(tagsExport({m}).find("\nü\tPROG.BAS\t1;\"\ta\tline:1\n"), std::string::npos);
 }
 

@@ -1,71 +1,68 @@
 #pragma once
-// Test helper: a ProgramModel built by hand from source lines, with the
-// places of references and names found in the text.
-#include <cctype>
+// Test helper: the model of a few source lines, read as the commands read
+// them (a line without a number belongs to the line before, as with
+// --unnumbered), and helpers that say which references and names a test
+// relies on: each is taken from the model when it is there, and added by
+// hand when a test needs one the text does not make.
 #include <initializer_list>
 #include <string>
 #include <vector>
 
-#include "analyser/model/program_model.h"
+#include "model/load_program.h"
 
 namespace korva::testing {
 
-// Statements from the leading numbers of the lines (a line without one
-// belongs to the statement before, as with the unnumbered option).
 inline ProgramModel modelOf(std::initializer_list<std::string> lines,
                             std::string name = "PROG.BAS") {
-  ProgramModel m;
-  m.programName = std::move(name);
-  m.lines.assign(lines.begin(), lines.end());
-  long current = 0;
-  for (size_t i = 0; i < m.lines.size(); ++i) {
-    const std::string& line = m.lines[i];
-    size_t digits = 0;
-    while (digits < line.size() && std::isdigit(static_cast<unsigned char>(line[digits]))) ++digits;
-    long fileLine = static_cast<long>(i) + 1;
-    if (digits > 0) current = std::stol(line.substr(0, digits));
-    m.statements.push_back({current, fileLine, {fileLine, 1, static_cast<int>(digits)}});
-  }
-  return m;
+  std::string bytes;
+  for (const auto& line : lines) bytes += line + "\r\n";
+  return loadProgramBytes(bytes, name, {.unnumbered = true});
 }
 
 inline long statementOfLine(const ProgramModel& m, long fileLine) {
-  return m.statements[static_cast<size_t>(fileLine - 1)].number;
-}
-
-inline bool defined(const ProgramModel& m, long number) {
   for (const ModelStatement& s : m.statements) {
-    if (s.number == number && s.place.length > 0) return true;
+    if (s.fileLine == fileLine) return s.number;
   }
-  return false;
+  return 0;
 }
 
-// A reference written as `written` on the line, after the statement number;
+// The reference written as `written` on the line after its number;
 // `occurrence` picks a later one when the text stands there more than once.
-inline void addRef(ProgramModel& m, long fileLine, ReferenceKind kind, const std::string& written,
+inline void addRef(ProgramModel& m, long fileLine, LineRefKind kind, const std::string& written,
                    int occurrence = 1) {
   const std::string& line = m.lines[static_cast<size_t>(fileLine - 1)];
-  size_t from = static_cast<size_t>(m.statements[static_cast<size_t>(fileLine - 1)].place.length);
+  size_t from = 0;
+  while (from < line.size() && line[from] >= '0' && line[from] <= '9') ++from;
   size_t at = std::string::npos;
   for (int k = 0; k < occurrence; ++k) {
     at = line.find(written, from);
     from = at + written.size();
   }
+  SourcePlace place{fileLine, static_cast<long>(at) + 1, static_cast<int>(written.size())};
+  for (const ModelReference& r : m.references) {
+    if (r.place.fileLine == place.fileLine && r.place.column == place.column &&
+        r.place.length == place.length && r.kind == kind) {
+      return;
+    }
+  }
   ModelReference r;
   r.source = statementOfLine(m, fileLine);
-  long value = std::stol(written);
-  r.target = value > 65530 ? 65530 : value;
+  r.target = std::stol(written);
   r.kind = kind;
-  r.place = {fileLine, static_cast<long>(at) + 1, static_cast<int>(written.size())};
-  r.invalid = value > 65529;
-  r.missing = !r.invalid && !defined(m, value);
+  r.place = place;
+  r.invalid = r.target > kHighestLineNumber;
+  r.missing = !r.invalid && keptLineOf(m, r.target) == kNoLine;
   m.references.push_back(r);
 }
 
-// A name at each place where `written` stands in the given lines.
+// The name `text` of the model, added with a place where `written` stands
+// in each of the given lines when the model has no such name.
 inline ModelName& addName(ProgramModel& m, const std::string& text, NameCategory category,
                           int typeCode, const std::string& written,
                           std::initializer_list<long> fileLines) {
+  for (ModelName& n : m.names) {
+    if (n.text == text) return n;
+  }
   ModelName n;
   n.text = text;
   n.category = category;
@@ -73,9 +70,10 @@ inline ModelName& addName(ProgramModel& m, const std::string& text, NameCategory
   n.array = text.size() > 2 && text.back() == ')';
   for (long l : fileLines) {
     const std::string& line = m.lines[static_cast<size_t>(l - 1)];
-    size_t at = line.find(
-        written, static_cast<size_t>(m.statements[static_cast<size_t>(l - 1)].place.length));
-    n.places.push_back({l, static_cast<long>(at) + 1, static_cast<int>(written.size())});
+    size_t at = line.find(written);
+    SourcePlace p{l, static_cast<long>(at) + 1, static_cast<int>(written.size())};
+    n.places.push_back(p);
+    n.uses.push_back({p, statementOfLine(m, l), 0, false, false});
     long s = statementOfLine(m, l);
     if (n.statements.empty() || n.statements.back() != s) n.statements.push_back(s);
   }
@@ -85,15 +83,9 @@ inline ModelName& addName(ProgramModel& m, const std::string& text, NameCategory
 
 // Arrays at their DIM, a DEF FN, and names that are neither.
 inline ProgramModel withDefinitions(std::string name) {
-  ProgramModel m =
-      modelOf({"10 DIM B(5), A(3)", "20 DEF FNA(X)=X*2", "30 A(1)=FNA(B(2))", "PRINT", "40 DIM Q"},
-              std::move(name));
-  addName(m, "A()", NameCategory::Variable, 2, "A", {1, 3});
-  addName(m, "B(5)", NameCategory::Variable, 2, "B", {3, 1});
-  addName(m, "FNA", NameCategory::Variable, 2, "FNA", {3, 2});
-  addName(m, "X", NameCategory::Variable, 2, "X", {2});
-  addName(m, "DIM", NameCategory::ReservedWord, 5, "DIM", {1, 5});
-  return m;
+  return modelOf(
+      {"10 DIM B(5), A(3)", "20 DEF FNA(X)=X*2", "30 A(1)=FNA(B(2))", "PRINT", "40 DIM Q"},
+      std::move(name));
 }
 
 }  // namespace korva::testing

@@ -5,10 +5,8 @@
 #include <utility>
 
 #include "analyser/tokenised/detokeniser.h"
-#include "checks/code_text.h"
 #include "checks/duplicate_line.h"
 #include "checks/line_order.h"
-#include "checks/program_flow.h"
 #include "renum/line_offsets.h"
 
 namespace korva {
@@ -22,27 +20,6 @@ const long* newNumber(const NumberMap& numbers, long old) {
   auto at = std::lower_bound(numbers.begin(), numbers.end(), std::make_pair(old, 0L));
   return at != numbers.end() && at->first == old ? &at->second : nullptr;
 }
-
-// Whether places stand in code, reading each line's parts once for the
-// references of that line (they come in file order).
-class CodeReader {
- public:
-  explicit CodeReader(const ProgramModel& model) : model_(model) {}
-  bool inCode(const SourcePlace& p) {
-    if (p.fileLine < 1 || p.fileLine > static_cast<long>(model_.lines.size())) return false;
-    if (p.fileLine != line_) {
-      line_ = p.fileLine;
-      parts_ = textParts(model_.lines[static_cast<size_t>(line_ - 1)]);
-    }
-    size_t at = static_cast<size_t>(p.column - 1);
-    return p.column >= 1 && at < parts_.size() && parts_[at] == TextPart::Code;
-  }
-
- private:
-  const ProgramModel& model_;
-  long line_ = 0;
-  std::vector<TextPart> parts_;
-};
 
 struct Edit {
   size_t offset;
@@ -62,7 +39,7 @@ std::string programFault(std::string_view bytes, const ProgramModel& model) {
     return "the program is not saved as text; renumbering writes only programs saved as text";
   }
   if (model.stop) {
-    return "line " + std::to_string(model.stop->fileLine) + ": " + model.stop->message;
+    return model.stop->message;
   }
   for (const auto& s : model.statements) {
     if (s.place.length == 0) {
@@ -113,13 +90,13 @@ std::string newNumbers(const ProgramModel& model, const RenumRequest& r, NumberM
   return {};
 }
 
-std::string writtenDigits(const ProgramModel& model, const SourcePlace& p) {
-  const auto& line = model.lines[static_cast<size_t>(p.fileLine - 1)];
-  return line.substr(static_cast<size_t>(p.column - 1), static_cast<size_t>(p.length));
+bool isDigit(char c) {
+  return c >= '0' && c <= '9';
 }
 
-// The edit that writes `number` over the digits at `p`; false when the
-// place holds no digits of the file.
+// The edit that writes `number` over the number at `p`: digits, with the
+// blanks the interpreter skips inside a line number; false when the place
+// holds no such number of the file.
 bool digitsEdit(const ProgramModel& model, const std::vector<size_t>& offsets, const SourcePlace& p,
                 long number, std::vector<Edit>& edits) {
   if (p.fileLine < 1 || p.fileLine > static_cast<long>(model.lines.size()) || p.column < 1 ||
@@ -129,9 +106,11 @@ bool digitsEdit(const ProgramModel& model, const std::vector<size_t>& offsets, c
   const auto& line = model.lines[static_cast<size_t>(p.fileLine - 1)];
   size_t start = static_cast<size_t>(p.column - 1);
   size_t length = static_cast<size_t>(p.length);
-  if (start + length > line.size()) return false;
+  if (start + length > line.size() || !isDigit(line[start]) || !isDigit(line[start + length - 1])) {
+    return false;
+  }
   for (size_t i = start; i < start + length; ++i) {
-    if (!std::isdigit(static_cast<unsigned char>(line[i]))) return false;
+    if (!isDigit(line[i]) && line[i] != ' ' && line[i] != '\t') return false;
   }
   edits.push_back(
       {offsets[static_cast<size_t>(p.fileLine - 1)] + start, length, std::to_string(number)});
@@ -147,19 +126,25 @@ bool byOffset(const Edit& a, const Edit& b) {
   return a.offset < b.offset;
 }
 
+// Whether the interpreter's RENUM leaves the reference as written: a
+// constant (CHAIN's line), and the 0 of ON ERROR GOTO 0, which switches
+// the trap off. RESUME 0 stays too, where the interpreter would rewrite it
+// when the program has a line 0: it means "resume at the statement that
+// failed", and a renumbered one would send the program to another line.
+bool keptAsWritten(const ModelReference& r) {
+  if (!r.stored) return true;
+  return r.target == 0 && (r.kind == LineRefKind::OnErrorGoto || r.kind == LineRefKind::Resume);
+}
+
 // The edits of the references to renumbered lines; a reference to no
 // line is told as the interpreter tells it. Returns a fault, or empty.
 std::string referenceEdits(const ProgramModel& model, const NumberMap& numbers,
                            const std::vector<size_t>& offsets, std::vector<Edit>& edits,
                            std::vector<std::string>& undefined) {
-  CodeReader code(model);
   for (const auto& r : model.references) {
-    // A number in DATA items or a remark is no reference, whatever came
-    // before it; it stays as written.
-    if (!code.inCode(r.place)) continue;
-    if (r.target == 0 && zeroMeansNone(r.kind)) continue;
+    if (keptAsWritten(r)) continue;
     if (r.missing || r.invalid) {
-      undefined.push_back("Undefined line " + writtenDigits(model, r.place) + " in " +
+      undefined.push_back("Undefined line " + std::to_string(r.target) + " in " +
                           std::to_string(r.source));
       continue;
     }

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "analyser/model/program_model.h"
+#include "model/program_model.h"
 
 namespace korva {
 
@@ -19,9 +19,6 @@ struct RenumRequest {
   std::optional<long> oldStart;  // the first line when not given
   long step = 10;
 };
-
-// The highest statement number a line can have.
-constexpr long kHighestLineNumber = 65529;
 
 struct RenumOutcome {
   std::string refusal;  // empty when renumbered

@@ -12,10 +12,8 @@
 #include <sstream>
 
 #include "analyser/tokenised/detokeniser.h"
-#include "checks/code_text.h"
-#include "checks/program_flow.h"
-#include "checks/read_program.h"
 #include "common/devices/text_lines.h"
+#include "model/load_program.h"
 #include "renum/renumber.h"
 
 namespace korva {
@@ -31,8 +29,7 @@ std::string readFile(const fs::path& path) {
 }
 
 ProgramModel modelOf(const std::string& bytes) {
-  auto reader = makeLineReader(std::make_unique<StringByteSource>(bytes));
-  return readProgramModel(*reader, "PROG.BAS");
+  return loadProgramBytes(bytes, "PROG.BAS");
 }
 
 // The line split into runs of digits and runs of other bytes.
@@ -92,9 +89,10 @@ void expectReferencesMapped(const ProgramModel& before, const ProgramModel& afte
     EXPECT_EQ(n.kind, r.kind) << name;
     EXPECT_EQ(n.place.fileLine, r.place.fileLine) << name;
     EXPECT_EQ(n.source, map.at(r.source)) << name;
-    // A number in DATA items or a remark is no reference and stays.
-    bool mapped = !r.missing && !r.invalid && inCode(before, r.place) &&
-                  !(r.target == 0 && zeroMeansNone(r.kind));
+    // CHAIN's line, ON ERROR GOTO 0 and RESUME 0 stay as written.
+    bool mapped =
+        !r.missing && !r.invalid && r.stored &&
+        !(r.target == 0 && (r.kind == LineRefKind::OnErrorGoto || r.kind == LineRefKind::Resume));
     EXPECT_EQ(n.target, mapped ? map.at(r.target) : r.target)
         << name << " line " << r.place.fileLine << ": " << r.target << " -> " << n.target;
   }
@@ -120,7 +118,7 @@ TEST(RenumberCorpusTest, CrossReferenceMappedAndOnlyDigitsChanged) {
     if (!out.ok()) {
       // Only the programs BASIC itself would not renumber as they stand.
       EXPECT_TRUE(before.stop || out.refusal.find("run check first") != std::string::npos ||
-                  out.refusal.find("no statement number") != std::string::npos)
+                  out.refusal.find("no line number") != std::string::npos)
           << name << ": " << out.refusal;
       continue;
     }
@@ -186,7 +184,7 @@ INSTANTIATE_TEST_SUITE_P(Models, RenumberLikeTheInterpreterTest,
                              {"RENUM_error_handler", {}},
                              {"RENUM_event_handler", {}},
                              {"RENUM_with_GOTO_0", {}},
-                             {"tokens_ERL_expression", {6, 9, 11}},
+                             {"tokens_ERL_expression", {}},
                              {"tokens_with_number", {}},
                          }),
                          [](const auto& info) { return std::string(info.param.name); });

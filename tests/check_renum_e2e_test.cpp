@@ -60,6 +60,25 @@ TEST(CheckE2eTest, FindingsSummaryAndStatus) {
   EXPECT_NE(unknown.err.find("unknown check 'nothing'"), std::string::npos);
 }
 
+TEST(CheckE2eTest, BlankLinesAndLinesWithoutNumbers) {
+  Sandbox box;
+  box.write("BLANK.BAS", "10 RUNSW%=0\r\n\r\n20 GOSUB 40: END\r\n40 ENDPTR=1: RETURN\r\n");
+  Ran blank = korvatex(box, "check BLANK.BAS");
+  EXPECT_EQ(blank.status, 0);
+  EXPECT_EQ(blank.err,
+            "BLANK.BAS:2: note: line 2 is blank; it is skipped, as LOAD skips it\n"
+            "BLANK.BAS: 0 errors, 0 warnings, 0 notes\n");
+  box.write("LOOSE.BAS", "10 PRINT\r\nPRINT \"MORE\"\r\n20 END\r\n");
+  Ran loose = korvatex(box, "check LOOSE.BAS");
+  EXPECT_EQ(loose.status, 1);
+  EXPECT_EQ(loose.err,
+            "LOOSE.BAS:2: error: line 2 has no line number (try --unnumbered)\n"
+            "LOOSE.BAS: not checked\n");
+  Ran read = korvatex(box, "check --unnumbered LOOSE.BAS");
+  EXPECT_EQ(read.status, 0);
+  EXPECT_EQ(read.err, "LOOSE.BAS: 0 errors, 0 warnings, 0 notes\n");
+}
+
 TEST(RenumE2eTest, StandardOutputFileAndInPlace) {
   Sandbox box;
   const std::string before = "100 goto 300 ' to 300\r\n200 GOSUB 1234\r\n300 END\r\n\x1a";
@@ -74,6 +93,15 @@ TEST(RenumE2eTest, StandardOutputFileAndInPlace) {
   EXPECT_EQ(box.read("P.BAS"), "10 goto 30 ' to 300\r\n20 GOSUB 1234\r\n30 END\r\n\x1a");
   EXPECT_EQ(box.read("P.BAS~"), before);
   EXPECT_EQ(korvatex(box, "renum --in-place -o X.BAS P.BAS").status, 2);
+}
+
+TEST(RenumE2eTest, NumbersAsTheInterpreterReadsThem) {
+  Sandbox box;
+  box.write("I.BAS", "5GOTO 100\r\n100 IF A THEN 5ELSE 1 00\r\n\r\n110 GOTO 70000\r\n");
+  Ran r = korvatex(box, "renum --new 1000 I.BAS");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, "1000GOTO 1010\r\n1010 IF A THEN 1000ELSE 1010\r\n\r\n1020 GOTO 70000\r\n");
+  EXPECT_EQ(r.err, "I.BAS: Undefined line 7000 in 110\nI.BAS: Undefined line 0 in 110\n");
 }
 
 TEST(RenumE2eTest, InPlaceThroughALinkRenumbersTheProgramItLinksTo) {

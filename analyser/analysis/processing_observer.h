@@ -12,16 +12,9 @@
 #include <string>
 #include <string_view>
 
-namespace korva {
+#include "reading/interpreter/source_place.h"
 
-// A place in the source file: the line of the file (1-based, as the text
-// reader delivered it), the column of the first character (1-based) and
-// the number of characters as written.
-struct SourcePlace {
-  long fileLine = 0;
-  long column = 0;
-  int length = 0;
-};
+namespace korva {
 
 enum class DiagnosticKind {
   SyntaxError,       // "SYNTAX ERROR IN STATEMENT  n "

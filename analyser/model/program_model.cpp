@@ -90,7 +90,7 @@ class RecordedPlaces {
 // the entries read back from the finished file.
 class ModelObserver : public ProcessingObserver {
  public:
-  explicit ModelObserver(ProgramModel& model) : model_(model) {}
+  explicit ModelObserver(EngineModel& model) : model_(model) {}
 
   void lineStarted(std::string_view line, long /*fileLine*/) override {
     model_.lines.emplace_back(line);
@@ -109,12 +109,12 @@ class ModelObserver : public ProcessingObserver {
   RecordedPlaces places;
 
  private:
-  ProgramModel& model_;
+  EngineModel& model_;
 };
 
 // Statement numbers run from 0 to 65529, so the defined ones are a table
 // of flags indexed by number.
-void markMissing(ProgramModel& model) {
+void markMissing(EngineModel& model) {
   long highest = -1;
   for (const auto& s : model.statements) highest = std::max(highest, s.number);
   std::vector<bool> defined(static_cast<size_t>(highest + 1));
@@ -127,21 +127,21 @@ void markMissing(ProgramModel& model) {
   for (auto& r : model.references) r.missing = !r.invalid && !isDefined(r.target);
 }
 
-NameCategory categoryOf(int type) {
-  if (type == kTypeReservedWord) return NameCategory::ReservedWord;
-  if (type == kTypeIoItem) return NameCategory::IoItem;
-  return NameCategory::Variable;
+EngineNameCategory categoryOf(int type) {
+  if (type == kTypeReservedWord) return EngineNameCategory::ReservedWord;
+  if (type == kTypeIoItem) return EngineNameCategory::IoItem;
+  return EngineNameCategory::Variable;
 }
 
 // The report's order: reserved words, variables, input/output items, each
 // in the file's order.
-int sectionOf(NameCategory category) {
+int sectionOf(EngineNameCategory category) {
   switch (category) {
-    case NameCategory::ReservedWord:
+    case EngineNameCategory::ReservedWord:
       return 0;
-    case NameCategory::Variable:
+    case EngineNameCategory::Variable:
       return 1;
-    case NameCategory::IoItem:
+    case EngineNameCategory::IoItem:
       return 2;
   }
   return 3;
@@ -152,8 +152,8 @@ std::string withoutTrailingBlanks(std::string text) {
   return text;
 }
 
-ModelName modelName(const NameEntry& entry, ModelObserver& observer) {
-  ModelName name;
+EngineName modelName(const NameEntry& entry, ModelObserver& observer) {
+  EngineName name;
   name.text = displayName(entry);
   name.category = categoryOf(entry.type);
   name.typeCode = entry.type;
@@ -165,12 +165,12 @@ ModelName modelName(const NameEntry& entry, ModelObserver& observer) {
   return name;
 }
 
-void readNames(RecordFile& file, ModelObserver& observer, ProgramModel& model) {
+void readNames(RecordFile& file, ModelObserver& observer, EngineModel& model) {
   XrefReader reader(file);
   NameEntryCursor entries(reader);
   for (NameEntry entry; entries.next(entry);) model.names.push_back(modelName(entry, observer));
   std::stable_sort(model.names.begin(), model.names.end(),
-                   [](const ModelName& a, const ModelName& b) {
+                   [](const EngineName& a, const EngineName& b) {
                      return sectionOf(a.category) < sectionOf(b.category);
                    });
 }
@@ -181,7 +181,7 @@ void readNames(RecordFile& file, ModelObserver& observer, ProgramModel& model) {
 // that many is reserved before processing starts: capacity never written
 // costs address space only, and the vectors never move or copy their
 // elements while they fill.
-void reserveRoom(ProgramModel& model) {
+void reserveRoom(EngineModel& model) {
   model.lines.reserve(kMaxFileWord);
   model.statements.reserve(kMaxFileWord);
   model.references.reserve(kMaxFileWord);
@@ -189,9 +189,9 @@ void reserveRoom(ProgramModel& model) {
 
 }  // namespace
 
-ProgramModel buildProgramModel(TextReader& source, const ProcessingOptions& options,
-                               const std::string& programName) {
-  ProgramModel model;
+EngineModel buildProgramModel(TextReader& source, const ProcessingOptions& options,
+                              const std::string& programName) {
+  EngineModel model;
   model.programName = programName;
   reserveRoom(model);
   MemoryRecordFile file;
@@ -201,7 +201,7 @@ ProgramModel buildProgramModel(TextReader& source, const ProcessingOptions& opti
     try {
       processing.run(source);
     } catch (const FatalStop& stop) {
-      model.stop = ModelStop{stop.what(), stop.line, stop.fileLine};
+      model.stop = EngineStop{stop.what(), stop.line, stop.fileLine};
       processing.finishAfterStop();
     }
   }

@@ -13,13 +13,13 @@
 
 namespace korva {
 
-struct ModelStatement {
+struct EngineStatement {
   long number = 0;    // the statement number the line defines
   long fileLine = 0;  // 1-based
   SourcePlace place;  // its digits; length 0 for an unnumbered line
 };
 
-struct ModelReference {
+struct EngineReference {
   long source = 0;  // the referring statement
   long target = 0;  // as written, saturating at 65530
   ReferenceKind kind = ReferenceKind::Other;
@@ -28,11 +28,11 @@ struct ModelReference {
   bool missing = false;  // not invalid, and no line defines the target
 };
 
-enum class NameCategory { ReservedWord, Variable, IoItem };
+enum class EngineNameCategory { ReservedWord, Variable, IoItem };
 
-struct ModelName {
+struct EngineName {
   std::string text;  // as the report shows it (display form, PC bytes)
-  NameCategory category = NameCategory::Variable;
+  EngineNameCategory category = EngineNameCategory::Variable;
   int typeCode = 0;                 // the file's type code, 1 integer .. 6 input/output item
   bool array = false;               // an array name ("A()")
   std::string dimensions;           // the DIM subscript text, empty when none
@@ -40,34 +40,34 @@ struct ModelName {
   std::vector<SourcePlace> places;  // every place it was recorded, in file order
 };
 
-struct ModelDiagnostic {
+struct EngineDiagnostic {
   DiagnosticKind kind = DiagnosticKind::SyntaxError;
   std::string text;
   long statement = 0;
   long fileLine = 0;
 };
 
-struct ModelStop {
+struct EngineStop {
   std::string message;  // "DIRECT STATEMENT IN FILE", "INVALID STATEMENT NUMBER"
   std::string line;
   long fileLine = 0;
 };
 
-struct ProgramModel {
-  std::string programName;                   // as given to buildProgramModel
-  std::vector<std::string> lines;            // the source lines as read, without line ends
-  std::vector<ModelStatement> statements;    // in file order
-  std::vector<ModelReference> references;    // in file order
-  std::vector<ModelName> names;              // in the report's order
-  std::vector<ModelDiagnostic> diagnostics;  // in file order
-  std::optional<ModelStop> stop;  // set when processing stopped; the rest holds what came before
+struct EngineModel {
+  std::string programName;                    // as given to buildProgramModel
+  std::vector<std::string> lines;             // the source lines as read, without line ends
+  std::vector<EngineStatement> statements;    // in file order
+  std::vector<EngineReference> references;    // in file order
+  std::vector<EngineName> names;              // in the report's order
+  std::vector<EngineDiagnostic> diagnostics;  // in file order
+  std::optional<EngineStop> stop;  // set when processing stopped; the rest holds what came before
 };
 
 // Builds the model of the program read from `source`: the real processing,
 // with its cross-reference file kept in memory (nothing is written to
 // disk). A stop is recorded in the model, not thrown; BasicError for a
 // failed read or a program too large for the file format.
-ProgramModel buildProgramModel(TextReader& source, const ProcessingOptions& options,
-                               const std::string& programName);
+EngineModel buildProgramModel(TextReader& source, const ProcessingOptions& options,
+                              const std::string& programName);
 
 }  // namespace korva

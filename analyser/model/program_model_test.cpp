@@ -26,13 +26,13 @@ std::string joined(const std::vector<T>& items, F text) {
   return out;
 }
 
-const char* categoryText(NameCategory c) {
+const char* categoryText(EngineNameCategory c) {
   switch (c) {
-    case NameCategory::ReservedWord:
+    case EngineNameCategory::ReservedWord:
       return "reserved";
-    case NameCategory::Variable:
+    case EngineNameCategory::Variable:
       return "variable";
-    case NameCategory::IoItem:
+    case EngineNameCategory::IoItem:
       return "io";
   }
   return "?";
@@ -40,7 +40,7 @@ const char* categoryText(NameCategory c) {
 
 // The model as lines of text, one per statement, reference, name and
 // diagnostic.
-std::vector<std::string> describe(const ProgramModel& m) {
+std::vector<std::string> describe(const EngineModel& m) {
   std::vector<std::string> out;
   for (const auto& s : m.statements)
     out.push_back("S " + std::to_string(s.number) + " " + placeText(s.place));
@@ -60,7 +60,7 @@ std::vector<std::string> describe(const ProgramModel& m) {
   return out;
 }
 
-ProgramModel modelOf(const std::string& text, bool unnumbered = false) {
+EngineModel modelOf(const std::string& text, bool unnumbered = false) {
   MemoryDisk disk;
   disk.setFile("PROG.BAS", text);
   auto source = disk.openText("PROG.BAS");
@@ -74,8 +74,8 @@ ProgramModel modelOf(const std::string& text, bool unnumbered = false) {
 
 using Lines = std::vector<std::string>;
 
-TEST(ProgramModel, HoldsEveryStatementReferenceNameAndDiagnostic) {
-  ProgramModel m = modelOf(
+TEST(EngineModel, HoldsEveryStatementReferenceNameAndDiagnostic) {
+  EngineModel m = modelOf(
       "10 DIM A%(5), B$(2,3)\r\n"
       "20 OPEN \"data.txt\" FOR INPUT AS 1\r\n"
       "30 GOSUB 100: GOTO 999\r\n"
@@ -123,8 +123,8 @@ TEST(ProgramModel, HoldsEveryStatementReferenceNameAndDiagnostic) {
 // A target is missing exactly when no line defines it: statement 0, the
 // highest defined number, a number between two defined ones and one above
 // them all.
-TEST(ProgramModel, TargetsAreMissingExactlyWhenNoLineDefinesThem) {
-  ProgramModel m =
+TEST(EngineModel, TargetsAreMissingExactlyWhenNoLineDefinesThem) {
+  EngineModel m =
       modelOf("0 GOTO 5\r\n5 GOTO 0\r\n10 GOTO 65529\r\n20 GOTO 11\r\n30 GOTO 30\r\n\x1a");
   std::vector<std::string> refs;
   for (const auto& r : m.references)
@@ -136,7 +136,7 @@ TEST(ProgramModel, TargetsAreMissingExactlyWhenNoLineDefinesThem) {
 
 // Far more distinct names than a program of a few lines records: every
 // name keeps its own places, none is lost or given to another name.
-TEST(ProgramModel, EachOfManyNamesKeepsItsOwnPlaces) {
+TEST(EngineModel, EachOfManyNamesKeepsItsOwnPlaces) {
   constexpr int kNames = 300;
   std::string text;
   std::vector<std::string> expected(kNames);
@@ -153,7 +153,7 @@ TEST(ProgramModel, EachOfManyNamesKeepsItsOwnPlaces) {
     expected[static_cast<size_t>((i + 1) % kNames)] +=
         place(i + 1, line.rfind(' ') + 2, name(i + 1));
   }
-  ProgramModel m = modelOf(text + "\x1a");
+  EngineModel m = modelOf(text + "\x1a");
   ASSERT_EQ(m.names.size(), static_cast<size_t>(kNames));
   for (const auto& n : m.names) {
     int i = std::stoi(n.text.substr(1));
@@ -161,8 +161,8 @@ TEST(ProgramModel, EachOfManyNamesKeepsItsOwnPlaces) {
   }
 }
 
-TEST(ProgramModel, AStoppedProgramKeepsEverythingBeforeTheStop) {
-  ProgramModel m = modelOf("10 A = 1\r\n20 GOTO 10\r\nPRINT A\r\n30 B = 2\r\n\x1a");
+TEST(EngineModel, AStoppedProgramKeepsEverythingBeforeTheStop) {
+  EngineModel m = modelOf("10 A = 1\r\n20 GOTO 10\r\nPRINT A\r\n30 B = 2\r\n\x1a");
   ASSERT_TRUE(m.stop.has_value());
   EXPECT_EQ(m.stop->message, "DIRECT STATEMENT IN FILE");
   EXPECT_EQ(m.stop->line, "PRINT A");
@@ -177,11 +177,11 @@ TEST(ProgramModel, AStoppedProgramKeepsEverythingBeforeTheStop) {
                          }));
 }
 
-TEST(ProgramModel, AStopInALaterBatchKeepsTheNamesOfEveryBatch) {
+TEST(EngineModel, AStopInALaterBatchKeepsTheNamesOfEveryBatch) {
   std::string text = "10 ON X GOTO 1";
   for (int i = 1; i < 2600; ++i) text += ",1";
   text += "\r\n20 Y = 2\r\n65530 END\r\n\x1a";
-  ProgramModel m = modelOf(text);
+  EngineModel m = modelOf(text);
   ASSERT_TRUE(m.stop.has_value());
   EXPECT_EQ(m.stop->message, "INVALID STATEMENT NUMBER");
   std::vector<std::string> names;
@@ -191,8 +191,8 @@ TEST(ProgramModel, AStopInALaterBatchKeepsTheNamesOfEveryBatch) {
   EXPECT_TRUE(m.references.front().missing);
 }
 
-TEST(ProgramModel, UnnumberedLinesBelongToTheStatementBefore) {
-  ProgramModel m = modelOf("PRINT A\r\n10 B = 1\r\nGOTO 10\r\n\x1a", true);
+TEST(EngineModel, UnnumberedLinesBelongToTheStatementBefore) {
+  EngineModel m = modelOf("PRINT A\r\n10 B = 1\r\nGOTO 10\r\n\x1a", true);
   EXPECT_FALSE(m.stop.has_value());
   EXPECT_EQ(describe(m), (Lines{
                              "S 0 1:1+0",
@@ -206,7 +206,7 @@ TEST(ProgramModel, UnnumberedLinesBelongToTheStatementBefore) {
 }
 
 // The text a place points at in the model's lines.
-std::string placed(const ProgramModel& m, const SourcePlace& p) {
+std::string placed(const EngineModel& m, const SourcePlace& p) {
   if (p.fileLine < 1 || p.fileLine > static_cast<long>(m.lines.size())) return "<no line>";
   const std::string& line = m.lines[static_cast<size_t>(p.fileLine - 1)];
   if (p.column < 1 || p.column - 1 + p.length > static_cast<long>(line.size()))
@@ -227,7 +227,7 @@ long digitsValue(const std::string& digits) {
 // points at what it names in the line as read. A statement's and a
 // reference's digits read as its number; a name's place begins with the
 // name's first character.
-TEST(ProgramModel, EveryPlaceInTheCorpusPointsAtWhatItNames) {
+TEST(EngineModel, EveryPlaceInTheCorpusPointsAtWhatItNames) {
   std::filesystem::path dir = KORVA_CORPUS_DIR;
   if (!std::filesystem::is_directory(dir))
     GTEST_SKIP() << "corpus folder " << dir << " is not there; nothing to check";
@@ -237,7 +237,7 @@ TEST(ProgramModel, EveryPlaceInTheCorpusPointsAtWhatItNames) {
     std::stringstream bytes;
     bytes << in.rdbuf();
     for (bool unnumbered : {false, true}) {
-      ProgramModel m = modelOf(bytes.str(), unnumbered);
+      EngineModel m = modelOf(bytes.str(), unnumbered);
       std::string where = entry.path().filename().string() + (unnumbered ? " with N" : "");
       for (const auto& s : m.statements) {
         if (s.place.length == 0) continue;

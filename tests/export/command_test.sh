@@ -28,11 +28,16 @@ done
 
 # A program that stops: what came before, the stop on standard error, status 1.
 run 1 export json STOPPED.BAS
-grep -qx 'STOPPED.BAS:3: error: DIRECT STATEMENT IN FILE' err || fail "stop message: $(cat err)"
+grep -qx 'STOPPED.BAS:3: error: line 3 has no line number (try --unnumbered)' err || fail "stop message: $(cat err)"
 python3 -c 'import json,sys; d=json.load(open("out")); sys.exit(d["program"]["complete"])' ||
   fail "stopped program marked complete"
 run 1 export html -o stopped.html STOPPED.BAS
-grep -q 'processing stopped: DIRECT STATEMENT IN FILE' stopped.html || fail "page shows no stop"
+grep -q 'The reading stopped</strong> at <a href="#F3">line 3</a>: line 3 has no line number (try --unnumbered)' stopped.html ||
+  fail "page shows no stop"
+grep -q '<code>korvatex export html --unnumbered STOPPED.BAS</code>' stopped.html ||
+  fail "page does not say how to read the rest"
+grep -q 'the analysis stopped: DIRECT STATEMENT IN FILE' stopped.html ||
+  fail "page does not show the analysis's stop"
 
 # One unreadable program among others: the rest are exported, status 1.
 run 1 export tags NOSUCH.BAS FLOW.BAS

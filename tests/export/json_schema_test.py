@@ -44,7 +44,7 @@ def main():
         (stopped["program"]["complete"], False),
         ([s["number"] for s in stopped["statements"]], [10, 20]),
         (stopped["diagnostics"][-1],
-         {"kind": "stop", "text": "DIRECT STATEMENT IN FILE", "line": 3,
+         {"kind": "stop", "text": "line 3 has no line number (try --unnumbered)", "line": 3,
           "source": "PRINT \"A DIRECT STATEMENT\""}),
     ]
     for got, wanted in expect:

@@ -1,0 +1,243 @@
+#include "model/load_program.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <unordered_set>
+
+#include "common/devices/text_lines.h"
+#include "model/program_names.h"
+
+namespace korva {
+
+namespace {
+
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+bool isBlankLine(std::string_view line) {
+  return std::all_of(line.begin(), line.end(), [](char c) { return c == ' ' || c == '\t'; });
+}
+
+// Moves every place of a reading made of the line's text after `start`
+// bytes back onto the line as read.
+void shiftReading(LineReading& reading, std::uint32_t start) {
+  if (start == 0) return;
+  if (reading.numbered) reading.numberColumn += start;
+  for (auto& p : reading.pieces) p.column += start;
+}
+
+class ModelBuilder {
+ public:
+  ModelBuilder(ProgramModel& model, const LoadOptions& options)
+      : model_(model), options_(options) {}
+
+  void build() {
+    model_.code.reserve(model_.lines.size());
+    model_.statements.reserve(model_.lines.size());
+    for (size_t i = 0; i < model_.lines.size() && !model_.stop; ++i) readFileLine(i);
+    flow();
+    references();
+    readNames(model_);
+  }
+
+ private:
+  void note(LoadNoteKind kind, NoteSeverity severity, std::string text, long fileLine) {
+    model_.diagnostics.push_back({kind, severity, std::move(text), lastNumber_, fileLine});
+  }
+
+  void readFileLine(size_t i) {
+    const std::string& text = model_.lines[i];
+    const long fileLine = static_cast<long>(i + 1);
+    std::uint32_t start = 0;
+    if (i == 0 && text.substr(0, kByteOrderMark.size()) == kByteOrderMark) {
+      start = static_cast<std::uint32_t>(kByteOrderMark.size());
+      note(LoadNoteKind::ByteOrderMark, NoteSeverity::Note,
+           "a UTF-8 byte-order mark before the first line is skipped", fileLine);
+    }
+    std::string_view rest = std::string_view(text).substr(start);
+    if (isBlankLine(rest)) {
+      note(LoadNoteKind::BlankLine, NoteSeverity::Note,
+           "line " + std::to_string(fileLine) + " is blank; it is skipped, as LOAD skips it",
+           fileLine);
+      return;
+    }
+    if (rest.size() > kMostLineCharacters) {
+      note(LoadNoteKind::LongLine, NoteSeverity::Warning,
+           "line " + std::to_string(fileLine) + " has " + std::to_string(rest.size()) +
+               " characters; the interpreter's LOAD takes " + std::to_string(kMostLineCharacters) +
+               " and stops with \"Line buffer overflow\"",
+           fileLine);
+    }
+    ModelCodeLine line;
+    line.fileLine = fileLine;
+    line.textStart = start;
+    line.reading = readLine(rest);
+    shiftReading(line.reading, start);
+    if (!line.reading.numbered) {
+      if (!options_.unnumbered) {
+        stop("line " + std::to_string(fileLine) + " has no line number (try --unnumbered)", text,
+             fileLine);
+        return;
+      }
+      line.numbered = false;
+      line.number = lastNumber_;
+    } else {
+      if (line.reading.number > kHighestLineNumber) {
+        stop("line " + std::to_string(fileLine) + " has the number " +
+                 std::to_string(line.reading.number) + ", above " +
+                 std::to_string(kHighestLineNumber),
+             text, fileLine);
+        return;
+      }
+      line.number = line.reading.number;
+      lastNumber_ = line.number;
+    }
+    line.code = readStatements(line.reading, text);
+    ModelStatement s;
+    s.number = line.number;
+    s.fileLine = fileLine;
+    if (line.numbered) {
+      s.place = {fileLine, static_cast<long>(line.reading.numberColumn),
+                 static_cast<int>(line.reading.numberLength)};
+    } else {
+      s.place = {fileLine, 1, 0};
+    }
+    s.code = static_cast<std::uint32_t>(model_.code.size());
+    model_.statements.push_back(s);
+    model_.code.push_back(std::move(line));
+  }
+
+  void stop(std::string message, const std::string& text, long fileLine) {
+    model_.stop = ModelStop{std::move(message), text, fileLine};
+  }
+
+  void flow() {
+    std::vector<FlowLineInput> input;
+    input.reserve(model_.code.size());
+    for (const auto& line : model_.code) {
+      input.push_back({line.number, line.numbered,
+                       model_.lines[static_cast<size_t>(line.fileLine - 1)], &line.reading,
+                       &line.code});
+    }
+    model_.flow = buildProgramFlow(input);
+  }
+
+  void references() {
+    std::unordered_set<long> defined;
+    for (const auto& s : model_.statements) {
+      if (model_.code[s.code].numbered) defined.insert(s.number);
+    }
+    for (std::uint32_t i = 0; i < model_.code.size(); ++i) {
+      const ModelCodeLine& line = model_.code[i];
+      const auto& statements = line.code.statements;
+      for (std::uint32_t j = 0; j < statements.size(); ++j) {
+        const Statement& s = statements[j];
+        for (std::uint32_t o = s.firstOperand; o < s.firstOperand + s.operandCount; ++o) {
+          const LineOperand& op = line.code.operands[o];
+          ModelReference r;
+          r.source = line.number;
+          r.target = op.target;
+          r.kind = op.kind;
+          r.place = {line.fileLine, static_cast<long>(op.column), static_cast<int>(op.length)};
+          r.invalid = op.target > kHighestLineNumber;
+          r.missing = !r.invalid && defined.count(op.target) == 0;
+          r.off = op.off;
+          r.stored = op.stored;
+          r.statement = model_.flow.lineStart[i] + j;
+          r.split = digitFollows(line, op) ||
+                    (!model_.references.empty() && adjacent(model_.references.back(), r));
+          if (r.split && !model_.references.empty() && adjacent(model_.references.back(), r)) {
+            model_.references.back().split = true;
+          }
+          model_.references.push_back(r);
+        }
+      }
+    }
+  }
+
+  // Whether a digit follows the operand's digits (blanks skipped).
+  bool digitFollows(const ModelCodeLine& line, const LineOperand& op) const {
+    std::string_view text = model_.lines[static_cast<size_t>(line.fileLine - 1)];
+    size_t i = op.column - 1 + op.length;
+    while (i < text.size() && text[i] == ' ') ++i;
+    return i < text.size() && text[i] >= '0' && text[i] <= '9';
+  }
+
+  static bool adjacent(const ModelReference& a, const ModelReference& b) {
+    return a.place.fileLine == b.place.fileLine &&
+           a.place.column + a.place.length == b.place.column;
+  }
+
+  ProgramModel& model_;
+  const LoadOptions& options_;
+  long lastNumber_ = 0;
+};
+
+std::string readAll(int fd, const std::string& name) {
+  std::string bytes;
+  char buffer[65536];
+  for (;;) {
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) throw LoadError(name + ": cannot read: " + std::strerror(errno));
+    if (n == 0) return bytes;
+    bytes.append(buffer, static_cast<size_t>(n));
+    if (bytes.size() > kMostProgramBytes) {
+      throw LoadError(name + ": larger than " + std::to_string(kMostProgramBytes / 1024 / 1024) +
+                      " MB; not a BASIC program");
+    }
+  }
+}
+
+std::string readFile(const std::string& path, const std::string& name) {
+  const bool standardInput = path == "-";
+  const int fd =
+      standardInput ? STDIN_FILENO : ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) throw LoadError(path + ": cannot open: " + std::strerror(errno));
+  struct Closer {
+    int fd;
+    bool owned;
+    ~Closer() {
+      if (owned) ::close(fd);
+    }
+  } closer{fd, !standardInput};
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) throw LoadError(name + ": cannot read: " + std::strerror(errno));
+  if (S_ISDIR(st.st_mode)) throw LoadError(name + ": is a directory, not a BASIC program");
+  return readAll(fd, name);
+}
+
+const char* formWord(ProgramForm form) {
+  return form == ProgramForm::Protected ? "protected" : "tokenised";
+}
+
+}  // namespace
+
+ProgramModel loadProgramBytes(std::string_view bytes, const std::string& name,
+                              const LoadOptions& options) {
+  ProgramModel model;
+  model.programName = name;
+  model.form = programForm(bytes);
+  if (model.form == ProgramForm::Text) {
+    model.lines = splitLines(std::string(bytes));
+  } else {
+    try {
+      model.lines = splitLines(detokenise(bytes));
+    } catch (const TokenisedError& e) {
+      throw LoadError(name + ": damaged " + formWord(model.form) + " program: " + e.what());
+    }
+  }
+  ModelBuilder(model, options).build();
+  return model;
+}
+
+ProgramModel loadProgram(const std::string& path, const LoadOptions& options) {
+  const std::string name = path == "-" ? "<stdin>" : path;
+  return loadProgramBytes(readFile(path, name), name, options);
+}
+
+}  // namespace korva

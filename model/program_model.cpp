@@ -1,0 +1,64 @@
+#include "model/program_model.h"
+
+#include <algorithm>
+
+namespace korva {
+
+const ModelCodeLine& codeLineOf(const ProgramModel& model, std::uint32_t s) {
+  return model.code[lineOfStatement(model.flow, s)];
+}
+
+const Statement& statementAt(const ProgramModel& model, std::uint32_t s) {
+  const std::uint32_t line = lineOfStatement(model.flow, s);
+  return model.code[line].code.statements[s - model.flow.lineStart[line]];
+}
+
+std::uint32_t keptLineOf(const ProgramModel& model, long number) {
+  const auto& order = model.flow.runOrder;
+  auto at = std::lower_bound(order.begin(), order.end(), number, [&](std::uint32_t line, long n) {
+    return model.code[line].number < n;
+  });
+  for (; at != order.end() && model.code[*at].number == number; ++at) {
+    if (model.code[*at].numbered) return *at;
+  }
+  return kNoLine;
+}
+
+const FlowRoutine* routineOfLine(const ProgramModel& model, long number) {
+  const std::uint32_t line = keptLineOf(model, number);
+  if (line == kNoLine) return nullptr;
+  const std::uint32_t start = model.flow.lineStart[line];
+  const auto& routines = model.flow.routines;
+  auto at = std::lower_bound(routines.begin(), routines.end(), start,
+                             [](const FlowRoutine& r, std::uint32_t s) { return r.start < s; });
+  return at != routines.end() && at->start == start ? &*at : nullptr;
+}
+
+std::string_view keywordOfStatement(const ProgramModel& model, std::uint32_t s) {
+  return tokenText(statementAt(model, s).keyword);
+}
+
+std::string_view pieceText(const ProgramModel& model, const ModelCodeLine& line, const Piece& p) {
+  if (line.fileLine < 1 || static_cast<size_t>(line.fileLine) > model.lines.size()) return {};
+  std::string_view text = model.lines[static_cast<size_t>(line.fileLine - 1)];
+  if (p.column < 1 || p.column - 1 > text.size()) return {};
+  return text.substr(p.column - 1, p.length);
+}
+
+std::string_view loadNoteKindName(LoadNoteKind kind) {
+  switch (kind) {
+    case LoadNoteKind::BlankLine:
+      return "blank-line";
+    case LoadNoteKind::ByteOrderMark:
+      return "byte-order-mark";
+    case LoadNoteKind::LongLine:
+      return "long-line";
+  }
+  return "blank-line";
+}
+
+std::string_view noteSeverityName(NoteSeverity severity) {
+  return severity == NoteSeverity::Warning ? "warning" : "note";
+}
+
+}  // namespace korva

@@ -1,0 +1,422 @@
+#include "model/program_names.h"
+
+#include <algorithm>
+#include <array>
+#include <unordered_map>
+
+#include "reading/interpreter/keyword_tokens.h"
+
+namespace korva {
+
+namespace {
+
+char upper(char c) {
+  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+void upperInto(std::string& out, std::string_view text) {
+  out.assign(text);
+  for (char& c : out) c = upper(c);
+}
+
+std::string upperText(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) c = upper(c);
+  return out;
+}
+
+int typeOfSign(char sign) {
+  switch (sign) {
+    case '%':
+      return kTypeInteger;
+    case '#':
+      return kTypeDouble;
+    case '$':
+      return kTypeString;
+    default:
+      return kTypeSingle;
+  }
+}
+
+const char* typeMark(int type) {
+  switch (type) {
+    case kTypeInteger:
+      return " [I]";
+    case kTypeDouble:
+      return " [D]";
+    case kTypeString:
+      return " [$]";
+    default:
+      return "";
+  }
+}
+
+// Words of statement syntax the interpreter reads as letters, not tokens,
+// and the statements they belong to.
+bool isSyntaxWord(std::string_view word, std::uint16_t statement, const KeywordTokens& k) {
+  if (statement == k.open) {
+    return word == "AS" || word == "OUTPUT" || word == "APPEND" || word == "RANDOM" ||
+           word == "ACCESS" || word == "SHARED" || word == "LEN";
+  }
+  if (statement == k.field || statement == k.name) return word == "AS";
+  if (statement == k.chain) return word == "ALL";
+  if (statement == k.def) return word == "SEG";
+  return statement != 0 && tokenText(statement) == "OPTION" && word == "BASE";
+}
+
+// The statements that name a file with a string right after their keyword.
+bool namesFile(std::uint16_t t, const KeywordTokens& k) {
+  return t == k.open || t == k.kill || t == k.name || t == k.load || t == k.save || t == k.merge ||
+         t == k.chain || t == k.run || t == k.bload || t == k.bsave || t == k.files ||
+         t == k.chdir || t == k.mkdir || t == k.rmdir;
+}
+
+class NameReader {
+ public:
+  explicit NameReader(ProgramModel& model) : model_(model), k_(keywordTokens()) {
+    letterTypes_.fill(kTypeSingle);
+  }
+
+  void read() {
+    countKeywords();
+    for (std::uint32_t line : lineOrder()) readLine(line);
+    finish();
+  }
+
+  // The uses of each keyword, counted first: a program uses a few keywords
+  // tens of thousands of times, and their lists are then made at once.
+  void countKeywords() {
+    for (const auto& line : model_.code) {
+      for (const auto& p : line.reading.pieces) {
+        if (p.kind == PieceKind::Keyword) ++keywordUses_[p.token];
+      }
+    }
+  }
+
+ private:
+  // DEFINT and the others act in the order the program's lines are read.
+  std::vector<std::uint32_t> lineOrder() const {
+    std::vector<std::uint32_t> order(model_.code.size());
+    for (std::uint32_t i = 0; i < order.size(); ++i) order[i] = i;
+    return order;
+  }
+
+  std::string_view text(const ModelCodeLine& line, const Piece& p) const {
+    return pieceText(model_, line, p);
+  }
+
+  // Whether the piece, of the line being read, is the one character `c`.
+  bool isChar(const ModelCodeLine& /*line*/, const Piece& p, char c) const {
+    return p.length == 1 && (p.kind == PieceKind::Punctuation || p.kind == PieceKind::Keyword) &&
+           p.column >= 1 && p.column <= lineText_.size() && lineText_[p.column - 1] == c;
+  }
+
+  void readLine(std::uint32_t index) {
+    const ModelCodeLine& line = model_.code[index];
+    lineText_ = model_.lines[static_cast<size_t>(line.fileLine - 1)];
+    const std::uint32_t first = model_.flow.lineStart[index];
+    for (std::uint32_t j = 0; j < line.code.statements.size(); ++j) {
+      readStatement(line, line.code.statements[j], first + j);
+    }
+  }
+
+  void readStatement(const ModelCodeLine& line, const Statement& s, std::uint32_t id) {
+    const auto& pieces = line.reading.pieces;
+    const std::uint32_t end = s.firstPiece + s.pieceCount;
+    int depth = 0;
+    bool beforeEquals = true;
+    bool afterAs = false;
+    int namesAtTop = 0;
+    bool lineInput = false;
+    std::pair<size_t, size_t> lastTopName{kNoEntry, 0};  // entry, use
+    for (std::uint32_t i = s.firstPiece; i < end; ++i) {
+      const Piece& p = pieces[i];
+      const Piece* before = i > s.firstPiece ? &pieces[i - 1] : nullptr;
+      if (p.kind == PieceKind::Keyword) {
+        keyword(line, p, id);
+        if (p.token == k_.equals && depth == 0) beforeEquals = false;
+        if (p.token == k_.input && before && before->kind == PieceKind::Keyword &&
+            before->token == k_.line) {
+          lineInput = true;
+        }
+        if (p.token == k_.fn && i + 1 < end && pieces[i + 1].kind == PieceKind::Name) {
+          function(line, s, i, id);
+          ++i;
+        }
+        continue;
+      }
+      if (isChar(line, p, '(') || isChar(line, p, '[')) ++depth;
+      if ((isChar(line, p, ')') || isChar(line, p, ']')) && depth > 0) --depth;
+      if (isChar(line, p, '#') && i + 1 < end && pieces[i + 1].kind == PieceKind::Number) {
+        ioItem(line, "#" + std::string(text(line, pieces[i + 1])), p, pieces[i + 1], id);
+        ++i;
+        continue;
+      }
+      if (p.kind == PieceKind::String && before && before->kind == PieceKind::Keyword &&
+          namesFile(before->token, k_) && i == s.firstPiece + 1 + (before->token == k_.merge)) {
+        ioItem(line, std::string(text(line, p)), p, p, id);
+        continue;
+      }
+      if (p.kind != PieceKind::Name) continue;
+      upperInto(word_, text(line, p));
+      const std::string& word = word_;
+      if (isSyntaxWord(word, s.keyword, k_)) {
+        reserved(line, word, p, id);
+        afterAs = word == "AS";
+        continue;
+      }
+      const bool array =
+          i + 1 < end && (isChar(line, pieces[i + 1], '(') || isChar(line, pieces[i + 1], '['));
+      NameUse use;
+      use.place = placeOf(line, p);
+      use.line = line.number;
+      use.statement = id;
+      // MID$(A$, ...) = gives A$ a value inside its brackets.
+      const bool top = depth == 0 || (s.keyword == k_.mid && depth == 1 && namesAtTop == 0);
+      const bool itemStart = !before || before->kind == PieceKind::Keyword ||
+                             isChar(line, *before, ',') || isChar(line, *before, ';');
+      use.assigned = top && assigns(s, lineInput, beforeEquals, afterAs, namesAtTop, itemStart);
+      use.declared = top && (s.keyword == k_.dim || s.keyword == k_.common);
+      afterAs = false;
+      const size_t at = variable(word, p.sign, array, use, line, i, s.keyword == k_.dim && top);
+      if (top) {
+        ++namesAtTop;
+        lastTopName = {at, entries_[at].uses.size() - 1};
+      }
+    }
+    // Graphics GET (x1,y1)-(x2,y2),A fills the array named last.
+    if (s.keyword == k_.get && s.pieceCount > 1 && isChar(line, pieces[s.firstPiece + 1], '(') &&
+        lastTopName.first != kNoEntry) {
+      entries_[lastTopName.first].uses[lastTopName.second].assigned = true;
+    }
+    if (s.keyword == k_.defint || s.keyword == k_.defsng || s.keyword == k_.defdbl ||
+        s.keyword == k_.defstr) {
+      letterRanges(line, s);
+    }
+  }
+
+  // Whether the name starting an item at the top of statement `s` gets a value.
+  bool assigns(const Statement& s, bool lineInput, bool beforeEquals, bool afterAs, int namesAtTop,
+               bool itemStart) const {
+    const std::uint16_t t = s.keyword;
+    if (t == 0 || t == k_.let || t == k_.lset || t == k_.rset || t == k_.mid) {
+      return beforeEquals && namesAtTop == 0;
+    }
+    if (t == k_.for_) return namesAtTop == 0;
+    if (t == k_.input || t == k_.read || t == k_.swap || t == k_.common || t == k_.next ||
+        (t == k_.line && lineInput)) {
+      return itemStart;
+    }
+    if (t == k_.field) return afterAs;
+    return false;
+  }
+
+  SourcePlace placeOf(const ModelCodeLine& line, const Piece& p) const {
+    return {line.fileLine, static_cast<long>(p.column), static_cast<int>(p.length)};
+  }
+
+  static constexpr size_t kNoEntry = static_cast<size_t>(-1);
+
+  // The entry of `key`, made when new.
+  size_t entry(const std::string& key, NameCategory category, int type) {
+    auto found = index_.find(key);
+    if (found != index_.end()) return found->second;
+    ModelName n;
+    n.text = key;
+    n.category = category;
+    n.typeCode = type;
+    entries_.push_back(std::move(n));
+    index_.emplace(key, entries_.size() - 1);
+    return entries_.size() - 1;
+  }
+
+  // A reserved word keeps only its places: a program has tens of thousands
+  // of them, and nothing assigns or declares a keyword.
+  void addUse(size_t at, const NameUse& use) {
+    ModelName& n = entries_[at];
+    if (n.category == NameCategory::ReservedWord) {
+      n.places.push_back(use.place);
+    } else {
+      n.uses.push_back(use);
+    }
+    if (n.statements.empty() || n.statements.back() != use.line) n.statements.push_back(use.line);
+  }
+
+  NameUse useAt(const ModelCodeLine& line, const Piece& p, std::uint32_t id) const {
+    NameUse use;
+    use.place = placeOf(line, p);
+    use.line = line.number;
+    use.statement = id;
+    return use;
+  }
+
+  void keyword(const ModelCodeLine& line, const Piece& p, std::uint32_t id) {
+    size_t& at = keywordEntry_[p.token];
+    if (at == 0) {
+      std::string_view word = tokenText(p.token);
+      if (word.empty() || !(word[0] >= 'A' && word[0] <= 'Z')) return;
+      at = entry(std::string(word), NameCategory::ReservedWord, kTypeReservedWord) + 1;
+      entries_[at - 1].places.reserve(keywordUses_[p.token]);
+      entries_[at - 1].statements.reserve(keywordUses_[p.token]);
+    }
+    addUse(at - 1, useAt(line, p, id));
+  }
+
+  void reserved(const ModelCodeLine& line, const std::string& word, const Piece& p,
+                std::uint32_t id) {
+    addUse(entry(word, NameCategory::ReservedWord, kTypeReservedWord), useAt(line, p, id));
+  }
+
+  void ioItem(const ModelCodeLine& line, const std::string& item, const Piece& first,
+              const Piece& last, std::uint32_t id) {
+    std::string key = upperText(item);
+    if (key.size() >= 2 && key.front() == '"' && key.back() != '"') key += '"';
+    NameUse use = useAt(line, first, id);
+    use.place.length = static_cast<int>(last.column + last.length - first.column);
+    addUse(entry(key, NameCategory::IoItem, kTypeIoItem), use);
+  }
+
+  size_t variable(const std::string& word, char sign, bool array, const NameUse& use,
+                  const ModelCodeLine& line, std::uint32_t piece, bool dim) {
+    std::string& key = key_;
+    key = word;
+    if (sign != 0 && (key.empty() || key.back() != sign)) key += sign;
+    const char letter = key.empty() ? 'A' : key[0];
+    const int type = sign != 0 ? typeOfSign(sign)
+                     : (letter >= 'A' && letter <= 'Z')
+                         ? letterTypes_[static_cast<size_t>(letter - 'A')]
+                         : kTypeSingle;
+    if (array) key += "()";
+    if (sign == 0 && type != kTypeSingle) key += typeMark(type);
+    const size_t at = entry(key, NameCategory::Variable, type);
+    ModelName& n = entries_[at];
+    n.array = array;
+    if (dim && array && n.dimensions.empty()) n.dimensions = subscripts(line, piece + 1);
+    addUse(at, use);
+    return at;
+  }
+
+  // The text of the subscripts from the bracket at `open` to its match.
+  std::string subscripts(const ModelCodeLine& line, std::uint32_t open) const {
+    const auto& pieces = line.reading.pieces;
+    int depth = 0;
+    for (std::uint32_t i = open; i < pieces.size(); ++i) {
+      if (isChar(line, pieces[i], '(') || isChar(line, pieces[i], '[')) ++depth;
+      if ((isChar(line, pieces[i], ')') || isChar(line, pieces[i], ']')) && --depth == 0) {
+        const std::string& t = model_.lines[static_cast<size_t>(line.fileLine - 1)];
+        const size_t from = pieces[open].column - 1;
+        const size_t to = pieces[i].column - 1 + pieces[i].length;
+        return upperText(std::string_view(t).substr(from, to - from));
+      }
+    }
+    return {};
+  }
+
+  // FN and the name after it: a call, or the definition in DEF FN.
+  void function(const ModelCodeLine& line, const Statement& s, std::uint32_t fnPiece,
+                std::uint32_t id) {
+    const std::uint32_t namePiece = fnPiece + 1;
+    const Piece& fn = line.reading.pieces[fnPiece];
+    const Piece& p = line.reading.pieces[namePiece];
+    std::string key = "FN" + upperText(text(line, p));
+    if (p.sign != 0 && key.back() != p.sign) key += p.sign;
+    NameUse use = useAt(line, fn, id);
+    use.place.length = static_cast<int>(p.column + p.length - fn.column);
+    const bool definition = s.keyword == k_.def && namePiece == s.firstPiece + 2;
+    use.declared = definition;
+    addUse(entry(key, NameCategory::Variable, typeOfSign(p.sign)), use);
+    if (!definition) return;
+    ModelFunction f;
+    f.name = key;
+    f.place = use.place;
+    f.line = line.number;
+    f.statement = id;
+    const auto& pieces = line.reading.pieces;
+    for (std::uint32_t i = namePiece + 1; i < s.firstPiece + s.pieceCount; ++i) {
+      if (pieces[i].kind == PieceKind::Keyword && pieces[i].token == k_.equals) break;
+      if (pieces[i].kind == PieceKind::Name)
+        f.parameters.push_back(upperText(text(line, pieces[i])));
+    }
+    model_.functions.push_back(std::move(f));
+  }
+
+  // DEFINT A-C, X: the letters that take the statement's type.
+  void letterRanges(const ModelCodeLine& line, const Statement& s) {
+    const int type = s.keyword == k_.defint   ? kTypeInteger
+                     : s.keyword == k_.defdbl ? kTypeDouble
+                     : s.keyword == k_.defstr ? kTypeString
+                                              : kTypeSingle;
+    const auto& pieces = line.reading.pieces;
+    char from = 0;
+    bool range = false;
+    for (std::uint32_t i = s.firstPiece + 1; i < s.firstPiece + s.pieceCount; ++i) {
+      std::string_view t = text(line, pieces[i]);
+      if (pieces[i].kind == PieceKind::Name && !t.empty()) {
+        const char letter = upper(t[0]);
+        if (letter < 'A' || letter > 'Z') continue;
+        if (range && from != 0) {
+          for (char c = from; c <= letter; ++c) letterTypes_[static_cast<size_t>(c - 'A')] = type;
+        } else {
+          letterTypes_[static_cast<size_t>(letter - 'A')] = type;
+        }
+        from = letter;
+        range = false;
+      } else if (t == "-") {
+        range = true;
+      }
+    }
+  }
+
+  int sectionOf(NameCategory c) const {
+    return c == NameCategory::ReservedWord ? 0 : c == NameCategory::Variable ? 1 : 2;
+  }
+
+  // The uses came in file order; each name's lines are sorted once.
+  void finish() {
+    for (ModelName& n : entries_) {
+      if (n.category != NameCategory::ReservedWord) {
+        n.places.reserve(n.uses.size());
+        for (const auto& u : n.uses) n.places.push_back(u.place);
+      }
+      // Lines mostly come in ascending order already.
+      if (!std::is_sorted(n.statements.begin(), n.statements.end())) {
+        std::sort(n.statements.begin(), n.statements.end());
+      }
+      n.statements.erase(std::unique(n.statements.begin(), n.statements.end()), n.statements.end());
+      const size_t brackets = n.text.find("()");
+      if (!n.dimensions.empty() && brackets != std::string::npos) {
+        n.text = n.text.substr(0, brackets) + n.dimensions + n.text.substr(brackets + 2);
+      }
+    }
+    std::vector<size_t> order(entries_.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [this](size_t x, size_t y) {
+      const ModelName& a = entries_[x];
+      const ModelName& b = entries_[y];
+      if (sectionOf(a.category) != sectionOf(b.category)) {
+        return sectionOf(a.category) < sectionOf(b.category);
+      }
+      return a.text < b.text;
+    });
+    model_.names.reserve(order.size());
+    for (size_t i : order) model_.names.push_back(std::move(entries_[i]));
+  }
+
+  ProgramModel& model_;
+  const KeywordTokens& k_;
+  std::array<int, 26> letterTypes_{};
+  std::vector<ModelName> entries_;
+  std::unordered_map<std::string, size_t> index_;
+  std::vector<size_t> keywordEntry_ = std::vector<size_t>(0x10000, 0);  // by token: entry + 1
+  std::vector<std::uint32_t> keywordUses_ = std::vector<std::uint32_t>(0x10000, 0);  // by token
+  std::string word_, key_;     // scratch: names in capitals
+  std::string_view lineText_;  // the text of the line being read
+};
+
+}  // namespace
+
+void readNames(ProgramModel& model) {
+  NameReader(model).read();
+}
+
+}  // namespace korva

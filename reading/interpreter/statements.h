@@ -1,0 +1,94 @@
+// The statements of one line as the interpreter runs them, read from the
+// tokeniser's pieces: where each statement begins and ends (at a colon, at
+// THEN and at ELSE), the keyword it begins with, the IF whose branch it
+// belongs to, and every line-number operand with its kind and place.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "reading/interpreter/tokeniser.h"
+
+namespace korva {
+
+// What a line-number operand is to its statement.
+enum class LineRefKind : std::uint8_t {
+  Goto,
+  Gosub,
+  Then,
+  Else,
+  Restore,
+  Resume,
+  Return,
+  Run,
+  Erl,
+  List,
+  Llist,
+  Delete,
+  Edit,
+  Renum,
+  Auto,
+  ChainDelete,   // CHAIN ... DELETE a-b
+  OnGoto,        // ON x GOTO a, b, c
+  OnGosub,       // ON x GOSUB a, b, c
+  OnErrorGoto,   // ON ERROR GOTO a
+  OnEventGosub,  // ON KEY/TIMER/COM/PEN/PLAY/STRIG (...) GOSUB a
+  Chain,         // CHAIN "PROG", a: the other program starts at its line a
+  ChainMerge,    // CHAIN MERGE "PROG", a: the merged program goes on at a
+  Other,
+};
+
+// Lower-case name for messages and exports ("goto", "on-gosub", "chain-merge").
+std::string_view lineRefKindName(LineRefKind kind);
+
+// The kinds that pass control to their target when the statement runs.
+bool isJumpKind(LineRefKind kind);  // GOTO, THEN, ELSE, ON ... GOTO, RETURN n, RESUME n, RUN n
+bool isCallKind(LineRefKind kind);  // GOSUB, ON ... GOSUB, event traps
+bool isFlowKind(LineRefKind kind);  // jumps, calls, ON ERROR GOTO and CHAIN's line
+
+struct LineOperand {
+  LineRefKind kind = LineRefKind::Other;
+  long target = 0;                       // the line number as the interpreter reads it
+  std::uint32_t piece = 0;               // the piece of the line that holds it
+  std::uint32_t column = 0, length = 0;  // its place in the line as read
+  // Stored as a line-number token, so the interpreter's RENUM rewrites it;
+  // CHAIN's line is an ordinary constant and stays as written.
+  bool stored = true;
+  // A target 0 that means "none": ON ERROR GOTO 0, RESUME 0, and an event
+  // trap switched off with GOSUB 0.
+  bool off = false;
+};
+
+inline constexpr std::uint32_t kNoStatement = 0xFFFFFFFFu;
+
+struct Statement {
+  std::uint16_t keyword = 0;  // token of its first keyword; 0 for an assignment or an empty one
+  std::uint32_t firstPiece = 0, pieceCount = 0;
+  std::uint32_t column = 0;  // of its first piece (of the colon before an empty statement)
+  std::uint32_t firstOperand = 0, operandCount = 0;  // in LineStatements::operands
+  // The IF (an index in the line's statements) whose THEN or ELSE branch
+  // holds this statement, kNoStatement outside any.
+  std::uint32_t owner = kNoStatement;
+  bool inElse = false;  // in the ELSE branch of `owner`
+  // IF only: the ELSE statement of its own ELSE branch, kNoStatement when
+  // it has none.
+  std::uint32_t elseStatement = kNoStatement;
+  bool isElse = false;  // the ELSE marker that opens a branch
+};
+
+struct LineStatements {
+  std::vector<Statement> statements;  // at least one: a line with no text has one empty statement
+  std::vector<LineOperand> operands;
+};
+
+// The statements of `line`, which readLine read as `reading`.
+LineStatements readStatements(const LineReading& reading, std::string_view line);
+
+// The keyword text of a token ("GOTO", "MKI$"); empty for no keyword.
+std::string_view tokenText(std::uint16_t token);
+
+// The token of a keyword given in capitals; 0 when there is none.
+std::uint16_t tokenOf(std::string_view keyword);
+
+}  // namespace korva
