@@ -17,6 +17,10 @@ constexpr int kExitUsage = 2;    // the command line was not understood
 
 constexpr const char* kProgramName = "korvatex";
 
+// The message of a command that ran out of memory (its unfinished outputs
+// are removed; it ends with kExitFailure).
+constexpr const char* kOutOfMemory = "out of memory";
+
 struct CommandContext {
   // Where messages and diagnostics go (standard error); the whole text of
   // one message at a time.

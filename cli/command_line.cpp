@@ -6,7 +6,9 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <new>
 #include <sstream>
+#include <system_error>
 #include <thread>
 
 #include "cli/commands.h"
@@ -75,7 +77,19 @@ int runCommandLine(const std::vector<std::string>& args, CommandContext& ctx, st
     ctx.writeError(std::string(kProgramName) + ": " + e.what() + "\n" + usageFor(app));
     return kExitUsage;
   }
-  return ctx.action ? ctx.action() : kExitUsage;
+  if (!ctx.action) return kExitUsage;
+  try {
+    return ctx.action();
+  } catch (const std::bad_alloc&) {
+    // Unwound to here, every output not yet complete has removed its
+    // temporary file and the memory is free again for the message.
+    reportError(ctx, kOutOfMemory);
+    return kExitFailure;
+  } catch (const std::system_error& e) {
+    // No thread could be started (no memory for its stack, too many).
+    reportError(ctx, std::string(kOutOfMemory) + ": " + e.what());
+    return kExitFailure;
+  }
 }
 
 CommandContext systemCommandContext() {
@@ -100,9 +114,13 @@ int runCommandLineMain(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   std::string out;
   int status = 0;
-  {
+  try {
     InterruptWatch watch(temporaries);
     status = runCommandLine(args, ctx, out);
+  } catch (const std::system_error& e) {
+    // The watch's own thread could not be started: nothing was begun.
+    reportError(ctx, std::string(kOutOfMemory) + ": " + e.what());
+    return kExitFailure;
   }
   std::fwrite(out.data(), 1, out.size(), stdout);
   return status;

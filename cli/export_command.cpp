@@ -1,9 +1,11 @@
 #include "cli/export_command.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 
 #include "analyser/model/program_model.h"
+#include "checks/check_registry.h"
 #include "cli/command_output.h"
 #include "cli/common_options.h"
 #include "cli/output_target.h"
@@ -45,11 +47,28 @@ void reportDiagnostics(CommandContext& ctx, const ProgramModel& m) {
   if (!text.empty()) ctx.writeError(text);
 }
 
+bool tagsFormat(const std::string& format) {
+  return format == "tags" || format == "etags";
+}
+
+// A tags file addresses a program by its line in the file, which a
+// tokenised or protected program does not have.
+std::string noTagsMessage(const std::string& input, ProgramForm form) {
+  return input + " is a " + formName(form) + " program, whose file has no lines for an " +
+         "editor to jump to: no tags written for it (make them from its text: korvatex " +
+         "detokenise " + input + " -o " + textNameFor(input) + ")";
+}
+
 Models buildModels(const ExportRequest& request, CommandContext& ctx) {
   Models out;
   for (const std::string& input : request.inputs) {
     try {
       ProgramModel m = loadProgram(input, {.unnumbered = request.unnumbered});
+      if (tagsFormat(request.format) && m.form != ProgramForm::Text) {
+        reportError(ctx, noTagsMessage(input, m.form));
+        out.failed = true;
+        continue;
+      }
       reportDiagnostics(ctx, m);
       out.failed = out.failed || m.stop.has_value();
       out.models.push_back(std::move(m));
@@ -83,6 +102,23 @@ std::vector<PageDiagnostic> analysisDiagnostics(const std::string& input, bool u
   return out;
 }
 
+// What `korvatex check` tells of the program, for the page: the notes of
+// the reading, then the findings of the checks it runs by default, by
+// line and column. No check is run on a stopped program, as check runs
+// none: what came before the stop is not the whole program.
+std::vector<PageFinding> pageFindings(const ProgramModel& model) {
+  std::vector<PageFinding> out = readingNotes(model);
+  if (model.stop) return out;
+  for (const ReportedFinding& f : runChecks(model, chooseChecks({}, {}).checks)) {
+    out.push_back({f.finding.fileLine, f.finding.column, std::string(f.check->name),
+                   std::string(severityName(f.check->severity)), f.finding.text});
+  }
+  std::stable_sort(out.begin(), out.end(), [](const PageFinding& a, const PageFinding& b) {
+    return std::pair(a.fileLine, a.column) < std::pair(b.fileLine, b.column);
+  });
+  return out;
+}
+
 HtmlGraph pagePicture(const ProgramModel& m) {
   PageGraph graph = pageGraph(m);
   if (!graph.drawable()) {
@@ -99,18 +135,22 @@ HtmlGraph pagePicture(const ProgramModel& m) {
 }
 
 // Editors read the file names of a tags file relative to the directory the
-// tags file is in; the names as given are relative to the current one.
+// tags file is in; the names as given are relative to the current one. The
+// directories are compared as they really are (symbolic links followed,
+// the output's own too), as the system resolves "DIR/../A.BAS".
 std::vector<ProgramModel> namedFromOutput(const std::vector<ProgramModel>& models,
                                           const std::string& output) {
   namespace fs = std::filesystem;
   std::vector<ProgramModel> renamed = models;
-  if (output.empty() || output == "-") return renamed;
+  if (isStandardOutput(output)) return renamed;
   std::error_code error;
-  fs::path base = fs::absolute(fs::path(output), error).parent_path();
+  fs::path base = fs::weakly_canonical(fs::absolute(followLinks(output)), error).parent_path();
   if (error || base == fs::current_path(error)) return renamed;
   for (ProgramModel& m : renamed) {
     if (m.programName == kStandardInput || fs::path(m.programName).is_absolute()) continue;
-    fs::path relative = fs::absolute(m.programName, error).lexically_proximate(base);
+    fs::path program(m.programName);
+    fs::path directory = fs::weakly_canonical(fs::absolute(program, error).parent_path(), error);
+    fs::path relative = (directory / program.filename()).lexically_proximate(base);
     if (!error && !relative.empty()) m.programName = relative.string();
   }
   return renamed;
@@ -139,7 +179,7 @@ std::string single(const ExportRequest& request, const ProgramModel& m, const st
   if (request.format == "html") {
     return htmlPage(
         m, pagePicture(m),
-        {defaultFindings(m), analysisDiagnostics(input, request.unnumbered), {request.unnumbered}});
+        {pageFindings(m), analysisDiagnostics(input, request.unnumbered), {request.unnumbered}});
   }
   return renderSvg(dotGraph(m, graphOptions(request, true)));
 }
@@ -159,15 +199,19 @@ int exportToOne(const ExportRequest& request, CommandContext& ctx) {
   } catch (const GraphvizFailed& e) {
     reportError(ctx, built.models.front().programName + ": " + e.what());
     return kExitFailure;
+  } catch (const GraphTooLarge& e) {
+    reportError(ctx, e.what());
+    return kExitFailure;
   }
   out->finish();
   return built.failed ? kExitFailure : kExitOk;
 }
 
-// A page or picture beside each of several programs.
+// A page or picture beside each of several programs; one that cannot be
+// made or written is told and the others go on, with a count at the end.
 int exportBeside(const ExportRequest& request, CommandContext& ctx) {
   Models built = buildModels(request, ctx);
-  bool failed = built.failed;
+  size_t written = 0;
   for (size_t i = 0; i < built.models.size(); ++i) {
     const ProgramModel& m = built.models[i];
     try {
@@ -176,12 +220,21 @@ int exportBeside(const ExportRequest& request, CommandContext& ctx) {
           openCommandOutput(exportPathFor(m.programName, "." + request.format), ctx);
       out->write(text);
       out->finish();
+      ++written;
     } catch (const GraphvizFailed& e) {
       reportError(ctx, m.programName + ": " + e.what());
-      failed = true;
+    } catch (const GraphTooLarge& e) {
+      reportError(ctx, e.what());
+    } catch (const OutputError& e) {
+      reportError(ctx, e.what());
     }
   }
-  return failed ? kExitFailure : kExitOk;
+  size_t notWritten = request.inputs.size() - written;
+  if (notWritten > 0) {
+    ctx.writeError(std::to_string(written) + " written, " + std::to_string(notWritten) +
+                   " not written\n");
+  }
+  return built.failed || notWritten > 0 ? kExitFailure : kExitOk;
 }
 
 bool besidePrograms(const ExportRequest& request) {

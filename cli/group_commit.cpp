@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdlib>
+#include <system_error>
 
 namespace korva {
 
@@ -154,7 +155,13 @@ void GroupCommit::commitGroup(std::vector<Pending>& group) {
   };
   size_t helpers = std::min(kRenamingThreads - 1, group.size() / kFilesPerRenamingThread);
   std::vector<std::jthread> threads;
-  for (size_t t = 0; t < helpers; ++t) threads.emplace_back(commitSome);
+  for (size_t t = 0; t < helpers; ++t) {
+    try {
+      threads.emplace_back(commitSome);
+    } catch (const std::system_error&) {
+      break;  // no room for another thread: this one does the rest
+    }
+  }
   commitSome();
 }
 

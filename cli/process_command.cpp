@@ -7,8 +7,11 @@
 #include <cerrno>
 #include <condition_variable>
 #include <cstring>
+#include <filesystem>
 #include <mutex>
+#include <new>
 #include <set>
+#include <system_error>
 #include <thread>
 
 #include "analyser/analysis/process_program.h"
@@ -56,6 +59,39 @@ std::string engineFailure(const std::string& name, const BasicError& e) {
   return name + ": " + e.what();
 }
 
+// The cross-reference file being written: a failure to write it (a full
+// disk) is an output failure that names the file, not a stop of the
+// processing.
+class TargetRecords : public RecordFile {
+ public:
+  TargetRecords(RecordFile& file, const std::string& target) : file_(file), target_(target) {}
+  void read(long record, Record& out) override {
+    guarded([&] { file_.read(record, out); });
+  }
+  void write(long record, const Record& in) override {
+    guarded([&] { file_.write(record, in); });
+  }
+  void sync() override {
+    guarded([&] { file_.sync(); });
+  }
+  long size() override { return file_.size(); }
+  void close() override {
+    guarded([&] { file_.close(); });
+  }
+
+ private:
+  template <typename Step>
+  void guarded(Step step) {
+    try {
+      step();
+    } catch (const BasicError& e) {
+      throw OutputError("cannot write " + target_ + ": " + e.what());
+    }
+  }
+  RecordFile& file_;
+  const std::string& target_;
+};
+
 // Writes the cross-reference file through a second descriptor of the
 // temporary file; the file's own descriptor stays open for its commit.
 void processInto(ProgramInput& in, ReplacementFile& out, const ProcessingOptions& options,
@@ -63,9 +99,10 @@ void processInto(ProgramInput& in, ReplacementFile& out, const ProcessingOptions
   int fd = ::dup(out.descriptor());
   if (fd < 0) throw OutputError("cannot write " + out.target() + ": " + std::strerror(errno));
   std::unique_ptr<RecordFile> xref = makeDescriptorRecordFile(fd, false);
-  DeferredSyncRecords unsynced(*xref);
+  TargetRecords target(*xref, out.target());
+  DeferredSyncRecords unsynced(target);
   processProgram(*in.reader, unsynced, options, observer);
-  xref->close();
+  target.close();
 }
 
 // Processes one program; a complete file is handed back in `written`,
@@ -94,8 +131,12 @@ ProgramResult processOne(const ProgramJob& job, ProcessingOptions options, bool 
     } catch (const BasicError& e) {
       result.messages = observer.text();
       addMessage(result, Outcome::Stopped, engineFailure(in.name, e));
-    } catch (const OutputError&) {
-      throw;
+    } catch (const OutputError& e) {
+      result.messages = observer.text();
+      addMessage(result, Outcome::NotWritten, e.what());
+    } catch (const std::bad_alloc&) {
+      result.messages = observer.text();
+      addMessage(result, Outcome::Stopped, in.name + ": " + kOutOfMemory);
     } catch (const std::exception& e) {
       result.messages = observer.text();
       addMessage(result, Outcome::Stopped, in.name + ": " + e.what());
@@ -126,18 +167,47 @@ std::vector<ProgramJob> planJobs(const ProcessRequest& request) {
   return jobs;
 }
 
-// How many finished files may wait for their commit, each with its
-// descriptor open, beside the three descriptors a worker holds at most.
-size_t pendingFileLimit(unsigned threads) {
-  constexpr size_t kMostPending = 256;
-  constexpr rlim_t kSpare = 32;  // standard streams, directories, the library's own
+// The descriptors a run may use, and how they are shared: each worker
+// holds at most kWorkerDescriptors while it processes a program (the
+// program, the temporary file, its second descriptor and the file it
+// replaces), and each finished file waiting for its commit two (itself and
+// the file it replaces). Workers and waiting files are fitted to what the
+// limit leaves, so that a low limit makes the run slower, never fail.
+struct DescriptorShare {
+  unsigned threads = 1;
+  size_t pending = 1;
+};
+
+constexpr size_t kWorkerDescriptors = 4;
+constexpr size_t kPendingDescriptors = 2;
+constexpr size_t kMostPending = 256;
+// Kept free for what the system and the library open on their own.
+constexpr size_t kSpareDescriptors = 6;
+
+// The descriptors open now (those of the directory listing itself aside).
+size_t openDescriptors() {
+  std::error_code error;
+  size_t count = 0;
+  for (auto it = std::filesystem::directory_iterator("/proc/self/fd", error);
+       !error && it != std::filesystem::directory_iterator(); it.increment(error)) {
+    ++count;
+  }
+  return count > 0 ? count - 1 : 3;
+}
+
+DescriptorShare shareDescriptors(unsigned threads, size_t directories) {
   rlimit limit{};
   if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
-    return kMostPending;
-  rlim_t used = kSpare + 3 * static_cast<rlim_t>(threads);
-  if (limit.rlim_cur <= used + 2) return 1;
-  // Each holds its temporary file and the file it replaces.
-  return static_cast<size_t>(std::min<rlim_t>((limit.rlim_cur - used) / 2, kMostPending));
+    return {threads, kMostPending};
+  size_t used = openDescriptors() + directories + kSpareDescriptors;
+  size_t free = limit.rlim_cur > used ? static_cast<size_t>(limit.rlim_cur) - used : 0;
+  DescriptorShare share;
+  size_t fitting = free / (kWorkerDescriptors + kPendingDescriptors);
+  share.threads = static_cast<unsigned>(std::clamp<size_t>(fitting, 1, threads));
+  size_t left =
+      free > share.threads * kWorkerDescriptors ? free - share.threads * kWorkerDescriptors : 0;
+  share.pending = std::clamp<size_t>(left / kPendingDescriptors, 1, kMostPending);
+  return share;
 }
 
 // Runs the jobs on `threads` threads and hands each result to `report` in
@@ -154,8 +224,15 @@ void runJobs(const std::vector<ProgramJob>& jobs, unsigned threads,
   size_t next = 0;
   std::set<std::string> directories;
   for (const ProgramJob& job : jobs) {
-    if (job.refusal.empty()) directories.insert(directoryOf(followLinks(job.target)));
+    if (!job.refusal.empty()) continue;
+    try {
+      directories.insert(directoryOf(followLinks(job.target)));
+    } catch (const OutputError&) {
+      // A loop of links: the job itself reports it.
+    }
   }
+  const DescriptorShare share = shareDescriptors(threads, directories.size());
+  threads = share.threads;
   GroupCommit commits(
       {directories.begin(), directories.end()},
       [&](size_t i, const std::string& error) {
@@ -165,7 +242,7 @@ void runJobs(const std::vector<ProgramJob>& jobs, unsigned threads,
         results[i] = std::move(r);
         ready.notify_all();
       },
-      pendingFileLimit(threads));
+      share.pending);
   auto worker = [&] {
     for (;;) {
       size_t i;
@@ -191,7 +268,14 @@ void runJobs(const std::vector<ProgramJob>& jobs, unsigned threads,
     }
   };
   std::vector<std::jthread> pool;
-  for (unsigned t = 0; t < threads; ++t) pool.emplace_back(worker);
+  for (unsigned t = 0; t < threads; ++t) {
+    try {
+      pool.emplace_back(worker);
+    } catch (const std::system_error&) {
+      if (pool.empty()) throw;  // the system has no room for another thread: fewer work
+      break;
+    }
+  }
   for (size_t i = 0; i < jobs.size(); ++i) {
     std::unique_lock lock(mutex);
     while (!results[i]) {

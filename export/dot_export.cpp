@@ -146,13 +146,23 @@ std::string flowEdgeStyle(const FlowEdge& e) {
   return "color=grey, fontcolor=grey, label=\"" + std::string(lineRefKindName(e.kind)) + "\"";
 }
 
+CallGraph boundedCallGraph(const ProgramModel& model, const FlowGraph& flow) {
+  CallGraph calls = buildCallGraph(flow, kMostDrawnCalls);
+  if (calls.cut || calls.edges.size() > kMostDrawnCalls) {
+    throw GraphTooLarge(model.programName + ": the subroutine graph has " +
+                        std::to_string(calls.nodes.size()) + " routines and more than " +
+                        std::to_string(kMostDrawnCalls) + " calls, more than --calls draws");
+  }
+  return calls;
+}
+
 std::string dotGraph(const ProgramModel& model, const DotOptions& options) {
   if (options.dressed || options.routine >= 0) return dressedGraph(model, options);
   FlowGraph flow = buildFlowGraph(model);
   std::string out = "digraph " + dotQuoted(fileNameText(model.programName)) + " {\n";
   out += kGraphStyle;
   if (options.calls) {
-    appendCallBody(out, buildCallGraph(flow), options);
+    appendCallBody(out, boundedCallGraph(model, flow), options);
   } else {
     out += flowBody(flow, options);
   }

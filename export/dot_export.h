@@ -3,6 +3,7 @@
 // kind (calls solid and bold, jumps solid or dashed when conditional,
 // other kinds grey, fall-through dotted) and a red node for each missing
 // or invalid target. With `calls`, only the subroutine graph.
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,7 +24,25 @@ struct DotOptions {
   long routine = -1;   // the flow of the routine starting at this statement only
 };
 
-// One digraph per program.
+// The subroutine graph has one edge for each pair of routines where one
+// calls the other, which is already the fewest a drawing of the calls can
+// show: routines that share code calling many others have as many calls as
+// the square of their number (10,000 such routines, 100 million calls,
+// gigabytes of DOT). Past kMostDrawnCalls the graph is refused instead.
+inline constexpr size_t kMostDrawnCalls = 100000;
+
+// The refusal; what() names the program and the sizes.
+struct GraphTooLarge : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+// The subroutine graph of the flow; GraphTooLarge past kMostDrawnCalls.
+struct FlowGraph;
+struct CallGraph;
+CallGraph boundedCallGraph(const ProgramModel& model, const FlowGraph& flow);
+
+// One digraph per program. With options.calls, throws GraphTooLarge past
+// kMostDrawnCalls.
 std::string dotExport(const std::vector<ProgramModel>& models, const DotOptions& options);
 std::string dotGraph(const ProgramModel& model, const DotOptions& options);
 

@@ -5,6 +5,7 @@
 
 #include "export/export_text.h"
 #include "export/tag_entries.h"
+#include "export/tag_file_name.h"
 
 namespace korva {
 
@@ -44,17 +45,14 @@ std::string cleanName(std::string_view name) {
 std::string etagsExport(const std::vector<ProgramModel>& models) {
   std::string out;
   for (const ProgramModel& model : models) {
-    if (model.programName.find_first_of("\r\n\x0C") != std::string::npos) {
-      throw std::invalid_argument("a TAGS file cannot name the program '" + model.programName +
-                                  "': its name holds a line end");
-    }
+    std::string file = etagsFileName(model.programName);
     std::string section;
     for (const TagEntry& e : tagEntries(model)) {
       section += definitionText(model, e) + kNameStart + cleanName(e.name) + kLineStart +
                  std::to_string(e.place.fileLine) + ",\n";
     }
     out += kSectionStart;
-    out += '\n' + model.programName + ',' + std::to_string(section.size()) + '\n' + section;
+    out += '\n' + file + ',' + std::to_string(section.size()) + '\n' + section;
   }
   return out;
 }

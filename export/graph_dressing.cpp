@@ -395,7 +395,7 @@ std::string dressedGraph(const ProgramModel& model, const DotOptions& options) {
   FlowGraph flow = buildFlowGraph(model);
   if (options.calls) {
     std::string out = graphHead(model, "subroutines") + kCallLegend;
-    appendCallGraphBody(out, model, buildCallGraph(flow), options.linkTo);
+    appendCallGraphBody(out, model, boundedCallGraph(model, flow), options.linkTo);
     return out + "}\n";
   }
   if (flow.blocks.empty()) return graphHead(model, "flow of the program") + "}\n";

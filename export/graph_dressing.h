@@ -19,7 +19,8 @@ std::string pageCallGraph(const ProgramModel& model, const CallGraph& calls);
 // The graph `export svg` draws: the flow by routine, the flow of
 // options.routine alone, or with options.calls the subroutine graph; nodes
 // link to options.linkTo when it is set. std::invalid_argument when
-// options.routine names no statement of the program.
+// options.routine names no statement of the program; GraphTooLarge as
+// dotGraph.
 std::string dressedGraph(const ProgramModel& model, const DotOptions& options);
 
 }  // namespace korva

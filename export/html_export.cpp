@@ -196,7 +196,7 @@ std::string htmlPage(const ProgramModel& model, const HtmlGraph& graph,
 }
 
 std::string htmlPage(const ProgramModel& model, const HtmlGraph& graph) {
-  return htmlPage(model, graph, {defaultFindings(model), {}, {}});
+  return htmlPage(model, graph, {readingNotes(model), {}, {}});
 }
 
 }  // namespace korva

@@ -21,15 +21,15 @@ struct HtmlGraph {
 };
 
 struct HtmlPageInput {
-  std::vector<PageFinding> findings;        // what the checks found
+  std::vector<PageFinding> findings;        // what check tells: the reading's notes, the findings
   std::vector<PageDiagnostic> diagnostics;  // what the 1986 analysis said
   PageReading reading;                      // how the program was read
 };
 
 std::string htmlPage(const ProgramModel& model, const HtmlGraph& graph, const HtmlPageInput& input);
 
-// The page with what check tells by default, without the 1986 analysis's
-// diagnostics, read as by default.
+// The page with the notes of the reading, without the checks' findings and
+// the 1986 analysis's diagnostics, read as by default.
 std::string htmlPage(const ProgramModel& model, const HtmlGraph& graph);
 
 }  // namespace korva

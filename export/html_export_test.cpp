@@ -107,11 +107,9 @@ TEST(HtmlExport, DiagnosticsAndFindingsAreApartAndMarkedOnTheirLines) {
                   "STATEMENT  20 \">&#9670;</a>"));
 }
 
-TEST(HtmlExport, TheDefaultPageTellsWhatCheckTells) {
-  ProgramModel m = modelOf({"10 GOTO 9000", "", "20 END"});
-  std::string page = htmlPage(m, {});
-  EXPECT_TRUE(has(page, "[undefined-line]</span>"));
-  EXPECT_TRUE(has(page, "[blank-line]</span>")) << page;
+TEST(HtmlExport, TheReadingsNotesStandWithTheFindings) {
+  std::string page = htmlPage(modelOf({"10 GOTO 9000", "", "20 END"}), {});
+  EXPECT_TRUE(has(page, "<span class=\"chk\">[blank-line]</span>")) << page;
 }
 
 TEST(HtmlExport, RemarksHaveTheirOwnColourAfterTheirWord) {

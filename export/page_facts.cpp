@@ -5,7 +5,6 @@
 #include <string_view>
 #include <unordered_set>
 
-#include "checks/check_registry.h"
 #include "export/export_text.h"
 #include "export/routine_titles.h"
 #include "reading/interpreter/statements.h"
@@ -154,22 +153,12 @@ void placeMessages(PageFacts& f) {
 
 }  // namespace
 
-// What the reading noticed (a blank line skipped, a line too long for
-// the interpreter), as check tells it, then what the checks found.
-std::vector<PageFinding> defaultFindings(const ProgramModel& model) {
+std::vector<PageFinding> readingNotes(const ProgramModel& model) {
   std::vector<PageFinding> out;
   for (const ModelDiagnostic& d : model.diagnostics) {
     out.push_back({d.fileLine, 0, std::string(loadNoteKindName(d.kind)),
                    std::string(noteSeverityName(d.severity)), d.text});
   }
-  if (model.stop) return out;
-  for (const ReportedFinding& f : runChecks(model, chooseChecks({}, {}).checks)) {
-    out.push_back({f.finding.fileLine, f.finding.column, std::string(f.check->name),
-                   std::string(severityName(f.check->severity)), f.finding.text});
-  }
-  std::stable_sort(out.begin(), out.end(), [](const PageFinding& a, const PageFinding& b) {
-    return std::pair(a.fileLine, a.column) < std::pair(b.fileLine, b.column);
-  });
   return out;
 }
 

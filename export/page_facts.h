@@ -36,11 +36,9 @@ struct PageDiagnostic {
   bool stop = false;  // where the analysis stopped, and why
 };
 
-// What `korvatex check` tells of the program: the notes of the reading,
-// then the findings of the checks it runs by default. No check is run on
-// a stopped program: what came before the stop is not the whole program,
-// so check runs none on it either.
-std::vector<PageFinding> defaultFindings(const ProgramModel& model);
+// What the reading noticed (a blank line skipped, a line too long for the
+// interpreter), as check tells it, as findings of the page.
+std::vector<PageFinding> readingNotes(const ProgramModel& model);
 
 enum class TargetState {
   Listed,   // a statement of the listing

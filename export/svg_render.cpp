@@ -2,11 +2,14 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <vector>
 
@@ -46,7 +49,14 @@ void openPipes(Pipes& p) {
   }
 }
 
-[[noreturn]] void runChild(const Pipes& p, char* const argv[]) {
+[[noreturn]] void runChild(const Pipes& p, char* const argv[], pid_t parent) {
+  // Killed when the process that started it ends, however it ends; a
+  // parent gone before this took effect is seen at once.
+  if (::prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || ::getppid() != parent) ::_exit(127);
+  // The signals this process keeps for its own watch reach dot as usual.
+  sigset_t none;
+  sigemptyset(&none);
+  ::sigprocmask(SIG_SETMASK, &none, nullptr);
   if (::dup2(p.input[1], 0) < 0 || ::dup2(p.output[1], 1) < 0 || ::dup2(p.errors[1], 2) < 0) {
     int error = errno;
     (void)!::write(p.execFailed[1], &error, sizeof error);
@@ -58,10 +68,54 @@ void openPipes(Pipes& p) {
   ::_exit(127);
 }
 
+int waitFor(pid_t child) {
+  int status = 0;
+  while (::waitpid(child, &status, 0) < 0) {
+    if (errno != EINTR) return -1;
+  }
+  return status;
+}
+
+// The started dot: killed and reaped when left before it has ended.
+class Child {
+ public:
+  explicit Child(pid_t pid) : pid_(pid) {}
+  Child(const Child&) = delete;
+  Child& operator=(const Child&) = delete;
+  ~Child() {
+    if (pid_ <= 0) return;
+    ::kill(pid_, SIGKILL);
+    waitFor(pid_);
+  }
+  int wait() {
+    int status = waitFor(pid_);
+    pid_ = -1;
+    return status;
+  }
+
+ private:
+  pid_t pid_;
+};
+
+using Clock = std::chrono::steady_clock;
+
+// What poll may wait before the deadline, in milliseconds.
+int remaining(Clock::time_point deadline, std::chrono::milliseconds limit) {
+  auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+  if (left.count() <= 0) {
+    std::string time = limit.count() % 1000 == 0 ? std::to_string(limit.count() / 1000) + " s"
+                                                 : std::to_string(limit.count()) + " ms";
+    throw GraphvizFailed("dot did not draw the graph within " + time +
+                         " and was stopped; the graph is too large to draw");
+  }
+  return static_cast<int>(std::min<long long>(left.count(), 1 << 30));
+}
+
 // Writes the graph and reads both outputs at once, so neither side waits
 // on a full pipe.
 void exchange(Fd& in, int output, int errors, std::string_view dot, std::string& svg,
-              std::string& messages) {
+              std::string& messages, std::chrono::milliseconds limit) {
+  const Clock::time_point deadline = Clock::now() + limit;
   size_t written = 0;
   if (dot.empty()) in.reset();
   bool outOpen = true;
@@ -73,7 +127,7 @@ void exchange(Fd& in, int output, int errors, std::string_view dot, std::string&
                      {errors, errOpen ? readable : short{0}, 0},
                      {in.get(), POLLOUT, 0}};
     int count = in.get() >= 0 ? 3 : 2;
-    if (::poll(fds, static_cast<nfds_t>(count), -1) < 0) {
+    if (::poll(fds, static_cast<nfds_t>(count), remaining(deadline, limit)) < 0) {
       if (errno == EINTR) continue;
       throw GraphvizFailed(std::string("waiting for dot: ") + std::strerror(errno));
     }
@@ -97,17 +151,10 @@ void exchange(Fd& in, int output, int errors, std::string_view dot, std::string&
   }
 }
 
-int waitFor(pid_t child) {
-  int status = 0;
-  while (::waitpid(child, &status, 0) < 0) {
-    if (errno != EINTR) return -1;
-  }
-  return status;
-}
-
 }  // namespace
 
-std::string renderSvg(std::string_view dot, const std::string& program) {
+std::string renderSvg(std::string_view dot, const std::string& program,
+                      std::chrono::milliseconds timeLimit) {
   std::string name = program;
   std::string format = "-Tsvg";
   std::vector<char*> argv{name.data(), format.data(), nullptr};
@@ -116,9 +163,11 @@ std::string renderSvg(std::string_view dot, const std::string& program) {
   Fd input(p.input[0]), childInput(p.input[1]), output(p.output[0]), childOutput(p.output[1]),
       errors(p.errors[0]), childErrors(p.errors[1]), failed(p.execFailed[0]),
       childFailed(p.execFailed[1]);
-  pid_t child = ::fork();
-  if (child < 0) throw GraphvizFailed(std::string("cannot start dot: ") + std::strerror(errno));
-  if (child == 0) runChild(p, argv.data());
+  const pid_t parent = ::getpid();
+  pid_t pid = ::fork();
+  if (pid < 0) throw GraphvizFailed(std::string("cannot start dot: ") + std::strerror(errno));
+  if (pid == 0) runChild(p, argv.data(), parent);
+  Child child(pid);
   childInput.reset();
   childOutput.reset();
   childErrors.reset();
@@ -129,15 +178,15 @@ std::string renderSvg(std::string_view dot, const std::string& program) {
   while ((got = ::read(failed.get(), &execError, sizeof execError)) < 0 && errno == EINTR) {
   }
   if (got > 0) {
-    waitFor(child);
+    child.wait();
     if (execError == ENOENT) throw GraphvizMissing(kGraphvizInstallHint);
     throw GraphvizMissing(std::string("cannot run ") + program + ": " + std::strerror(execError) +
                           "; " + kGraphvizInstallHint);
   }
   std::string svg;
   std::string messages;
-  exchange(input, output.get(), errors.get(), dot, svg, messages);
-  int status = waitFor(child);
+  exchange(input, output.get(), errors.get(), dot, svg, messages, timeLimit);
+  int status = child.wait();
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
     throw GraphvizFailed("dot could not draw the graph: " + messages);
   }

@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <csignal>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 namespace korva {
@@ -48,6 +51,40 @@ TEST(SvgRender, AMissingProgramSaysHowToInstallGraphviz) {
   } catch (const GraphvizMissing& e) {
     EXPECT_NE(std::string(e.what()).find("apt-get install graphviz"), std::string::npos);
   }
+}
+
+// A dot that never ends: it writes its process number and waits.
+struct HangingDot {
+  std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("korva-hang-" + std::to_string(::getpid()));
+  std::filesystem::path program = dir / "dot";
+  std::filesystem::path pidFile = dir / "pid";
+  HangingDot() {
+    std::filesystem::create_directories(dir);
+    std::ofstream(program) << "#!/bin/sh\necho $$ >" << pidFile.string() << "\nexec sleep 1000\n";
+    std::filesystem::permissions(program, std::filesystem::perms::owner_all);
+  }
+  ~HangingDot() { std::filesystem::remove_all(dir); }
+  pid_t pid() const {
+    pid_t pid = 0;
+    std::ifstream(pidFile) >> pid;
+    return pid;
+  }
+};
+
+TEST(SvgRender, ADotPastItsTimeLimitIsStoppedAndReaped) {
+  HangingDot hanging;
+  try {
+    renderSvg("digraph g { a; }", hanging.program.string(), std::chrono::milliseconds(300));
+    FAIL() << "no error";
+  } catch (const GraphvizFailed& e) {
+    EXPECT_NE(std::string(e.what()).find("did not draw the graph within 300 ms"), std::string::npos)
+        << e.what();
+  }
+  pid_t pid = hanging.pid();
+  ASSERT_GT(pid, 0);
+  EXPECT_EQ(::kill(pid, 0), -1) << "dot " << pid << " is still there";
+  EXPECT_EQ(errno, ESRCH);
 }
 
 TEST(SvgRender, TheProgramNameIsNeverReadByAShell) {

@@ -6,6 +6,7 @@
 #include <tuple>
 
 #include "export/tag_entries.h"
+#include "export/tag_file_name.h"
 
 namespace korva {
 
@@ -26,13 +27,6 @@ struct TagLine {
   long line;
   char kind;
 };
-
-void checkFileName(const std::string& name) {
-  if (name.find_first_of("\t\r\n") != std::string::npos) {
-    throw std::invalid_argument("a tags file cannot name the program '" + name +
-                                "': its name holds a tab or a line end");
-  }
-}
 
 }  // namespace
 
@@ -58,9 +52,9 @@ std::string tagsEscapedName(std::string_view name) {
 std::string tagsExport(const std::vector<ProgramModel>& models) {
   std::vector<TagLine> lines;
   for (const ProgramModel& model : models) {
-    checkFileName(model.programName);
+    std::string file = vimTagFileName(model.programName);
     for (const TagEntry& e : tagEntries(model)) {
-      lines.push_back({tagsEscapedName(e.name), model.programName, e.place.fileLine, e.kind});
+      lines.push_back({tagsEscapedName(e.name), file, e.place.fileLine, e.kind});
     }
   }
   std::sort(lines.begin(), lines.end(), [](const TagLine& a, const TagLine& b) {

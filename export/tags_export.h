@@ -10,7 +10,7 @@
 namespace korva {
 
 // Throws std::invalid_argument for a program name that a tags line cannot
-// hold (a tab or a line end in it).
+// hold or Vim cannot be kept from expanding (export/tag_file_name.h).
 std::string tagsExport(const std::vector<ProgramModel>& models);
 
 // A tag name as a tags line holds it: backslash doubled, tab and the other

@@ -88,7 +88,7 @@ class NameReader {
   void countKeywords() {
     for (const auto& line : model_.code) {
       for (const auto& p : line.reading.pieces) {
-        if (p.kind == PieceKind::Keyword) ++keywordUses_[p.token];
+        if (p.kind == PieceKind::Keyword) ++keywordUses_[slotOf(p.token)];
       }
     }
   }
@@ -251,13 +251,13 @@ class NameReader {
   }
 
   void keyword(const ModelCodeLine& line, const Piece& p, std::uint32_t id) {
-    size_t& at = keywordEntry_[p.token];
+    size_t& at = keywordEntry_[slotOf(p.token)];
     if (at == 0) {
       std::string_view word = tokenText(p.token);
       if (word.empty() || !(word[0] >= 'A' && word[0] <= 'Z')) return;
       at = entry(std::string(word), NameCategory::ReservedWord, kTypeReservedWord) + 1;
-      entries_[at - 1].places.reserve(keywordUses_[p.token]);
-      entries_[at - 1].statements.reserve(keywordUses_[p.token]);
+      entries_[at - 1].places.reserve(keywordUses_[slotOf(p.token)]);
+      entries_[at - 1].statements.reserve(keywordUses_[slotOf(p.token)]);
     }
     addUse(at - 1, useAt(line, p, id));
   }
@@ -407,8 +407,14 @@ class NameReader {
   std::array<int, 26> letterTypes_{};
   std::vector<ModelName> entries_;
   std::unordered_map<std::string, size_t> index_;
-  std::vector<size_t> keywordEntry_ = std::vector<size_t>(0x10000, 0);  // by token: entry + 1
-  std::vector<std::uint32_t> keywordUses_ = std::vector<std::uint32_t>(0x10000, 0);  // by token
+  // By the slot of a token: a one-byte token, or one of the three prefixes' 256.
+  static constexpr size_t kTokenSlots = 4 * 256;
+  static size_t slotOf(std::uint16_t token) {
+    const unsigned prefix = token >> 8;
+    return prefix < 0xFD ? (token & 0xFF) : (prefix - 0xFC) * 256 + (token & 0xFF);
+  }
+  std::vector<size_t> keywordEntry_ = std::vector<size_t>(kTokenSlots, 0);  // entry + 1
+  std::vector<std::uint32_t> keywordUses_ = std::vector<std::uint32_t>(kTokenSlots, 0);
   std::string word_, key_;     // scratch: names in capitals
   std::string_view lineText_;  // the text of the line being read
 };

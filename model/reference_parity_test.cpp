@@ -86,7 +86,7 @@ TEST(ReferenceParity, TheModelsReferencesAreTheCrossReferenceFilesForPlainProgra
       ours.push_back(described(r.source, r.target, lineRefKindName(r.kind), r.place));
     }
     for (const auto& r : engine.references) {
-      file.push_back(described(r.source, r.target, referenceKindName(r.kind), r.place));
+      file.push_back(described(r.source, r.target, lineRefKindName(r.kind), r.place));
     }
     EXPECT_EQ(ours, file) << entry.path().filename();
     ++compared;

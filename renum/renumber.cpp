@@ -5,8 +5,7 @@
 #include <utility>
 
 #include "analyser/tokenised/detokeniser.h"
-#include "checks/duplicate_line.h"
-#include "checks/line_order.h"
+#include "model/line_faults.h"
 #include "renum/line_offsets.h"
 
 namespace korva {
@@ -51,9 +50,9 @@ std::string programFault(std::string_view bytes, const ProgramModel& model) {
     ascending = ascending && model.statements[i - 1].number < model.statements[i].number;
   }
   if (ascending) return {};
-  auto duplicates = checkDuplicateLine(model);
+  auto duplicates = duplicateLines(model);
   if (!duplicates.empty()) return duplicates.front().text + "; run check first";
-  auto order = checkLineOrder(model);
+  auto order = linesOutOfOrder(model);
   if (!order.empty()) return order.front().text + "; run check first";
   return {};
 }

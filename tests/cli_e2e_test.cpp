@@ -13,6 +13,7 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -452,8 +453,10 @@ TEST(CommandOutput, ClosedPipeEndsQuietly) {
 // --- the progress line: only on a terminal, cleared at the end ---
 
 // Runs korvatex in the sandbox with standard error on a pseudo-terminal;
-// gives everything the terminal received.
-std::string runOnTerminal(const Sandbox& sb, const std::vector<std::string>& args) {
+// gives everything the terminal received. When `waitFor` is given, once
+// the terminal has shown it, `then` is called (while korvatex runs on).
+std::string runOnTerminal(const Sandbox& sb, const std::vector<std::string>& args,
+                          const std::string& waitFor = {}, const std::function<void()>& then = {}) {
   int master = -1;
   pid_t pid = ::forkpty(&master, nullptr, nullptr, nullptr);
   if (pid == 0) {
@@ -469,8 +472,15 @@ std::string runOnTerminal(const Sandbox& sb, const std::vector<std::string>& arg
     _exit(122);
   }
   std::string seen;
+  bool waiting = !waitFor.empty();
   char buffer[4096];
-  for (ssize_t n; (n = ::read(master, buffer, sizeof buffer)) > 0;) seen.append(buffer, size_t(n));
+  for (ssize_t n; (n = ::read(master, buffer, sizeof buffer)) > 0;) {
+    seen.append(buffer, size_t(n));
+    if (waiting && seen.find(waitFor) != std::string::npos) {
+      waiting = false;
+      then();
+    }
+  }
   int status = 0;
   ::waitpid(pid, &status, 0);
   ::close(master);
@@ -479,16 +489,21 @@ std::string runOnTerminal(const Sandbox& sb, const std::vector<std::string>& arg
 
 TEST(CommandProgress, DrawnOnATerminalAndClearedBeforeTheSummary) {
   Sandbox sb;
-  std::vector<std::string> args{"process", "-j", "1"};
-  for (const char* name : {"A.BAS", "B.BAS", "C.BAS"}) {
-    sb.write(name, "10 GOTO 10\r\n");
-    args.push_back(name);
-  }
+  std::vector<std::string> args{"process", "-j", "1", "A.BAS", "B.BAS", "C.BAS"};
+  sb.write("A.BAS", "10 GOTO 10\r\n");
+  sb.write("C.BAS", "10 GOTO 10\r\n");
+  // B.BAS is a pipe that gives its program only once "1/3 " was drawn: the
+  // line is drawn while a program is waited for, however long the first
+  // one's commit took.
+  ASSERT_EQ(::mkfifo(sb.path("B.BAS").c_str(), 0600), 0);
   const std::string erase = "\r\x1b[K";
-  std::string terminal = runOnTerminal(sb, args);
+  std::string terminal = runOnTerminal(
+      sb, args, erase + "1/3 ", [&] { std::ofstream(sb.path("B.BAS")) << "10 GOTO 10\r\n"; });
   EXPECT_NE(terminal.find(erase + "1/3 "), std::string::npos) << terminal;
   EXPECT_NE(terminal.find(erase + "3 programs: 3 complete"), std::string::npos) << terminal;
   // Standard error on a file: no progress line at all.
+  fs::remove(sb.path("B.BAS"));
+  sb.write("B.BAS", "10 GOTO 10\r\n");
   CommandResult r = sb.command(args, {}, {"KORVA_PROGRESS_DELAY=0"});
   EXPECT_EQ(r.err, "3 programs: 3 complete, 0 stopped, 0 unreadable\n");
 }

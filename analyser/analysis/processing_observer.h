@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include "reading/interpreter/line_ref_kind.h"
 #include "reading/interpreter/source_place.h"
 
 namespace korva {
@@ -37,33 +38,9 @@ inline bool isStatementDiagnostic(DiagnosticKind kind) {
   return kind != DiagnosticKind::IncompleteString;
 }
 
-// The word a statement-number reference belongs to.
-enum class ReferenceKind {
-  Goto,
-  Gosub,
-  Then,
-  Else,
-  Restore,
-  Resume,
-  Return,
-  Run,
-  Erl,
-  List,
-  Llist,
-  Delete,
-  Edit,
-  Renum,
-  Auto,
-  ChainDelete,   // CHAIN ... DELETE a-b
-  OnGoto,        // ON x GOTO a, b, c
-  OnGosub,       // ON x GOSUB a, b, c
-  OnErrorGoto,   // ON ERROR GOTO a
-  OnEventGosub,  // ON KEY/TIMER/COM/PEN/PLAY/STRIG (...) GOSUB a
-  Other,
-};
-
-// Lower-case name of a kind for messages and exports ("goto", "on-gosub").
-std::string_view referenceKindName(ReferenceKind kind);
+// The word a statement-number reference belongs to: the kinds of the
+// interpreter's reading, of which the analysis never records CHAIN's line.
+using ReferenceKind = LineRefKind;
 
 struct ReferenceEvent {
   long source = 0;       // the statement that refers

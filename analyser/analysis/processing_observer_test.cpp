@@ -99,7 +99,7 @@ TEST_P(ReferenceKinds, EachReferenceIsToldWithItsKindAndThePlaceOfItsDigits) {
   Strings got;
   std::vector<SourcePlace> places;
   for (const auto& e : bench.observer.references) {
-    got.push_back(std::string(referenceKindName(e.kind)) + " " + std::to_string(e.target) +
+    got.push_back(std::string(lineRefKindName(e.kind)) + " " + std::to_string(e.target) +
                   (e.invalid ? "!" : ""));
     places.push_back(e.place);
     EXPECT_EQ(e.source, 10);
@@ -135,7 +135,7 @@ TEST(ReferenceKinds, NamesAreLowerCaseAndHyphenated) {
       {ReferenceKind::OnEventGosub, "on-event-gosub"},
       {ReferenceKind::Other, "other"},
   };
-  for (const auto& [kind, name] : names) EXPECT_EQ(referenceKindName(kind), name);
+  for (const auto& [kind, name] : names) EXPECT_EQ(lineRefKindName(kind), name);
 }
 
 // Names as recorded, each with the place of its first word (a joined

@@ -46,7 +46,7 @@ std::vector<std::string> describe(const EngineModel& m) {
     out.push_back("S " + std::to_string(s.number) + " " + placeText(s.place));
   for (const auto& r : m.references)
     out.push_back("R " + std::to_string(r.source) + ">" + std::to_string(r.target) + " " +
-                  std::string(referenceKindName(r.kind)) + " " + placeText(r.place) +
+                  std::string(lineRefKindName(r.kind)) + " " + placeText(r.place) +
                   (r.missing ? " missing" : "") + (r.invalid ? " invalid" : ""));
   for (const auto& n : m.names)
     out.push_back("N " + n.text + " " + categoryText(n.category) + " " +

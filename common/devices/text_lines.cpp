@@ -45,7 +45,8 @@ bool LineSplitter::fill() {
 }
 
 // Fills the buffer with the first 64 KB (or the whole shorter file) and
-// looks for a CR LF before the end mark. Only a 1Ah at a line start (the
+// looks for a CR LF before the end mark, and for a CR in a file with no LF.
+// Only a 1Ah at a line start (the
 // start of the file or after an LF) ends the file; one inside a line is
 // data, so the search goes on past it.
 void LineSplitter::probeLineEnds() {
@@ -60,6 +61,11 @@ void LineSplitter::probeLineEnds() {
       break;
     }
   }
+  // A CR that ends a full probe may be followed by an LF beyond it.
+  size_t crLimit =
+      limit == kLineEndProbeSize && limit > 0 && data[limit - 1] == kCr ? limit - 1 : limit;
+  crLineEnds_ = !pcLineEnds_ && std::memchr(data, kLf, limit) == nullptr &&
+                std::memchr(data, kCr, crLimit) != nullptr;
   probed_ = true;
 }
 
@@ -92,7 +98,9 @@ bool LineSplitter::scan() {
     }
     ++pos_;
     started_ = true;
-    if (b == kCr) {
+    if (b == kCr && crLineEnds_) {
+      return true;
+    } else if (b == kCr) {
       pendingCr_ = true;
     } else if (b == kLf && !pcLineEnds_) {
       return true;

@@ -3,7 +3,9 @@
 // anywhere in its first 64 KB was saved on a PC: a line ends at CR LF, and a
 // lone LF or CR stays inside the line (the interpreter's own line
 // continuation). A file without any CR LF there was saved on Linux: a line
-// ends at LF, and a CR directly before the LF is dropped. Byte 1Ah ends the
+// ends at LF, and a CR directly before the LF is dropped. A file with a CR
+// but no LF at all there was saved with CR alone ending its lines (as the
+// interpreter's own ASCII files can be): a line ends at CR. Byte 1Ah ends the
 // file. The last line is delivered also without a final line end; a final
 // line end gives no extra empty line. Bytes pass through unchanged, and
 // lines have no length limit. The file is streamed through a buffer.
@@ -54,10 +56,11 @@ class LineSplitter {
   size_t end_ = 0;
   bool probed_ = false;
   bool pcLineEnds_ = false;
-  bool atEnd_ = false;      // the source is exhausted or 1Ah was met
-  bool pendingCr_ = false;  // a CR whose successor is not yet seen
-  bool started_ = false;    // current_ has begun (a byte or a CR was taken)
-  size_t pendingEof_ = 0;   // 1Ah bytes inside a line, not yet known to be data
+  bool crLineEnds_ = false;  // CR alone ends a line
+  bool atEnd_ = false;       // the source is exhausted or 1Ah was met
+  bool pendingCr_ = false;   // a CR whose successor is not yet seen
+  bool started_ = false;     // current_ has begun (a byte or a CR was taken)
+  size_t pendingEof_ = 0;    // 1Ah bytes inside a line, not yet known to be data
   std::string current_;
 };
 

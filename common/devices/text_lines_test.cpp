@@ -38,7 +38,11 @@ TEST(TextLines, SplitsBytesIntoLines) {
       {"no final line end", "10 A\r\n20 B", {"10 A", "20 B"}},
       {"no final line end, LF file", "10 A\n20 B", {"10 A", "20 B"}},
       {"a single line end", "\r\n", {""}},
-      {"a final lone CR stays", "10 A\r", {"10 A\r"}},
+      {"a final lone CR of a PC file stays", "10 A\r\n20 B\r", {"10 A", "20 B\r"}},
+      {"a file without LF: CR ends the line", "10 A\r20 B\r\r30 C", {"10 A", "20 B", "", "30 C"}},
+      {"a file without LF: one line ended by CR", "10 A\r", {"10 A"}},
+      {"a file without LF: 1Ah after a CR ends it", "10 A\r\x1Ajunk\r", {"10 A"}},
+      {"a file without LF: 1Ah inside a line stays", "10 A\x1A.\r", {"10 A\x1A."}},
       {"1Ah inside a line is data, nothing after it is lost",
        "10 A\r\n20 B\x1A"
        "30 C\r\n40 D\r\n",

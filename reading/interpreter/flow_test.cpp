@@ -112,6 +112,15 @@ TEST(Flow, RoutinesAndTheirReturns) {
   for (const auto& c : cases) EXPECT_EQ(Program(c.lines).routines(), c.routines) << c.name;
 }
 
+TEST(Flow, WhatFollowsThenAndALineNumberBelongsToThen) {
+  Program p({"10 IF A THEN 30: X=1", "20 PRINT", "30 END"});
+  const auto reached = reachedStatements(p.flow);
+  ASSERT_EQ(p.flow.lineStart[1], 2u);  // IF ... THEN 30, X=1
+  EXPECT_TRUE(reached[0]);
+  EXPECT_FALSE(reached[1]);  // X=1 runs only when THEN is taken, which jumps to 30
+  EXPECT_TRUE(reached[2]);   // the false condition goes on with line 20
+}
+
 TEST(Flow, LoopsArePairedAsTheTextStands) {
   Program p(
       {"10 FOR I=1 TO 3: FOR J=1 TO 2", "20 NEXT J, I", "30 WHILE A: WEND", "40 NEXT", "50 WEND"});

@@ -8,39 +8,10 @@
 #include <string_view>
 #include <vector>
 
+#include "reading/interpreter/line_ref_kind.h"
 #include "reading/interpreter/tokeniser.h"
 
 namespace korva {
-
-// What a line-number operand is to its statement.
-enum class LineRefKind : std::uint8_t {
-  Goto,
-  Gosub,
-  Then,
-  Else,
-  Restore,
-  Resume,
-  Return,
-  Run,
-  Erl,
-  List,
-  Llist,
-  Delete,
-  Edit,
-  Renum,
-  Auto,
-  ChainDelete,   // CHAIN ... DELETE a-b
-  OnGoto,        // ON x GOTO a, b, c
-  OnGosub,       // ON x GOSUB a, b, c
-  OnErrorGoto,   // ON ERROR GOTO a
-  OnEventGosub,  // ON KEY/TIMER/COM/PEN/PLAY/STRIG (...) GOSUB a
-  Chain,         // CHAIN "PROG", a: the other program starts at its line a
-  ChainMerge,    // CHAIN MERGE "PROG", a: the merged program goes on at a
-  Other,
-};
-
-// Lower-case name for messages and exports ("goto", "on-gosub", "chain-merge").
-std::string_view lineRefKindName(LineRefKind kind);
 
 // The kinds that pass control to their target when the statement runs.
 bool isJumpKind(LineRefKind kind);  // GOTO, THEN, ELSE, ON ... GOTO, RETURN n, RESUME n, RUN n

@@ -43,7 +43,7 @@ TEST(Statements, SplitAtColonsThenAndElse) {
   };
   const Case cases[] = {
       {"10 PRINT A: X=1", {"PRINT", "="}},
-      {"10 IF A THEN PRINT: X=Y ELSE GOTO 20", {"IF", "+PRINT", "+=", "-ELSE", "-GOTO"}},
+      {"10 IF A THEN PRINT: X=1 ELSE GOTO 20", {"IF", "+PRINT", "+=", "-ELSE", "-GOTO"}},
       {"10 IF A THEN 100: X=1", {"IF", "+="}},
       {"10 IF A GOTO 100 ELSE 200", {"IF", "+GOTO", "-ELSE", "-="}},
       {"10 IF A THEN IF B THEN X ELSE Y ELSE Z", {"IF", "+IF", "+=", "-ELSE", "-=", "-ELSE", "-="}},

@@ -38,6 +38,10 @@ grep -q '<code>korvatex export html --unnumbered STOPPED.BAS</code>' stopped.htm
   fail "page does not say how to read the rest"
 grep -q 'the analysis stopped: DIRECT STATEMENT IN FILE' stopped.html ||
   fail "page does not show the analysis's stop"
+# The page marks what check finds, on its line and in the list.
+run 0 export html -o flow.html FLOW.BAS
+grep -q '<div class="line fnd" id="L40">' flow.html || fail "page does not mark a finding's line"
+grep -q '<span class="chk">\[undefined-line\]</span>' flow.html || fail "page lists no finding"
 
 # One unreadable program among others: the rest are exported, status 1.
 run 1 export tags NOSUCH.BAS FLOW.BAS

@@ -56,5 +56,51 @@ for case in "1000 7" "2000 10" "20 2"; do
   rm -f "$work/line"
   [ "$got" = "$2" ] || fail "vim :tag $1 lands on line $got, wanted $2"
 done
+# Names Vim would expand: escaped so that :tag opens the program itself (no
+# other file, no command run), or refused naming the program. HOME leads to
+# a decoy, as does the file a pattern in a name would match.
+vim_tag() { # vim_tag DIR TAGS NUMBER: writes "FILE:LINE" of where :tag lands to $work/landed
+  rm -f "$work/landed"
+  (cd "$1" && HOME="$work/home" vim -u NONE -i NONE -N -es -c "set tags=$2" -c "tag $3" \
+    -c 'call writefile([resolve(expand("%:p")) . ":" . line(".")], "'"$work"'/landed")' \
+    -c 'qa!' </dev/null >/dev/null 2>&1) || true
+  cat "$work/landed" 2>/dev/null || echo none
+}
+names="$work/names"
+mkdir -p "$names/~" "$work/home"
+printf '10 PRINT "DECOY"\r\n20 GOTO 10\r\n' >"$work/home.BAS"
+printf '10 PRINT "DECOY"\r\n20 GOTO 10\r\n' >"$work/home/A.BAS"
+printf '10 PRINT "DECOY"\r\n20 GOTO 10\r\n' >"$names/B1.BAS"
+for name in '$HOME.BAS' 'B[1].BAS' '~/A.BAS' 'A*?.BAS' "C{a,b}'Q'.BAS" 'D$X[2]~.BAS' '-x.BAS'; do
+  printf '10 PRINT "HI"\r\n20 GOTO 10\r\n' >"$names/$name"
+  rm -f "$names/tags"
+  (cd "$names" && "$korvatex" export tags -o tags -- "$name") || fail "export of '$name' refused"
+  got=$(vim_tag "$names" tags 20)
+  [ "$got" = "$(realpath "$names/$name"):2" ] || fail "vim :tag 20 of '$name' lands on $got"
+done
+for name in 'G`touch PWNED`.BAS' 'A\$B.BAS' 'E{$HOME,x}.BAS'; do
+  printf '10 PRINT "HI"\r\n20 GOTO 10\r\n' >"$names/$name"
+  rm -f "$names/tags"
+  for format in tags etags; do
+    if (cd "$names" && "$korvatex" export "$format" -o tags -- "$name" 2>"$work/err"); then
+      [ "$format" = etags ] && [ "$name" != 'G`touch PWNED`.BAS' ] && continue
+      fail "$format of '$name' not refused"
+    fi
+    grep -qF "cannot name the program '$name'" "$work/err" || fail "$format '$name': $(cat "$work/err")"
+    [ ! -e "$names/tags" ] || fail "$format of '$name' wrote a file"
+  done
+  rm -f "$names/$name"
+done
+[ ! -e "$names/PWNED" ] && [ ! -e "$work/PWNED" ] || fail "a command in a file name was run"
+
+# A tags file reached through a symbolic link names the programs from the
+# directory it really is in.
+mkdir -p "$work/deep/er/real"
+ln -s "$work/deep/er/real" "$work/link"
+cp "$fixtures/FLOW.BAS" "$work/PROG.BAS"
+(cd "$work" && "$korvatex" export tags -o link/tags PROG.BAS) || fail "export through a link"
+got=$(vim_tag "$work" link/tags 2000)
+[ "$got" = "$(realpath "$work/PROG.BAS"):10" ] || fail "vim :tag 2000 through a link lands on $got"
+
 [ "$failures" -eq 0 ] && echo "tags: all entries found"
 exit $((failures > 0))
