@@ -4,6 +4,7 @@
 #include "cli/detokenise_command.h"
 #include "cli/export_command.h"
 #include "cli/list_command.h"
+#include "cli/map_command.h"
 #include "cli/process_command.h"
 #include "cli/renum_command.h"
 #include "cli/report_command.h"
@@ -20,6 +21,7 @@ void addCommands(CLI::App& app, CommandContext& ctx) {
   addRenumCommand(app, ctx);
   addDetokeniseCommand(app, ctx);
   addTokeniseCommand(app, ctx);
+  addMapCommand(app, ctx);
 }
 
 }  // namespace korva

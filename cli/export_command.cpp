@@ -18,6 +18,7 @@
 #include "export/etags_export.h"
 #include "export/html_export.h"
 #include "export/json_export.h"
+#include "export/page_picture.h"
 #include "export/svg_render.h"
 #include "export/tags_export.h"
 #include "model/load_program.h"
@@ -119,21 +120,6 @@ std::vector<PageFinding> pageFindings(const ProgramModel& model) {
   return out;
 }
 
-HtmlGraph pagePicture(const ProgramModel& m) {
-  PageGraph graph = pageGraph(m);
-  if (!graph.drawable()) {
-    std::string calls = (graph.cut ? "more than " : "") + std::to_string(graph.edges - graph.cut);
-    return {"", "The subroutine graph has " + std::to_string(graph.nodes) + " routines and " +
-                    calls +
-                    " calls, too many to draw in the page; korvatex export svg --calls draws it."};
-  }
-  try {
-    return {renderSvg(graph.dot), ""};
-  } catch (const std::runtime_error& e) {
-    return {"", std::string("No subroutine graph: ") + e.what()};
-  }
-}
-
 // Editors read the file names of a tags file relative to the directory the
 // tags file is in; the names as given are relative to the current one. The
 // directories are compared as they really are (symbolic links followed,
@@ -177,9 +163,11 @@ std::string combined(const ExportRequest& request, const std::vector<ProgramMode
 
 std::string single(const ExportRequest& request, const ProgramModel& m, const std::string& input) {
   if (request.format == "html") {
-    return htmlPage(
-        m, pagePicture(m),
-        {pageFindings(m), analysisDiagnostics(input, request.unnumbered), {request.unnumbered}});
+    HtmlPageInput page;
+    page.findings = pageFindings(m);
+    page.diagnostics = analysisDiagnostics(input, request.unnumbered);
+    page.reading.unnumbered = request.unnumbered;
+    return htmlPage(m, pagePicture(m), page);
   }
   return renderSvg(dotGraph(m, graphOptions(request, true)));
 }

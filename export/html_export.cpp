@@ -174,6 +174,7 @@ void appendGraph(std::string& out, const HtmlGraph& graph) {
 std::string htmlPage(const ProgramModel& model, const HtmlGraph& graph,
                      const HtmlPageInput& input) {
   PageFacts facts = pageFacts(model, input.findings, input.diagnostics);
+  facts.outside = input.outside;
   std::string out;
   out.reserve(model.lines.size() * 400 + 32768);
   appendHead(out, model);
@@ -196,7 +197,12 @@ std::string htmlPage(const ProgramModel& model, const HtmlGraph& graph,
 }
 
 std::string htmlPage(const ProgramModel& model, const HtmlGraph& graph) {
-  return htmlPage(model, graph, {readingNotes(model), {}, {}});
+  return htmlPage(model, graph, HtmlPageInput{readingNotes(model), {}, {}, {}});
+}
+
+std::string htmlPage(const ProgramModel& model, const HtmlGraph& graph,
+                     const std::vector<HtmlOutsideLink>& outside) {
+  return htmlPage(model, graph, HtmlPageInput{readingNotes(model), {}, {}, outside});
 }
 
 }  // namespace korva

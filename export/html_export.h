@@ -24,6 +24,9 @@ struct HtmlPageInput {
   std::vector<PageFinding> findings;        // what check tells: the reading's notes, the findings
   std::vector<PageDiagnostic> diagnostics;  // what the 1986 analysis said
   PageReading reading;                      // how the program was read
+  // Links to other pages over their spans of the listing (each wins over a
+  // name or reference at the same place).
+  std::vector<HtmlOutsideLink> outside;
 };
 
 std::string htmlPage(const ProgramModel& model, const HtmlGraph& graph, const HtmlPageInput& input);
@@ -31,5 +34,9 @@ std::string htmlPage(const ProgramModel& model, const HtmlGraph& graph, const Ht
 // The page with the notes of the reading, without the checks' findings and
 // the 1986 analysis's diagnostics, read as by default.
 std::string htmlPage(const ProgramModel& model, const HtmlGraph& graph);
+
+// The same, with links to other pages over their spans.
+std::string htmlPage(const ProgramModel& model, const HtmlGraph& graph,
+                     const std::vector<HtmlOutsideLink>& outside);
 
 }  // namespace korva

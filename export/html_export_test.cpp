@@ -18,7 +18,7 @@ ProgramModel sample() {
 }
 
 TEST(HtmlExport, ListingLinesAreAnchorsWithAGutterAndReferencesLinkToThem) {
-  std::string page = htmlPage(sample(), {}, {});
+  std::string page = htmlPage(sample(), {}, HtmlPageInput{});
   EXPECT_TRUE(
       has(page,
           "<div class=\"line tgt\" id=\"L100\"><span class=\"g\"><span class=\"fl\">3</span>"
@@ -43,7 +43,7 @@ TEST(HtmlExport, ListingLinesAreAnchorsWithAGutterAndReferencesLinkToThem) {
 }
 
 TEST(HtmlExport, ThePageReadsOnAPhoneAndHasItsScriptInside) {
-  std::string page = htmlPage(sample(), {}, {});
+  std::string page = htmlPage(sample(), {}, HtmlPageInput{});
   EXPECT_TRUE(
       has(page, "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">"));
   EXPECT_TRUE(has(page, "@media print"));
@@ -58,7 +58,7 @@ TEST(HtmlExport, TablesListWhoRefersOnceEachWithTheNumbersApart) {
   // 100 refers to itself twice in one statement: it is listed once.
   ProgramModel m = modelOf(
       {"10 GOSUB 100:GOTO 9000", "20 GOSUB 100", "100 IF X THEN 100 ELSE 100", "110 X=1:RETURN"});
-  std::string page = htmlPage(m, {}, {});
+  std::string page = htmlPage(m, {}, HtmlPageInput{});
   EXPECT_TRUE(has(page,
                   "<tr id=\"S100\"><td><a href=\"#L100\">100</a></td><td>3</td>"
                   "<td class=\"refs\"><a href=\"#L10\" title=\"gosub\">10</a>, "
@@ -77,7 +77,7 @@ TEST(HtmlExport, TablesListWhoRefersOnceEachWithTheNumbersApart) {
 
 TEST(HtmlExport, ANameIsFoundAtItsDefinition) {
   ProgramModel m = modelOf({"10 PRINT A(1)", "20 DIM A(5)", "30 A(2)=1"});
-  std::string page = htmlPage(m, {}, {});
+  std::string page = htmlPage(m, {}, HtmlPageInput{});
   EXPECT_TRUE(has(page, "data-def=\"L20\"><td class=\"name\">A(5)</td>")) << page;
 }
 
@@ -113,7 +113,7 @@ TEST(HtmlExport, TheReadingsNotesStandWithTheFindings) {
 }
 
 TEST(HtmlExport, RemarksHaveTheirOwnColourAfterTheirWord) {
-  std::string page = htmlPage(modelOf({"10 REM A <B>", "20 PRINT 1 ' note"}), {}, {});
+  std::string page = htmlPage(modelOf({"10 REM A <B>", "20 PRINT 1 ' note"}), {}, HtmlPageInput{});
   EXPECT_TRUE(
       has(page, "<a class=\"kw\" href=\"#N1\">REM</a><span class=\"rem\"> A &lt;B&gt;</span>"))
       << page;
@@ -121,14 +121,14 @@ TEST(HtmlExport, RemarksHaveTheirOwnColourAfterTheirWord) {
 }
 
 TEST(HtmlExport, ANameThatHoldsAReservedWordKeepsItsLink) {
-  std::string page = htmlPage(modelOf({"10 DEF FNA(X)=1", "20 PRINT FNA(2)"}), {}, {});
+  std::string page = htmlPage(modelOf({"10 DEF FNA(X)=1", "20 PRINT FNA(2)"}), {}, HtmlPageInput{});
   EXPECT_TRUE(
       has(page, "<a class=\"kw\" href=\"#N0\">DEF</a> <a class=\"var\" href=\"#N3\">FNA</a>("))
       << page;
 }
 
 TEST(HtmlExport, TargetZeroThatMeansNoneIsNoMissingLine) {
-  std::string page = htmlPage(modelOf({"10 ON ERROR GOTO 0", "20 RESUME 0"}), {}, {});
+  std::string page = htmlPage(modelOf({"10 ON ERROR GOTO 0", "20 RESUME 0"}), {}, HtmlPageInput{});
   EXPECT_TRUE(has(page, "<a class=\"none\" title=\"on-error-goto 0: none, no line\">0</a>"))
       << page;
   EXPECT_FALSE(has(page, "missing-0"));
@@ -136,7 +136,7 @@ TEST(HtmlExport, TargetZeroThatMeansNoneIsNoMissingLine) {
 }
 
 TEST(HtmlExport, OpenModeWordsAreReservedWordsNotItems) {
-  std::string page = htmlPage(modelOf({"10 OPEN \"F\" FOR APPEND AS 1"}), {}, {});
+  std::string page = htmlPage(modelOf({"10 OPEN \"F\" FOR APPEND AS 1"}), {}, HtmlPageInput{});
   size_t reserved = page.find("<section id=\"reserved\">");
   size_t io = page.find("<section id=\"io\">");
   ASSERT_LT(reserved, io);
@@ -148,7 +148,7 @@ TEST(HtmlExport, OpenModeWordsAreReservedWordsNotItems) {
 
 TEST(HtmlExport, EveryTextIsEscapedAndPcBytesShownAsUnicode) {
   ProgramModel m = modelOf({"10 OPEN \"<&>\x81\x01'\" FOR INPUT AS 1"}, "<A&B>.BAS");
-  std::string page = htmlPage(m, {}, {});
+  std::string page = htmlPage(m, {}, HtmlPageInput{});
   EXPECT_TRUE(has(page, "<title>&lt;A&amp;B&gt;.BAS — cross-reference</title>"));
   EXPECT_TRUE(has(page, "&quot;&lt;&amp;&gt;ü☺&#39;&quot;")) << page;
   EXPECT_FALSE(has(page, "<&>"));
@@ -180,13 +180,23 @@ TEST(HtmlExport, AStopSaysWhereWhyAndHowToReadTheRest) {
 TEST(HtmlExport, TheRoutineIndexNamesEachRoutineByItsRemark) {
   ProgramModel m = modelOf({"10 GOSUB 100:GOSUB 100", "20 GOSUB 200", "30 END",
                             "100 REM *** PRINT SCORE & TIME ***", "110 RETURN", "200 RETURN"});
-  std::string page = htmlPage(m, {}, {});
+  std::string page = htmlPage(m, {}, HtmlPageInput{});
   EXPECT_TRUE(has(page, "<summary>Routines (2)</summary>"));
   EXPECT_TRUE(has(page,
                   "<li><a href=\"#L100\"><b>100</b> PRINT SCORE &amp; TIME</a> <a "
                   "class=\"callers\" href=\"#S100\" title=\"statements that call it\">1 caller</a>"
                   "</li>"));
   EXPECT_TRUE(has(page, "<li><a href=\"#L200\"><b>200</b> <i>no remark</i></a>"));
+}
+
+TEST(HtmlExport, ALinkToAnotherPageWinsOverTheNameItCovers) {
+  ProgramModel m = modelOf({"10 CHAIN \"PART\",100"});
+  std::vector<HtmlOutsideLink> outside{{1, 10, 6, "PART.BAS.html#L100", "CHAIN PART.BAS"}};
+  std::string page = htmlPage(m, {}, outside);
+  EXPECT_TRUE(has(page,
+                  "<a class=\"out\" href=\"PART.BAS.html#L100\" title=\"CHAIN PART.BAS\">"
+                  "&quot;PART&quot;</a>"))
+      << page;
 }
 
 TEST(HtmlExport, TheGraphIsInlineWithItsTooltipsAsTitles) {
@@ -197,13 +207,13 @@ TEST(HtmlExport, TheGraphIsInlineWithItsTooltipsAsTitles) {
       "</g></g>\n<g id=\"edge1\" class=\"edge\">\n<title>s0&#45;&gt;s1</title>\n<g "
       "id=\"a_edge1\"><a xlink:title=\"10 calls 100\">\n<path/>\n</a></g></g></svg>\n",
       ""};
-  std::string page = htmlPage(sample(), graph, {});
+  std::string page = htmlPage(sample(), graph, HtmlPageInput{});
   EXPECT_TRUE(has(page, "<div class=\"graph\">\n<svg id=\"g\">\n"));
   EXPECT_TRUE(has(page, "<a xlink:href=\"#L10\"><title>The main program, from 10</title>\n"));
   EXPECT_TRUE(has(page, "<a><title>10 calls 100</title>\n<path/>"));
   EXPECT_FALSE(has(page, "<title>s0"));
   EXPECT_FALSE(has(page, "<?xml"));
-  std::string without = htmlPage(sample(), {"", "Graphviz is not installed"}, {});
+  std::string without = htmlPage(sample(), {"", "Graphviz is not installed"}, HtmlPageInput{});
   EXPECT_TRUE(has(without, "<p>Graphviz is not installed</p>"));
 }
 

@@ -13,7 +13,7 @@ namespace korva {
 
 namespace {
 
-long targetKey(long number, TargetState state) {
+long targetKey(long number, PageTargetState state) {
   return number * 8 + static_cast<long>(state);
 }
 
@@ -33,11 +33,11 @@ void anchorLines(PageFacts& f) {
   }
 }
 
-TargetState stateOf(const PageFacts& f, const ModelReference& r) {
-  if (r.off) return TargetState::None;
-  if (r.invalid) return TargetState::Invalid;
-  if (f.statementAnchor.count(r.target) != 0) return TargetState::Listed;
-  return f.model->stop ? TargetState::NotRead : TargetState::Missing;
+PageTargetState stateOf(const PageFacts& f, const ModelReference& r) {
+  if (r.off) return PageTargetState::None;
+  if (r.invalid) return PageTargetState::Invalid;
+  if (f.statementAnchor.count(r.target) != 0) return PageTargetState::Listed;
+  return f.model->stop ? PageTargetState::NotRead : PageTargetState::Missing;
 }
 
 // The targets in number order, listed ones first; each referring
@@ -46,21 +46,21 @@ void gatherTargets(PageFacts& f, std::unordered_map<long, size_t>& index) {
   std::vector<const ModelReference*> refs;
   for (const ModelReference& r : f.model->references) refs.push_back(&r);
   auto rank = [&](const ModelReference* r) {
-    TargetState s = stateOf(f, *r);
-    return std::pair(s != TargetState::Listed, targetKey(r->target, s));
+    PageTargetState s = stateOf(f, *r);
+    return std::pair(s != PageTargetState::Listed, targetKey(r->target, s));
   };
   std::stable_sort(refs.begin(), refs.end(), [&](const ModelReference* a, const ModelReference* b) {
     return rank(a) < rank(b);
   });
   std::unordered_set<long> sources;
   for (const ModelReference* r : refs) {
-    TargetState state = stateOf(f, *r);
+    PageTargetState state = stateOf(f, *r);
     long key = targetKey(r->target, state);
     auto [it, added] = index.emplace(key, f.targets.size());
     if (added) {
       f.targets.push_back({r->target, state, 0, {}});
       sources.clear();
-      if (state == TargetState::Listed) f.listedTargets = f.targets.size();
+      if (state == PageTargetState::Listed) f.listedTargets = f.targets.size();
     }
     if (sources.insert(r->source).second) f.targets[it->second].referrers.push_back(r);
   }
@@ -163,10 +163,10 @@ std::vector<PageFinding> readingNotes(const ProgramModel& model) {
 }
 
 const PageTarget* PageFacts::targetOf(const ModelReference& r) const {
-  TargetState state = stateOf(*this, r);
+  PageTargetState state = stateOf(*this, r);
   auto first = targets.begin();
   auto last = targets.begin() + static_cast<std::ptrdiff_t>(listedTargets);
-  if (state != TargetState::Listed) {
+  if (state != PageTargetState::Listed) {
     first = last;
     last = targets.end();
   }

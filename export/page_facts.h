@@ -40,7 +40,17 @@ struct PageDiagnostic {
 // interpreter), as check tells it, as findings of the page.
 std::vector<PageFinding> readingNotes(const ProgramModel& model);
 
-enum class TargetState {
+// A link from a span of the listing to another page (a program another
+// one starts, at its entry line).
+struct HtmlOutsideLink {
+  long fileLine = 0;  // 1-based
+  long column = 0;    // 1-based
+  long length = 0;
+  std::string href;   // "MUSIC.BAS.html#L1000"
+  std::string title;  // "CHAIN MUSIC.BAS, line 1000"
+};
+
+enum class PageTargetState {
   Listed,   // a statement of the listing
   Missing,  // no line of the program has the number
   Invalid,  // above the largest statement number
@@ -51,7 +61,7 @@ enum class TargetState {
 // A statement number some statement refers to, and who refers to it.
 struct PageTarget {
   long number = 0;
-  TargetState state = TargetState::Listed;
+  PageTargetState state = PageTargetState::Listed;
   long fileLine = 0;                             // of a listed one: the line that defines it
   std::vector<const ModelReference*> referrers;  // one per referring statement, in file order
 };
@@ -86,6 +96,7 @@ struct PageFacts {
   std::vector<long> nameDefinition;                       // by name: the file line that defines it
   std::vector<PageFinding> findings;                      // by line and column
   std::vector<PageDiagnostic> diagnostics;                // in file order
+  std::vector<HtmlOutsideLink> outside;                   // links to other pages
   long linesRead = 0;  // the lines before the stop; all lines without one
 
   const PageTarget* targetOf(const ModelReference& r) const;

@@ -25,13 +25,13 @@ const char* nameClass(NameCategory c) {
 // A marked stretch of a listing line. The start tag is written only when
 // the line is, so no tag is built and kept per span. Spans that start
 // together keep the order of the kinds.
-enum class SpanKind { Statement, Reference, Name, Remark };
+enum class SpanKind { Outside, Statement, Reference, Name, Remark };
 
 struct Span {
   long column;
   long length;
   SpanKind kind;
-  size_t index;  // in the model's statements, references or names; the remark's run
+  size_t index;  // in the outside links, the model's statements, references or names
 };
 
 // Every span of the listing, grouped by line and within a line by column.
@@ -57,6 +57,10 @@ std::vector<LineSpan> unorderedSpans(const PageFacts& facts) {
       return;
     spans.push_back({static_cast<size_t>(p.fileLine - 1), {p.column, p.length, kind, index}});
   };
+  for (size_t i = 0; i < facts.outside.size(); ++i) {
+    const HtmlOutsideLink& o = facts.outside[i];
+    add({o.fileLine, o.column, static_cast<int>(o.length)}, SpanKind::Outside, i);
+  }
   for (size_t i = 0; i < model.statements.size(); ++i) {
     SourcePlace p = model.statements[i].place;
     p.fileLine = model.statements[i].fileLine;
@@ -93,8 +97,11 @@ ListingSpans listingSpans(const PageFacts& facts) {
     auto first = out.spans.begin() + static_cast<std::ptrdiff_t>(out.lineStart[i]);
     auto last = out.spans.begin() + static_cast<std::ptrdiff_t>(out.lineStart[i + 1]);
     // At one column the longer span first: FNA holds the FN of DEF FNA.
+    // A link to another page wins over what starts where it does.
     std::stable_sort(first, last, [](const Span& x, const Span& y) {
-      return x.column != y.column ? x.column < y.column : x.length > y.length;
+      if (x.column != y.column) return x.column < y.column;
+      bool xOut = x.kind == SpanKind::Outside, yOut = y.kind == SpanKind::Outside;
+      return xOut != yOut ? xOut : x.length > y.length;
     });
   }
   return out;
@@ -102,34 +109,34 @@ ListingSpans listingSpans(const PageFacts& facts) {
 
 void appendReferenceTag(std::string& out, const PageFacts& facts, const ModelReference& r) {
   const PageTarget* target = facts.targetOf(r);
-  TargetState state = target ? target->state : TargetState::Missing;
+  PageTargetState state = target ? target->state : PageTargetState::Missing;
   std::string_view kind = lineRefKindName(r.kind);
   switch (state) {
-    case TargetState::Listed:
+    case PageTargetState::Listed:
       out += "<a class=\"ref\" href=\"#";
       out += facts.statementAnchor.at(r.target);
       out += "\" title=\"";
       out += kind;
       out += "\">";
       return;
-    case TargetState::None:
+    case PageTargetState::None:
       out += "<a class=\"none\" title=\"";
       out += kind;
       out += " 0: none, no line\">";
       return;
-    case TargetState::NotRead:
+    case PageTargetState::NotRead:
       out += "<a class=\"unread\" href=\"#";
       break;
-    case TargetState::Missing:
-    case TargetState::Invalid:
+    case PageTargetState::Missing:
+    case PageTargetState::Invalid:
       out += "<a class=\"bad\" href=\"#";
       break;
   }
   if (target) appendTargetId(out, *target);
   out += "\" title=\"";
   out += kind;
-  out += state == TargetState::Invalid   ? ": invalid statement number\">"
-         : state == TargetState::NotRead ? ": not among the lines read before the stop\">"
+  out += state == PageTargetState::Invalid   ? ": invalid statement number\">"
+         : state == PageTargetState::NotRead ? ": not among the lines read before the stop\">"
                                          : ": no such statement\">";
 }
 
@@ -137,6 +144,15 @@ void appendReferenceTag(std::string& out, const PageFacts& facts, const ModelRef
 const char* appendOpenTag(std::string& out, const PageFacts& facts, const Span& s) {
   const ProgramModel& model = *facts.model;
   switch (s.kind) {
+    case SpanKind::Outside: {
+      const HtmlOutsideLink& link = facts.outside[s.index];
+      out += "<a class=\"out\" href=\"";
+      appendHtmlText(out, link.href);
+      out += "\" title=\"";
+      appendHtmlText(out, link.title);
+      out += "\">";
+      return "</a>";
+    }
     case SpanKind::Statement: {
       const ModelStatement& statement = model.statements[s.index];
       const PageLine& line = facts.lines[static_cast<size_t>(statement.fileLine - 1)];
@@ -255,10 +271,10 @@ void appendLineClass(std::string& out, const PageFacts& facts, size_t i) {
 
 void appendTargetId(std::string& out, const PageTarget& target) {
   switch (target.state) {
-    case TargetState::Invalid:
+    case PageTargetState::Invalid:
       out += "invalid-";
       break;
-    case TargetState::NotRead:
+    case PageTargetState::NotRead:
       out += "unread-";
       break;
     default:

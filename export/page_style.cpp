@@ -109,6 +109,7 @@ ul.msgs .chk { color: var(--muted); }
 .line .bad { color: var(--bad); font-weight: bold; }
 .line .unread { color: var(--unread); text-decoration: underline dotted; }
 .line .none { color: inherit; }
+.line .out { color: var(--link); text-decoration: underline; }
 .line .hl { background: var(--hl); color: var(--landed-fg); border-radius: 2px; outline: 1px solid var(--landed-rule); }
 :is(.line, tr, h3, .stopped):target {
   background: var(--landed); color: var(--landed-fg); outline: 2px solid var(--landed-rule);

@@ -60,11 +60,11 @@ void appendLineLink(std::string& out, const PageFacts& facts, long fileLine) {
   }
 }
 
-const char* whyNotListed(TargetState state) {
+const char* whyNotListed(PageTargetState state) {
   switch (state) {
-    case TargetState::Invalid:
+    case PageTargetState::Invalid:
       return "above the largest statement number";
-    case TargetState::NotRead:
+    case PageTargetState::NotRead:
       return "not among the lines read before processing stopped";
     default:
       return "no line of the program has this number";
@@ -75,7 +75,7 @@ void appendOtherTargets(std::string& out, const PageFacts& facts) {
   bool any = false;
   for (size_t t = facts.listedTargets; t < facts.targets.size(); ++t) {
     const PageTarget& target = facts.targets[t];
-    if (target.state == TargetState::None) continue;
+    if (target.state == PageTargetState::None) continue;
     if (!any) {
       out +=
           "<h3 id=\"missing\">Targets outside the listing</h3>\n<table>\n"
@@ -85,7 +85,7 @@ void appendOtherTargets(std::string& out, const PageFacts& facts) {
     out += "<tr id=\"";
     appendTargetId(out, target);
     out +=
-        target.state == TargetState::NotRead ? "\"><td class=\"unread\">" : "\"><td class=\"bad\">";
+        target.state == PageTargetState::NotRead ? "\"><td class=\"unread\">" : "\"><td class=\"bad\">";
     appendNumber(out, target.number);
     out += "</td><td>";
     out += whyNotListed(target.state);

@@ -8,9 +8,6 @@ namespace korva {
 
 namespace {
 
-constexpr size_t kMaxName = 8;
-constexpr size_t kMaxExtension = 3;
-
 [[noreturn]] void badName(const std::string& text) {
   throw BasicError(err::kBadFileName, "bad file name: " + text);
 }
@@ -45,7 +42,8 @@ DosName parseDosName(const std::string& text) {
   size_t dot = rest.find('.');
   std::string name = rest.substr(0, dot);
   std::string extension = dot == std::string::npos ? std::string() : rest.substr(dot + 1);
-  if (name.empty() || name.size() > kMaxName || extension.size() > kMaxExtension) badName(text);
+  if (name.empty() || name.size() > kDosMaxName || extension.size() > kDosMaxExtension)
+    badName(text);
   if (!allNameBytes(name) || !allNameBytes(extension)) badName(text);
   result.file = extension.empty() ? name : name + "." + extension;
   return result;

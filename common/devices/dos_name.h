@@ -3,9 +3,14 @@
 // a name of 1 to 8 characters, and an optional "." with an extension of up
 // to 3 characters. No directories: a name that passes the check cannot
 // name a directory or reach outside the drive's directory.
+#include <cstddef>
 #include <string>
 
 namespace korva {
+
+// The longest name and extension DOS keeps (8.3).
+inline constexpr size_t kDosMaxName = 8;
+inline constexpr size_t kDosMaxExtension = 3;
 
 struct DosName {
   char drive = 0;    // capital A to Z; 0 for the default drive

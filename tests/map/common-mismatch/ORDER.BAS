@@ -1,0 +1,2 @@
+10 COMMON C, B$, A
+20 PRINT A, B$, C

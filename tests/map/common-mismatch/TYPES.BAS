@@ -1,0 +1,2 @@
+10 COMMON A, B, C
+20 PRINT A, B, C

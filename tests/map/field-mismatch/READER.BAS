@@ -1,0 +1,3 @@
+10 OPEN "people.dat" AS #1 LEN=22
+20 FIELD #1, 20 AS NM$, 2 AS PHONE$
+30 GET #1, 1: PRINT NM$

@@ -1,0 +1,2 @@
+10 PRINT "GAME"
+20 RUN "MENU"

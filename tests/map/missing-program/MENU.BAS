@@ -1,0 +1,6 @@
+10 REM a menu
+20 RUN "game"
+30 CHAIN "B:GAME.BAS"
+40 RUN "NOPE"
+50 LOAD "PICTURE"
+60 RUN "tool.prg",R
