@@ -11,6 +11,8 @@ jobs=$(nproc)
 
 echo "== browser test's packages (puppeteer-core; it drives the installed Chromium)"
 (cd tests/browser && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund --silent)
+echo "== check test's package (the SARIF 2.1.0 schema)"
+(cd tests/check && npm ci --ignore-scripts --no-audit --no-fund --silent)
 
 echo "== g++ build, warnings as errors"
 cmake -S . -B build/gcc -DCMAKE_CXX_COMPILER=g++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \

@@ -7,11 +7,16 @@
 // must stay linear in the line's length.
 // Goals: tokenising and the model <= process; check <= 1.5 x process;
 // 3,000 lines < 5 ms.
+//
+// `model_bench process`, `model_bench model` or `model_bench check` does
+// one pass over the 15,000-line program and nothing else, for a profiler:
+//   valgrind --tool=callgrind bench/model_bench check
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "analyser/analysis/process_program.h"
 #include "analyser/model/memory_record_file.h"
@@ -56,20 +61,41 @@ void longLine(const char* what, const std::string& line) {
 
 }  // namespace
 
-int main() {
-  const std::string bytes = korva::bench::generatedProgramFile(kLines);
+void processOnce(const std::string& bytes) {
   korva::ProcessingOptions options;
   options.date = "03-07-1986";
   options.time = "10:11:12";
   options.sourceName = "PROG.BAS";
+  auto reader = korva::makeLineReader(std::make_unique<korva::StringByteSource>(bytes));
+  korva::MemoryRecordFile xref;
+  korva::ProcessingObserver quiet;
+  korva::processProgram(*reader, xref, options, quiet);
+}
+
+// One pass of `what` for a profiler; false for an unknown word.
+bool profileOnce(std::string_view what, const std::string& bytes) {
+  if (what == "process") {
+    processOnce(bytes);
+  } else if (what == "model") {
+    std::printf("%zu names\n", korva::loadProgramBytes(bytes, "PROG.BAS").names.size());
+  } else if (what == "check") {
+    std::printf("%zu findings\n", checkFindings(korva::loadProgramBytes(bytes, "PROG.BAS")));
+  } else {
+    return false;
+  }
+  return true;
+}
+
+int main(int argc, char** argv) {
+  const std::string bytes = korva::bench::generatedProgramFile(kLines);
+  if (argc > 1) {
+    if (profileOnce(argv[1], bytes)) return 0;
+    std::fprintf(stderr, "usage: model_bench [process|model|check]\n");
+    return 2;
+  }
   const auto lines = korva::splitLines(bytes);
   size_t pieces = 0, names = 0, findings = 0;
-  auto process = [&] {
-    auto reader = korva::makeLineReader(std::make_unique<korva::StringByteSource>(bytes));
-    korva::MemoryRecordFile xref;
-    korva::ProcessingObserver quiet;
-    korva::processProgram(*reader, xref, options, quiet);
-  };
+  auto process = [&] { processOnce(bytes); };
   auto tokenise = [&] {
     pieces = 0;
     for (const auto& line : lines) pieces += korva::readLine(line).pieces.size();

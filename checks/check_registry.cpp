@@ -2,10 +2,16 @@
 
 #include <algorithm>
 
+#include "checks/dead_after_jump.h"
 #include "checks/duplicate_line.h"
+#include "checks/falls_into.h"
+#include "checks/for_next.h"
 #include "checks/gosub_no_return.h"
 #include "checks/invalid_line.h"
+#include "checks/jump_into_loop.h"
 #include "checks/line_order.h"
+#include "checks/long_line.h"
+#include "checks/never_assigned.h"
 #include "checks/undefined_line.h"
 #include "checks/unreachable.h"
 #include "checks/unused_fn.h"
@@ -30,10 +36,16 @@ const std::vector<CheckInfo>& allChecks() {
       {"undefined-line", Severity::Error, true, checkUndefinedLine},
       {"duplicate-line", Severity::Error, true, checkDuplicateLine},
       {"invalid-line", Severity::Error, true, checkInvalidLine},
+      {"long-line", Severity::Error, true, checkLongLine},
       {"line-order", Severity::Warning, true, checkLineOrder},
       {"unreachable", Severity::Warning, true, checkUnreachable},
+      {"dead-after-jump", Severity::Warning, true, checkDeadAfterJump},
+      {"jump-into-loop", Severity::Warning, true, checkJumpIntoLoop},
+      {"for-next", Severity::Warning, true, checkForNext},
       {"gosub-no-return", Severity::Warning, true, checkGosubNoReturn},
+      {"falls-into", Severity::Note, false, checkFallsInto},
       {"used-once", Severity::Note, false, checkUsedOnce},
+      {"never-assigned", Severity::Note, false, checkNeverAssigned},
       {"unused-fn", Severity::Warning, true, checkUnusedFn},
   };
   return checks;
@@ -51,14 +63,15 @@ CheckChoice chooseChecks(const std::vector<std::string>& disable,
   CheckChoice choice;
   for (const auto* list : {&disable, &enable}) {
     for (const auto& name : *list) {
-      if (!findCheck(name)) {
+      if (name != kAllChecks && !findCheck(name)) {
         choice.error = "unknown check '" + name + "'";
         return choice;
       }
     }
   }
   auto listed = [](const std::vector<std::string>& list, std::string_view name) {
-    return std::find(list.begin(), list.end(), name) != list.end();
+    return std::find(list.begin(), list.end(), name) != list.end() ||
+           std::find(list.begin(), list.end(), kAllChecks) != list.end();
   };
   for (const auto& c : allChecks()) {
     bool on = (c.byDefault && !listed(disable, c.name)) || listed(enable, c.name);
@@ -110,6 +123,20 @@ std::string formatSummary(std::string_view program, const std::vector<ReportedFi
 bool hasError(const std::vector<ReportedFinding>& findings) {
   return std::any_of(findings.begin(), findings.end(),
                      [](const auto& f) { return f.check->severity == Severity::Error; });
+}
+
+std::optional<Severity> parseSeverity(std::string_view name) {
+  for (Severity s : {Severity::Error, Severity::Warning, Severity::Note}) {
+    if (severityName(s) == name) return s;
+  }
+  return std::nullopt;
+}
+
+bool hasFindingAtOrAbove(const std::vector<ReportedFinding>& findings, Severity level) {
+  // The enumerators run from the gravest down.
+  return std::any_of(findings.begin(), findings.end(), [level](const auto& f) {
+    return static_cast<int>(f.check->severity) <= static_cast<int>(level);
+  });
 }
 
 }  // namespace korva

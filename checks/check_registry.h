@@ -36,8 +36,12 @@ struct CheckChoice {
   std::string error;                     // set for an unknown name
 };
 
+// The word of --enable and --disable that names every check.
+inline constexpr std::string_view kAllChecks = "all";
+
 // The default checks, less those disabled, plus those enabled (a name in
 // both lists is enabled: the later wish wins only when it enables).
+// "all" names every check, in either list.
 CheckChoice chooseChecks(const std::vector<std::string>& disable,
                          const std::vector<std::string>& enable);
 
@@ -57,5 +61,26 @@ std::string formatFinding(std::string_view program, const ReportedFinding& f);
 std::string formatSummary(std::string_view program, const std::vector<ReportedFinding>& findings);
 
 bool hasError(const std::vector<ReportedFinding>& findings);
+
+// "error", "warning", "note" as a severity; nothing for another word.
+std::optional<Severity> parseSeverity(std::string_view name);
+
+// A finding at `level` or above it (an error is above a warning).
+bool hasFindingAtOrAbove(const std::vector<ReportedFinding>& findings, Severity level);
+
+// What a check is for, as --explain, the manual page and the SARIF rules
+// tell it: one sentence, a paragraph, and a wrong and a right example.
+struct CheckHelp {
+  std::string_view summary;  // one sentence, no full stop
+  std::string_view text;     // a paragraph: what it finds and why that is a fault
+  std::string_view wrong;    // a few lines of BASIC that give the finding
+  std::string_view right;    // the same put right
+};
+
+// The help of a check of allChecks().
+const CheckHelp& checkHelp(const CheckInfo& check);
+
+// The help as `korvatex check --explain NAME` shows it.
+std::string explainCheck(const CheckInfo& check);
 
 }  // namespace korva

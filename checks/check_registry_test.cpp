@@ -14,16 +14,37 @@ std::vector<std::string> names(const CheckChoice& choice) {
 }
 
 TEST(CheckRegistryTest, DefaultsDisableAndEnable) {
-  const std::vector<std::string> defaults = {"undefined-line", "duplicate-line", "invalid-line",
-                                             "line-order",     "unreachable",    "gosub-no-return",
-                                             "unused-fn"};
+  const std::vector<std::string> defaults = {"undefined-line",  "duplicate-line", "invalid-line",
+                                             "long-line",       "line-order",     "unreachable",
+                                             "dead-after-jump", "jump-into-loop", "for-next",
+                                             "gosub-no-return", "unused-fn"};
   EXPECT_EQ(names(chooseChecks({}, {})), defaults);
   EXPECT_EQ(names(chooseChecks({"unreachable", "line-order"}, {"used-once"})),
             (std::vector<std::string>{"undefined-line", "duplicate-line", "invalid-line",
+                                      "long-line", "dead-after-jump", "jump-into-loop", "for-next",
                                       "gosub-no-return", "used-once", "unused-fn"}));
   auto bad = chooseChecks({"no-such"}, {});
   EXPECT_EQ(bad.error, "unknown check 'no-such'");
   EXPECT_TRUE(bad.checks.empty());
+}
+
+TEST(CheckRegistryTest, AllNamesEveryCheck) {
+  std::vector<std::string> every;
+  for (const auto& c : allChecks()) every.emplace_back(c.name);
+  EXPECT_EQ(names(chooseChecks({}, {"all"})), every);
+  EXPECT_TRUE(names(chooseChecks({"all"}, {})).empty());
+  EXPECT_EQ(names(chooseChecks({"all"}, {"unreachable"})), std::vector<std::string>{"unreachable"});
+}
+
+TEST(CheckRegistryTest, FindingsAtOrAboveALevel) {
+  std::vector<ReportedFinding> warning = {{{1, 1, "w"}, findCheck("unreachable")}};
+  EXPECT_FALSE(hasFindingAtOrAbove(warning, Severity::Error));
+  EXPECT_TRUE(hasFindingAtOrAbove(warning, Severity::Warning));
+  EXPECT_TRUE(hasFindingAtOrAbove(warning, Severity::Note));
+  EXPECT_FALSE(hasFindingAtOrAbove({}, Severity::Note));
+  EXPECT_EQ(parseSeverity("warning"), Severity::Warning);
+  EXPECT_EQ(parseSeverity("note"), Severity::Note);
+  EXPECT_FALSE(parseSeverity("fatal").has_value());
 }
 
 TEST(CheckRegistryTest, SeveritiesOfTheChecks) {

@@ -1,16 +1,45 @@
 #include "checks/undefined_line.h"
 
+#include "reading/interpreter/keyword_tokens.h"
+
 namespace korva {
 
 namespace {
 
 // The references whose target must be a line of this program: jumps,
-// calls, traps, RESTORE and ERL. CHAIN's line is one of the program it
-// chains to, and LIST, DELETE and the other commands take ranges that
-// need not start or end at a line.
+// calls, traps, RESTORE, the numbers ERL is compared with for equality,
+// and the ends of CHAIN's DELETE range (the interpreter refuses a range
+// whose lines do not exist). CHAIN's line is one of the program it chains
+// to, and LIST, DELETE and the other commands take ranges that need not
+// start or end at a line.
 bool needsLine(LineRefKind kind) {
   if (kind == LineRefKind::Chain || kind == LineRefKind::ChainMerge) return false;
-  return isFlowKind(kind) || kind == LineRefKind::Restore || kind == LineRefKind::Erl;
+  return isFlowKind(kind) || kind == LineRefKind::Restore || kind == LineRefKind::Erl ||
+         kind == LineRefKind::ChainDelete;
+}
+
+bool isPunctuation(const ProgramModel& model, const ModelCodeLine& line, const Piece& p,
+                   std::string_view text) {
+  return p.kind == PieceKind::Keyword && pieceText(model, line, p) == text;
+}
+
+// ERL = 100 and ERL <> 100 name a line that must exist; ERL > 1000 and the
+// like bound a range, whose ends need not be lines.
+bool comparedForEquality(const ProgramModel& model, const ModelReference& r) {
+  const ModelCodeLine& line = codeLineOf(model, r.statement);
+  for (const LineOperand& o : line.code.operands) {
+    if (static_cast<long>(o.column) != r.place.column || o.piece == 0) continue;
+    const Piece& before = line.reading.pieces[o.piece - 1];
+    if (before.kind == PieceKind::Keyword && before.token == keywordTokens().equals) {
+      // Not <= nor >=.
+      if (o.piece < 2) return true;
+      const Piece& first = line.reading.pieces[o.piece - 2];
+      return !isPunctuation(model, line, first, "<") && !isPunctuation(model, line, first, ">");
+    }
+    return isPunctuation(model, line, before, ">") && o.piece >= 2 &&
+           isPunctuation(model, line, line.reading.pieces[o.piece - 2], "<");
+  }
+  return true;
 }
 
 }  // namespace
@@ -19,6 +48,7 @@ std::vector<Finding> checkUndefinedLine(const ProgramModel& model) {
   std::vector<Finding> out;
   for (const auto& r : model.references) {
     if (!r.missing || r.off || r.split || !needsLine(r.kind)) continue;  // split: invalid-line
+    if (r.kind == LineRefKind::Erl && !comparedForEquality(model, r)) continue;
     out.push_back({r.place.fileLine, r.place.column,
                    "line " + std::to_string(r.target) + " is not defined (referred to in " +
                        std::to_string(r.source) + ")"});

@@ -40,6 +40,21 @@ INSTANTIATE_TEST_SUITE_P(
         {"UsedInTwoStatements", {"10 X=1", "20 PRINT X"}, {}},
         {"NamesInDataAreData", {"10 DATA TAPE RECORDER,26", "20 READ A$,B", "30 PRINT A$;B"}, {}},
         {"FunctionParameter", {"10 DEF FNA(Q)=Q*2", "20 PRINT FNA(1)"}, {}},
+        // The array forms without subscripts name the array.
+        {"EraseNamesTheArray", {"10 DIM PSSSCOLOR(9)", "20 ERASE PSSSCOLOR"}, {}},
+        {"GraphicsPutNamesTheArray",
+         {"10 DIM DTASAVE%(8002): GET (0, 0)-(9, 9), DTASAVE%", "20 PUT (0, 0), DTASAVE%"},
+         {}},
+        {"CommonNamesTheArray", {"10 DIM T(9)", "20 COMMON T"}, {}},
+        {"AWholeArrayUseAloneIsOnce",
+         {"10 DIM A(9)", "20 ERASE B"},
+         {"1:8 variable A(9) appears only in statement 10",
+          "2:10 variable B appears only in statement 20"}},
+        // Names that are no variables the program runs with.
+        {"DefintLettersAreNoVariables", {"10 DEFINT A-Z: DEFSTR S"}, {}},
+        {"LineBoxLetters", {"10 SCREEN 1: LINE (1, 1)-(9, 9), 3, BF"}, {}},
+        {"TextAfterGosubsNumber", {"10 GOSUB 100 CHOICE: END", "100 RETURN"}, {}},
+        {"KeywordsOfTheTable", {"10 OPEN \"F\" AS #1: LOCK #1: UNLOCK #1: PALETTE 1, 2"}, {}},
         // TOQ1 is a name: a keyword is a whole word only.
         {"NameBeginningWithAKeyword",
          {"10 FOR I=1TOQ1+1:NEXT I", "20 Q1=5"},

@@ -4,6 +4,7 @@
 #include "cli/detokenise_command.h"
 #include "cli/export_command.h"
 #include "cli/list_command.h"
+#include "cli/lsp_command.h"
 #include "cli/map_command.h"
 #include "cli/process_command.h"
 #include "cli/renum_command.h"
@@ -20,6 +21,7 @@ void addCommands(CLI::App& app, CommandContext& ctx) {
   addCheckCommand(app, ctx);
   addRenumCommand(app, ctx);
   addDetokeniseCommand(app, ctx);
+  addLspCommand(app, ctx);
   addTokeniseCommand(app, ctx);
   addMapCommand(app, ctx);
 }

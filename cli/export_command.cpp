@@ -6,6 +6,7 @@
 
 #include "analyser/model/program_model.h"
 #include "checks/check_registry.h"
+#include "checks/findings_output.h"
 #include "cli/command_output.h"
 #include "cli/common_options.h"
 #include "cli/output_target.h"
@@ -155,7 +156,11 @@ DotOptions graphOptions(const ExportRequest& request, bool picture) {
 
 // The whole text of a format that puts every program in one output.
 std::string combined(const ExportRequest& request, const std::vector<ProgramModel>& models) {
-  if (request.format == "json") return jsonExport(models);
+  if (request.format == "json") {
+    std::vector<std::vector<ExportedFinding>> findings;
+    for (const ProgramModel& m : models) findings.push_back(defaultFindings(m));
+    return jsonExport(models, findings);
+  }
   if (request.format == "tags") return tagsExport(namedFromOutput(models, request.output));
   if (request.format == "etags") return etagsExport(namedFromOutput(models, request.output));
   return dotExport(models, graphOptions(request, false));

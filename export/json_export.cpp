@@ -143,7 +143,8 @@ void writeStop(JsonWriter& w, const ModelStop& stop) {
   w.close('}');
 }
 
-void writeProgram(JsonWriter& w, const ProgramModel& model) {
+void writeProgram(JsonWriter& w, const ProgramModel& model,
+                  const std::vector<ExportedFinding>& findings) {
   w.open('{');
   w.member("format", kJsonFormatName);
   w.member("version", kJsonFormatVersion);
@@ -156,19 +157,38 @@ void writeProgram(JsonWriter& w, const ProgramModel& model) {
   for (const ModelDiagnostic& d : model.diagnostics) writeDiagnostic(w, d);
   if (model.stop) writeStop(w, *model.stop);
   w.close(']');
+  writeArray(w, "findings", findings,
+             [](JsonWriter& out, const ExportedFinding& f) { out.value(findingJson(f)); });
   w.close('}');
 }
 
 }  // namespace
 
+nlohmann::ordered_json findingJson(const ExportedFinding& f) {
+  return {{"check", f.check},
+          {"severity", f.severity},
+          {"line", f.line},
+          {"column", f.column},
+          {"text", pcHighToUnicode(f.text)}};
+}
+
 std::string jsonExport(const std::vector<ProgramModel>& models) {
+  return jsonExport(models, {});
+}
+
+std::string jsonExport(const std::vector<ProgramModel>& models,
+                       const std::vector<std::vector<ExportedFinding>>& findings) {
+  static const std::vector<ExportedFinding> none;
+  auto findingsOf = [&](size_t i) -> const std::vector<ExportedFinding>& {
+    return i < findings.size() ? findings[i] : none;
+  };
   std::string out;
   JsonWriter writer(out);
   if (models.size() == 1) {
-    writeProgram(writer, models.front());
+    writeProgram(writer, models.front(), findingsOf(0));
   } else {
     writer.open('[');
-    for (const ProgramModel& m : models) writeProgram(writer, m);
+    for (size_t i = 0; i < models.size(); ++i) writeProgram(writer, models[i], findingsOf(i));
     writer.close(']');
   }
   out += '\n';

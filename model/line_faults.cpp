@@ -1,17 +1,19 @@
 #include "model/line_faults.h"
 
-#include <unordered_map>
-
 namespace korva {
 
 std::vector<LineFault> duplicateLines(const ProgramModel& model) {
   std::vector<LineFault> out;
-  std::unordered_map<long, const ModelStatement*> first;
+  // By number (every line's number is at most 65529 in a model).
+  std::vector<const ModelStatement*> first(static_cast<size_t>(kHighestLineNumber) + 1, nullptr);
   for (const auto& s : model.statements) {
-    if (s.place.length == 0) continue;
-    auto [it, added] = first.emplace(s.number, &s);
-    if (added) continue;
-    const auto& p = it->second->place;
+    if (s.place.length == 0 || s.number < 0 || s.number > kHighestLineNumber) continue;
+    const ModelStatement*& earlier = first[static_cast<size_t>(s.number)];
+    if (!earlier) {
+      earlier = &s;
+      continue;
+    }
+    const auto& p = earlier->place;
     out.push_back({&s, "line " + std::to_string(s.number) + " is defined again (first at " +
                            std::to_string(p.fileLine) + ":" + std::to_string(p.column) +
                            "); only this one is kept"});

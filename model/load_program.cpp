@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <unordered_set>
 
 #include "common/devices/text_lines.h"
 #include "model/program_names.h"
@@ -75,7 +74,7 @@ class ModelBuilder {
     ModelCodeLine line;
     line.fileLine = fileLine;
     line.textStart = start;
-    line.reading = readLine(rest);
+    line.reading = lineReader_.read(rest);
     shiftReading(line.reading, start);
     if (!line.reading.numbered) {
       if (!options_.unnumbered) {
@@ -96,7 +95,7 @@ class ModelBuilder {
       line.number = line.reading.number;
       lastNumber_ = line.number;
     }
-    line.code = readStatements(line.reading, text);
+    line.code = statementsReader_.read(line.reading, text);
     ModelStatement s;
     s.number = line.number;
     s.fileLine = fileLine;
@@ -127,10 +126,15 @@ class ModelBuilder {
   }
 
   void references() {
-    std::unordered_set<long> defined;
+    // By number: every line's number is at most 65529 here.
+    std::vector<bool> defined(static_cast<size_t>(kHighestLineNumber) + 1, false);
     for (const auto& s : model_.statements) {
-      if (model_.code[s.code].numbered) defined.insert(s.number);
+      if (model_.code[s.code].numbered) defined[static_cast<size_t>(s.number)] = true;
     }
+    auto isDefined = [&](long n) {
+      return n >= 0 && n <= kHighestLineNumber && defined[static_cast<size_t>(n)];
+    };
+    model_.references.reserve(model_.flow.operandStart.back());
     for (std::uint32_t i = 0; i < model_.code.size(); ++i) {
       const ModelCodeLine& line = model_.code[i];
       const auto& statements = line.code.statements;
@@ -144,7 +148,7 @@ class ModelBuilder {
           r.kind = op.kind;
           r.place = {line.fileLine, static_cast<long>(op.column), static_cast<int>(op.length)};
           r.invalid = op.target > kHighestLineNumber;
-          r.missing = !r.invalid && defined.count(op.target) == 0;
+          r.missing = !r.invalid && !isDefined(op.target);
           r.off = op.off;
           r.stored = op.stored;
           r.statement = model_.flow.lineStart[i] + j;
@@ -175,6 +179,8 @@ class ModelBuilder {
   ProgramModel& model_;
   const LoadOptions& options_;
   long lastNumber_ = 0;
+  LineReader lineReader_;
+  StatementsReader statementsReader_;
 };
 
 std::string readAll(int fd, const std::string& name) {

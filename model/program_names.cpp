@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <array>
-#include <unordered_map>
+#include <cstdint>
 
 #include "reading/interpreter/keyword_tokens.h"
 
@@ -111,6 +111,14 @@ class NameReader {
            p.column >= 1 && p.column <= lineText_.size() && lineText_[p.column - 1] == c;
   }
 
+  // The one character of a punctuation or operator piece of the line
+  // being read; 0 for any other piece.
+  char charOf(const Piece& p) const {
+    const bool one =
+        p.length == 1 && (p.kind == PieceKind::Punctuation || p.kind == PieceKind::Keyword);
+    return one && p.column >= 1 && p.column <= lineText_.size() ? lineText_[p.column - 1] : 0;
+  }
+
   void readLine(std::uint32_t index) {
     const ModelCodeLine& line = model_.code[index];
     lineText_ = model_.lines[static_cast<size_t>(line.fileLine - 1)];
@@ -145,9 +153,10 @@ class NameReader {
         }
         continue;
       }
-      if (isChar(line, p, '(') || isChar(line, p, '[')) ++depth;
-      if ((isChar(line, p, ')') || isChar(line, p, ']')) && depth > 0) --depth;
-      if (isChar(line, p, '#') && i + 1 < end && pieces[i + 1].kind == PieceKind::Number) {
+      const char c = charOf(p);
+      if (c == '(' || c == '[') ++depth;
+      if ((c == ')' || c == ']') && depth > 0) --depth;
+      if (c == '#' && i + 1 < end && pieces[i + 1].kind == PieceKind::Number) {
         ioItem(line, "#" + std::string(text(line, pieces[i + 1])), p, pieces[i + 1], id);
         ++i;
         continue;
@@ -217,17 +226,39 @@ class NameReader {
 
   static constexpr size_t kNoEntry = static_cast<size_t>(-1);
 
-  // The entry of `key`, made when new.
+  // The entry of `key`, made when new. The entries are found by the hash
+  // of their text in a table kept at most half full.
   size_t entry(const std::string& key, NameCategory category, int type) {
-    auto found = index_.find(key);
-    if (found != index_.end()) return found->second;
+    if (2 * (entries_.size() + 1) > slots_.size()) rehash();
+    const size_t mask = slots_.size() - 1;
+    size_t at = hashOf(key) & mask;
+    for (; slots_[at] != kNoEntry; at = (at + 1) & mask) {
+      if (entries_[slots_[at]].text == key) return slots_[at];
+    }
     ModelName n;
     n.text = key;
     n.category = category;
     n.typeCode = type;
     entries_.push_back(std::move(n));
-    index_.emplace(key, entries_.size() - 1);
+    slots_[at] = entries_.size() - 1;
     return entries_.size() - 1;
+  }
+
+  static size_t hashOf(std::string_view text) {
+    std::uint64_t h = 14695981039346656037ull;  // FNV-1a
+    for (const char c : text) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+    return static_cast<size_t>(h ^ (h >> 29));
+  }
+
+  // Doubles the table and puts every entry in again.
+  void rehash() {
+    slots_.assign(std::max<size_t>(64, 2 * slots_.size()), kNoEntry);
+    const size_t mask = slots_.size() - 1;
+    for (size_t i = 0; i < entries_.size(); ++i) {
+      size_t at = hashOf(entries_[i].text) & mask;
+      while (slots_[at] != kNoEntry) at = (at + 1) & mask;
+      slots_[at] = i;
+    }
   }
 
   // A reserved word keeps only its places: a program has tens of thousands
@@ -406,7 +437,7 @@ class NameReader {
   const KeywordTokens& k_;
   std::array<int, 26> letterTypes_{};
   std::vector<ModelName> entries_;
-  std::unordered_map<std::string, size_t> index_;
+  std::vector<size_t> slots_;  // entry indices by hash, kNoEntry where free
   // By the slot of a token: a one-byte token, or one of the three prefixes' 256.
   static constexpr size_t kTokenSlots = 4 * 256;
   static size_t slotOf(std::uint16_t token) {

@@ -7,7 +7,7 @@ mode=${1:-test}
 packages=(cmake g++ make libncurses-dev libcli11-dev nlohmann-json3-dev graphviz)
 if [ "$mode" = test ]; then
   packages+=(clang libclang-rt-14-dev libgtest-dev libgmock-dev tmux universal-ctags vim mandoc dpkg-dev
-    python3-jsonschema chromium)
+    python3-jsonschema chromium neovim emacs-nox elpa-eglot)
 fi
 missing=()
 for p in "${packages[@]}"; do

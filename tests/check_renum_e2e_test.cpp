@@ -35,29 +35,87 @@ Ran korvatex(const Sandbox& box, const std::string& args) {
   return r;
 }
 
-TEST(CheckE2eTest, FindingsSummaryAndStatus) {
+TEST(CheckE2eTest, FindingsOnStandardOutputWithSummaryAndTotal) {
   Sandbox box;
   box.write("BAD.BAS", "10 goto 50\r\n20 PRINT\r\n20 END\r\n");
   box.write("GOOD.BAS", "10 GOSUB 30\r\n20 END\r\n30 RETURN\r\n");
   Ran r = korvatex(box, "check BAD.BAS GOOD.BAS");
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err,
+  EXPECT_EQ(r.out,
             "BAD.BAS:1:9: error: line 50 is not defined (referred to in 10) [undefined-line]\n"
             "BAD.BAS:3:1: error: line 20 is defined again (first at 2:1); only this one is kept "
             "[duplicate-line]\n"
             "BAD.BAS:3:1: warning: line 20 is never run: no jump reaches 20 and the line before "
             "does not run on into it [unreachable]\n"
             "BAD.BAS: 2 errors, 1 warning, 0 notes\n"
-            "GOOD.BAS: 0 errors, 0 warnings, 0 notes\n");
-  EXPECT_EQ(r.out, "");
-  Ran quiet = korvatex(box, "check --disable undefined-line,duplicate-line BAD.BAS");
-  EXPECT_EQ(quiet.status, 0);
-  EXPECT_EQ(korvatex(box, "check GOOD.BAS").status, 0);
-  Ran notes = korvatex(box, "check --enable used-once GOOD.BAS");
-  EXPECT_EQ(notes.status, 0);
+            "GOOD.BAS: 0 errors, 0 warnings, 0 notes\n"
+            "2 programs: 2 errors, 1 warning, 0 notes\n");
+  EXPECT_EQ(r.err, "");
   Ran unknown = korvatex(box, "check --disable nothing GOOD.BAS");
   EXPECT_EQ(unknown.status, 2);
+  EXPECT_EQ(unknown.out, "");
   EXPECT_NE(unknown.err.find("unknown check 'nothing'"), std::string::npos);
+}
+
+// The exit status as linters have it: 0 nothing at or above the failing
+// level, 1 findings at or above it, 2 usage or a program not checked.
+TEST(CheckE2eTest, ExitStatuses) {
+  Sandbox box;
+  box.write("ERROR.BAS", "10 GOTO 50\r\n");
+  box.write("WARN.BAS", "10 END\r\n20 PRINT\r\n");
+  box.write("NOTE.BAS", "10 X = 1\r\n20 END\r\n");
+  box.write("GOOD.BAS", "10 GOSUB 30\r\n20 END\r\n30 RETURN\r\n");
+  box.write("STOPS.BAS", "10 END\r\nPRINT\r\n");
+  struct Case {
+    const char* args;
+    int status;
+  };
+  const Case cases[] = {
+      {"check ERROR.BAS", 1},
+      {"check WARN.BAS", 0},
+      {"check --fail-on warning WARN.BAS", 1},
+      {"check --fail-on warning ERROR.BAS", 1},
+      {"check --enable used-once NOTE.BAS", 0},
+      {"check --enable used-once --fail-on note NOTE.BAS", 1},
+      {"check --fail-on note NOTE.BAS", 0},
+      {"check --enable all --fail-on note NOTE.BAS", 1},
+      {"check --disable all ERROR.BAS", 0},
+      {"check --fail-on note GOOD.BAS", 0},
+      {"check MISSING.BAS GOOD.BAS", 2},
+      {"check ERROR.BAS STOPS.BAS", 2},
+      {"check --fail-on fatal GOOD.BAS", 2},
+      {"check --format xml GOOD.BAS", 2},
+      {"check", 2},
+      {"check --explain unreachable", 0},
+      {"check --explain nothing", 2},
+      {"check --format json ERROR.BAS", 1},
+      {"check --format sarif WARN.BAS", 0},
+  };
+  for (const Case& c : cases) {
+    Ran r = korvatex(box, c.args);
+    EXPECT_EQ(r.status, c.status) << c.args << "\n" << r.out << r.err;
+  }
+  Ran missing = korvatex(box, "check MISSING.BAS GOOD.BAS");
+  EXPECT_EQ(missing.out,
+            "GOOD.BAS: 0 errors, 0 warnings, 0 notes\n"
+            "2 programs (1 not checked): 0 errors, 0 warnings, 0 notes\n");
+  EXPECT_NE(missing.err.find("korvatex: MISSING.BAS: cannot open"), std::string::npos);
+  Ran stops = korvatex(box, "check STOPS.BAS");
+  EXPECT_EQ(stops.out, "");
+  EXPECT_EQ(stops.err,
+            "STOPS.BAS:2: error: line 2 has no line number (try --unnumbered)\nSTOPS.BAS: not "
+            "checked\n");
+}
+
+TEST(CheckE2eTest, ExplainShowsTheHelpWithAWrongAndARightExample) {
+  Sandbox box;
+  Ran r = korvatex(box, "check --explain gosub-no-return");
+  EXPECT_EQ(r.out.rfind("gosub-no-return (warning): A GOSUB target from which no RETURN", 0), 0u)
+      << r.out;
+  EXPECT_NE(r.out.find("\nWrong:\n    10 GOSUB 100\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("\nRight:\n    10 GOSUB 100\n"), std::string::npos) << r.out;
+  Ran help = korvatex(box, "check --help");
+  EXPECT_NE(help.out.find("unreachable (warning): Lines that no jump reaches"), std::string::npos);
 }
 
 TEST(CheckE2eTest, BlankLinesAndLinesWithoutNumbers) {
@@ -65,18 +123,18 @@ TEST(CheckE2eTest, BlankLinesAndLinesWithoutNumbers) {
   box.write("BLANK.BAS", "10 RUNSW%=0\r\n\r\n20 GOSUB 40: END\r\n40 ENDPTR=1: RETURN\r\n");
   Ran blank = korvatex(box, "check BLANK.BAS");
   EXPECT_EQ(blank.status, 0);
-  EXPECT_EQ(blank.err,
+  EXPECT_EQ(blank.out,
             "BLANK.BAS:2: note: line 2 is blank; it is skipped, as LOAD skips it\n"
             "BLANK.BAS: 0 errors, 0 warnings, 0 notes\n");
   box.write("LOOSE.BAS", "10 PRINT\r\nPRINT \"MORE\"\r\n20 END\r\n");
   Ran loose = korvatex(box, "check LOOSE.BAS");
-  EXPECT_EQ(loose.status, 1);
+  EXPECT_EQ(loose.status, 2);
   EXPECT_EQ(loose.err,
             "LOOSE.BAS:2: error: line 2 has no line number (try --unnumbered)\n"
             "LOOSE.BAS: not checked\n");
   Ran read = korvatex(box, "check --unnumbered LOOSE.BAS");
   EXPECT_EQ(read.status, 0);
-  EXPECT_EQ(read.err, "LOOSE.BAS: 0 errors, 0 warnings, 0 notes\n");
+  EXPECT_EQ(read.out, "LOOSE.BAS: 0 errors, 0 warnings, 0 notes\n");
 }
 
 TEST(RenumE2eTest, StandardOutputFileAndInPlace) {

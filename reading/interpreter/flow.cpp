@@ -81,13 +81,18 @@ class FlowBuilder {
       head[i] = currentHead;
     }
     std::vector<std::pair<long, std::uint32_t>> lastHead;  // number -> last numbered line
+    lastHead.reserve(n);
     for (size_t i = 0; i < n; ++i) {
       if (lines_[i].numbered) lastHead.push_back({lines_[i].number, static_cast<std::uint32_t>(i)});
     }
-    std::stable_sort(lastHead.begin(), lastHead.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    // Mostly in order already, and then left as it is.
+    auto byNumber = [](const auto& a, const auto& b) { return a.first < b.first; };
+    if (!std::is_sorted(lastHead.begin(), lastHead.end(), byNumber)) {
+      std::stable_sort(lastHead.begin(), lastHead.end(), byNumber);
+    }
     // Keep the last line of each number.
     std::vector<std::pair<long, std::uint32_t>> unique;
+    unique.reserve(lastHead.size());
     for (const auto& entry : lastHead) {
       if (!unique.empty() && unique.back().first == entry.first) {
         unique.back() = entry;
@@ -95,7 +100,7 @@ class FlowBuilder {
         unique.push_back(entry);
       }
     }
-    numbers_ = unique;
+    numbers_ = std::move(unique);
     flow_.kept.assign(n, false);
     for (size_t i = 0; i < n; ++i) {
       const std::uint32_t h = head[i];
@@ -106,11 +111,14 @@ class FlowBuilder {
       flow_.kept[i] = lineOfNumber(group[i]) == h;
     }
     std::vector<std::uint32_t> kept;
+    kept.reserve(n);
     for (size_t i = 0; i < n; ++i) {
       if (flow_.kept[i]) kept.push_back(static_cast<std::uint32_t>(i));
     }
-    std::stable_sort(kept.begin(), kept.end(),
-                     [&](std::uint32_t a, std::uint32_t b) { return group[a] < group[b]; });
+    auto byGroup = [&](std::uint32_t a, std::uint32_t b) { return group[a] < group[b]; };
+    if (!std::is_sorted(kept.begin(), kept.end(), byGroup)) {
+      std::stable_sort(kept.begin(), kept.end(), byGroup);
+    }
     flow_.runOrder = std::move(kept);
   }
 

@@ -158,15 +158,16 @@ bool isPunctuation(const Piece& p, std::string_view line, char c) {
 // Reads one line's pieces into statements, one piece at a time.
 class StatementReader {
  public:
-  StatementReader(const LineReading& reading, std::string_view line)
-      : pieces_(reading.pieces), line_(line), k_(keywordTokens()) {}
+  // Reads into `out` and `pending`, which are empty.
+  StatementReader(const LineReading& reading, std::string_view line, LineStatements& out,
+                  std::vector<std::uint32_t>& pending)
+      : pieces_(reading.pieces), line_(line), k_(keywordTokens()), out_(out), pending_(pending) {}
 
-  LineStatements read() {
-    out_.statements.reserve(4);
+  void read() {
+    if (out_.statements.capacity() < 4) out_.statements.reserve(4);
     open(0);
     for (std::uint32_t i = 0; i < pieces_.size();) i = take(i);
     close(static_cast<std::uint32_t>(pieces_.size()));
-    return std::move(out_);
   }
 
  private:
@@ -370,14 +371,15 @@ class StatementReader {
     o.stored = stored;
     o.off = target == 0 && (kind == LineRefKind::OnErrorGoto || kind == LineRefKind::Resume ||
                             kind == LineRefKind::OnEventGosub);
+    if (out_.operands.empty()) out_.operands.reserve(4);  // an ON list grows no further mostly
     out_.operands.push_back(o);
   }
 
   const std::vector<Piece>& pieces_;
   std::string_view line_;
   const KeywordTokens& k_;
-  LineStatements out_;
-  std::vector<std::uint32_t> pending_;  // IFs whose ELSE may still come, innermost last
+  LineStatements& out_;
+  std::vector<std::uint32_t>& pending_;  // IFs whose ELSE may still come, innermost last
   std::uint32_t owner_ = kNoStatement;
   bool inElse_ = false;
   std::uint16_t lineWord_ = 0;
@@ -390,7 +392,18 @@ class StatementReader {
 }  // namespace
 
 LineStatements readStatements(const LineReading& reading, std::string_view line) {
-  return StatementReader(reading, line).read();
+  LineStatements out;
+  std::vector<std::uint32_t> pending;
+  StatementReader(reading, line, out, pending).read();
+  return out;
+}
+
+LineStatements StatementsReader::read(const LineReading& reading, std::string_view line) {
+  scratch_.statements.clear();
+  scratch_.operands.clear();
+  pending_.clear();
+  StatementReader(reading, line, scratch_, pending_).read();
+  return scratch_;  // a copy: its vectors as long as their contents
 }
 
 }  // namespace korva

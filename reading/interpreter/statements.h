@@ -56,6 +56,17 @@ struct LineStatements {
 // The statements of `line`, which readLine read as `reading`.
 LineStatements readStatements(const LineReading& reading, std::string_view line);
 
+// readStatements for line after line of a program: read into room kept from
+// one line to the next, each result holding just the room it takes.
+class StatementsReader {
+ public:
+  LineStatements read(const LineReading& reading, std::string_view line);
+
+ private:
+  LineStatements scratch_;
+  std::vector<std::uint32_t> pending_;
+};
+
 // The keyword text of a token ("GOTO", "MKI$"); empty for no keyword.
 std::string_view tokenText(std::uint16_t token);
 

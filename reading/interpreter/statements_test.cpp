@@ -97,5 +97,62 @@ TEST(Statements, IfKnowsItsElse) {
   EXPECT_EQ(ls.statements[6].owner, 0u);
 }
 
+// The readers a program's lines go through one after another keep room,
+// and nothing else, from one line to the next: each line reads as it reads
+// alone, after a line of more statements, an open IF, a line number or DATA.
+TEST(Statements, ReadersOfLineAfterLineReadEachLineAsAlone) {
+  const std::vector<std::string> lines = {
+      "10 IF A THEN IF B THEN 20 ELSE 30",
+      "PRINT X",
+      "20 ON K GOTO 100,200,300,400,500:A=1:B=2:C=3:D=4",
+      "30 ELSE 40",
+      "40 DATA 1,2,\"A:B\"",
+      "  50    '",
+      "",
+      "60 FOR I=1 TO 9:NEXT I",
+  };
+  LineReader lineReader;
+  StatementsReader statementsReader;
+  for (const auto& line : lines) {
+    const LineReading alone = readLine(line);
+    const LineReading reading = lineReader.read(line);
+    EXPECT_EQ(reading.numbered, alone.numbered) << line;
+    EXPECT_EQ(reading.number, alone.number) << line;
+    EXPECT_EQ(reading.numberColumn, alone.numberColumn) << line;
+    EXPECT_EQ(reading.numberLength, alone.numberLength) << line;
+    EXPECT_EQ(reading.stored, alone.stored) << line;
+    ASSERT_EQ(reading.pieces.size(), alone.pieces.size()) << line;
+    for (size_t i = 0; i < alone.pieces.size(); ++i) {
+      const Piece& a = reading.pieces[i];
+      const Piece& b = alone.pieces[i];
+      EXPECT_TRUE(a.kind == b.kind && a.token == b.token && a.sign == b.sign &&
+                  a.column == b.column && a.length == b.length && a.value == b.value)
+          << line << " piece " << i;
+    }
+    const LineStatements ls = statementsReader.read(reading, line);
+    const LineStatements lsAlone = readStatements(alone, line);
+    ASSERT_EQ(ls.statements.size(), lsAlone.statements.size()) << line;
+    for (size_t i = 0; i < ls.statements.size(); ++i) {
+      const Statement& a = ls.statements[i];
+      const Statement& b = lsAlone.statements[i];
+      EXPECT_TRUE(a.keyword == b.keyword && a.firstPiece == b.firstPiece &&
+                  a.pieceCount == b.pieceCount && a.column == b.column &&
+                  a.firstOperand == b.firstOperand && a.operandCount == b.operandCount &&
+                  a.owner == b.owner && a.inElse == b.inElse &&
+                  a.elseStatement == b.elseStatement && a.isElse == b.isElse)
+          << line << " statement " << i;
+    }
+    ASSERT_EQ(ls.operands.size(), lsAlone.operands.size()) << line;
+    for (size_t i = 0; i < ls.operands.size(); ++i) {
+      const LineOperand& a = ls.operands[i];
+      const LineOperand& b = lsAlone.operands[i];
+      EXPECT_TRUE(a.kind == b.kind && a.target == b.target && a.piece == b.piece &&
+                  a.column == b.column && a.length == b.length && a.stored == b.stored &&
+                  a.off == b.off)
+          << line << " operand " << i;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace korva

@@ -104,9 +104,37 @@ Letters spellings() {
   return letters;
 }
 
-const Letters& letterTables() {
-  static const Letters letters = spellings();
-  return letters;
+// The same spellings by their first two characters, each group longest
+// first: a word is compared only with the keywords it could be. Every
+// keyword has two characters at least.
+struct Pairs {
+  static constexpr size_t kSlots = 26 * 256;
+  std::vector<Spelling> spellings;
+  std::array<std::uint16_t, kSlots + 1> start{};  // per slot, its first spelling
+};
+
+size_t slotOf(char first, char second) {
+  return static_cast<size_t>(first - 'A') * 256 + static_cast<unsigned char>(second);
+}
+
+Pairs pairs() {
+  const Letters letters = spellings();
+  std::array<std::vector<Spelling>, Pairs::kSlots> slots;
+  for (const auto& list : letters) {
+    for (const Spelling& s : list) slots[slotOf(s.word[0], s.word[1])].push_back(s);
+  }
+  Pairs p;
+  for (size_t i = 0; i < Pairs::kSlots; ++i) {
+    p.start[i] = static_cast<std::uint16_t>(p.spellings.size());
+    p.spellings.insert(p.spellings.end(), slots[i].begin(), slots[i].end());
+  }
+  p.start[Pairs::kSlots] = static_cast<std::uint16_t>(p.spellings.size());
+  return p;
+}
+
+const Pairs& pairTables() {
+  static const Pairs tables = pairs();
+  return tables;
 }
 
 char upper(char c) {
@@ -131,10 +159,13 @@ std::string_view keywordOf(std::uint16_t token) {
 }
 
 KeywordMatch keywordAt(std::string_view text) {
-  if (text.empty()) return {};
+  if (text.size() < 2) return {};
   const char first = upper(text[0]);
   if (first < 'A' || first > 'Z') return {};
-  for (const Spelling& s : letterTables()[static_cast<size_t>(first - 'A')]) {
+  const Pairs& tables = pairTables();
+  const size_t slot = slotOf(first, upper(text[1]));
+  for (size_t i = tables.start[slot]; i < tables.start[slot + 1]; ++i) {
+    const Spelling& s = tables.spellings[i];
     if (!startsWith(text, s.word)) continue;
     const bool free = s.word.back() == '(' || s.token == token::kFn || s.token == token::kUsr;
     if (!free && s.word.size() < text.size() && continuesWord(text[s.word.size()])) return {};

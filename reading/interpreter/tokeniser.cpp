@@ -200,10 +200,11 @@ class Cruncher {
   void name() {
     const size_t start = pos_;
     while (pos_ < line_.size() &&
-           (std::isalnum(static_cast<unsigned char>(line_[pos_])) || line_[pos_] == '.')) {
-      out() += upper(line_[pos_]);
+           (std::isalnum(static_cast<unsigned char>(line_[pos_])) || line_[pos_] == '.'))
       ++pos_;
-    }
+    const size_t stored = out().size();
+    out().append(line_.substr(start, pos_ - start));
+    for (size_t i = stored; i < out().size(); ++i) out()[i] = upper(out()[i]);
     char sign = 0;
     if (pos_ < line_.size() && isTypeSign(line_[pos_])) {
       sign = line_[pos_];
@@ -419,17 +420,33 @@ size_t ownNumber(std::string_view line, LineReading& reading) {
   return end < line.size() && line[end] == ' ' && number != 0 ? end + 1 : end;
 }
 
+// Reads the line into `reading`, which is empty.
+void readInto(std::string_view line, LineReading& reading) {
+  // A 00 byte ends the line for the tokeniser, as it ends a stored one.
+  line = line.substr(0, line.find('\0'));
+  const size_t start = ownNumber(line, reading);
+  if (reading.stored.capacity() < line.size() + 8) reading.stored.reserve(line.size() + 8);
+  // About one piece for every three bytes.
+  if (reading.pieces.capacity() < line.size() / 3 + 8) reading.pieces.reserve(line.size() / 3 + 8);
+  Cruncher(line, start, reading).run();
+}
+
 }  // namespace
 
 LineReading readLine(std::string_view line) {
-  // A 00 byte ends the line for the tokeniser, as it ends a stored one.
-  line = line.substr(0, line.find('\0'));
   LineReading reading;
-  const size_t start = ownNumber(line, reading);
-  reading.stored.reserve(line.size() + 8);
-  reading.pieces.reserve(line.size() / 3 + 8);  // about one piece for every three bytes
-  Cruncher(line, start, reading).run();
+  readInto(line, reading);
   return reading;
+}
+
+LineReading LineReader::read(std::string_view line) {
+  scratch_.numbered = false;
+  scratch_.number = 0;
+  scratch_.numberColumn = scratch_.numberLength = 0;
+  scratch_.stored.clear();
+  scratch_.pieces.clear();
+  readInto(line, scratch_);
+  return scratch_;  // a copy: its string and vector as long as their contents
 }
 
 }  // namespace korva

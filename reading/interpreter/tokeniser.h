@@ -71,4 +71,15 @@ constexpr std::size_t kMostLineCharacters = 255;
 // Takes time linear in the line's length.
 LineReading readLine(std::string_view line);
 
+// readLine for line after line of a program: the tokens are read into room
+// kept from one line to the next, and each reading returned holds just the
+// room its tokens take (a program's model keeps tens of thousands).
+class LineReader {
+ public:
+  LineReading read(std::string_view line);
+
+ private:
+  LineReading scratch_;
+};
+
 }  // namespace korva

@@ -1,0 +1,24 @@
+#pragma once
+// A finding as a person at a terminal reads it: the compiler form, with
+// the severity and the check's name in colour when asked, and the source
+// line with a caret under the place, as compilers show it.
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "checks/check_registry.h"
+
+namespace korva {
+
+struct DisplayStyle {
+  bool colour = false;  // ANSI colours for the place, the severity and the check's name
+  bool caret = false;   // the source line and a caret under the column
+};
+
+// The finding's line (and, with a caret, two more), each ended by a line
+// end. `lines` are the program's lines as read; PC bytes are shown as the
+// PC shows them, one character each, so the caret stands under its column.
+std::string displayFinding(std::string_view program, const ReportedFinding& f,
+                           const std::vector<std::string>& lines, const DisplayStyle& style);
+
+}  // namespace korva

@@ -1,0 +1,51 @@
+#include "checks/for_next.h"
+
+#include <gtest/gtest.h>
+
+#include "checks/check_test_support.h"
+
+namespace korva {
+namespace {
+
+using testing::CheckCase;
+
+class ForNextTest : public ::testing::TestWithParam<CheckCase> {};
+
+TEST_P(ForNextTest, FindsExactlyTheseFaults) {
+  const auto& c = GetParam();
+  EXPECT_EQ(testing::placesOf(checkForNext(testing::modelOf(c.lines))), c.places);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Programs, ForNextTest,
+    ::testing::ValuesIn(std::vector<CheckCase>{
+        // The FOR line of a loop was lost.
+        {"NextWithoutFor",
+         {"10 FOR I = 1 TO 2: NEXT I", "20 FOR J = 1 TO 2", "30 NEXT J", "40 NEXT I", "50 END"},
+         {"4:4"}},
+        {"BareNextWithoutFor", {"10 PRINT", "20 NEXT", "30 END"}, {"2:4"}},
+        {"NextOfAnotherLoop", {"10 FOR K = 1 TO 2", "20 NEXT J", "30 END"}, {"1:4", "2:4"}},
+        {"ForWithoutNext", {"10 FOR I = 1 TO 2", "20 PRINT I", "30 END"}, {"1:4"}},
+        {"WendWithoutWhile", {"10 PRINT", "20 WEND", "30 END"}, {"2:4"}},
+        {"WhileWithoutWend", {"10 WHILE A", "20 A = A - 1", "30 END"}, {"1:4"}},
+        // A routine starts with no loop open, as NEXT looks no further
+        // back than the GOSUB.
+        {"NextOfTheCallersLoop",
+         {"10 FOR I = 1 TO 2: GOSUB 100: NEXT I", "20 END", "100 NEXT I: RETURN"},
+         {"3:5"}},
+        // Near misses.
+        {"Nested", {"10 FOR I = 1 TO 2: FOR J = 1 TO 2", "20 NEXT J, I", "30 END"}, {}},
+        {"TwoNextsOfOneLoop",
+         {"10 FOR I = 1 TO 9", "20 IF I = 5 THEN NEXT I: GOTO 40", "30 PRINT I: NEXT I", "40 END"},
+         {}},
+        {"OuterNextClosesInner", {"10 FOR I = 1 TO 2: FOR J = 1 TO 2", "20 NEXT I", "30 END"}, {}},
+        {"WhileWend", {"10 WHILE A: A = A - 1: WEND", "20 END"}, {}},
+        {"BareNext", {"10 FOR I = 1 TO 2: PRINT I: NEXT", "20 END"}, {}},
+        {"LoopLeftByGotoInARoutine",
+         {"10 GOSUB 100: END", "100 FOR I = 1 TO 9: IF I = 3 THEN 120", "110 NEXT I", "120 RETURN"},
+         {}},
+    }),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace korva

@@ -1,0 +1,20 @@
+-- Rename a line: the line and every reference get the new number in the buffer.
+local t = dofile(os.getenv("KORVA_NVIM_DIR") .. "/common.lua")
+local buf = t.open("ROUTINES.BAS")
+local _, _, number = t.firstGosub(buf)
+local target = t.lineOf(buf, number)
+local new = tostring(tonumber(number) + 1)
+t.expect(t.lineOf(buf, new) == nil, "line " .. new .. " exists already")
+local params = t.at(buf, target, 0)
+params.newName = new
+local edit = t.request(buf, "textDocument/rename", params)
+t.expect(edit and edit.changes, "a workspace edit expected")
+vim.lsp.util.apply_workspace_edit(edit, "utf-16")
+t.expect(t.lineOf(buf, new) == target, "the line was not renumbered")
+local text = table.concat(vim.api.nvim_buf_get_lines(buf, 0, -1, false), "\n")
+t.expect(not text:find("GOSUB%s*" .. number .. "%f[%D]"), "a GOSUB " .. number .. " is left")
+-- The server reads the edit and answers from it.
+local line, column = t.firstGosub(buf)
+local result = t.request(buf, "textDocument/definition", t.at(buf, line, column))
+t.expect(result and result[1].range.start.line == target, "the definition does not follow the rename")
+t.finish(0)
