@@ -1,8 +1,11 @@
 #include "cli/export_command.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 
+#include "analyser/model/program_model.h"
+#include "checks/check_registry.h"
 #include "checks/findings_output.h"
 #include "cli/command_output.h"
 #include "cli/common_options.h"
@@ -11,6 +14,7 @@
 #include "cli/same_file.h"
 #include "cli/stderr_observer.h"
 #include "common/devices/basic_error.h"
+#include "common/xref/xref_facts.h"
 #include "export/dot_export.h"
 #include "export/etags_export.h"
 #include "export/html_export.h"
@@ -33,6 +37,7 @@ bool onePerProgram(const std::string& format) {
 // The models of the programs that could be read; messages for the others.
 struct Models {
   std::vector<ProgramModel> models;
+  std::vector<std::string> inputs;  // the path each model was read from
   bool failed = false;
 };
 
@@ -72,11 +77,50 @@ Models buildModels(const ExportRequest& request, CommandContext& ctx) {
       reportDiagnostics(ctx, m, request.quiet);
       out.failed = out.failed || m.stop.has_value();
       out.models.push_back(std::move(m));
+      out.inputs.push_back(input);
     } catch (const LoadError& e) {
       reportError(ctx, e.what());
       out.failed = true;
     }
   }
+  return out;
+}
+
+// What the 1986 analysis (the processing behind the cross-reference
+// file) says of the program, for the page: its diagnostics, and its stop.
+// It reads the program again; a program from standard input has been read
+// once already, so of it there is nothing.
+std::vector<PageDiagnostic> analysisDiagnostics(const std::string& input, bool unnumbered) {
+  std::vector<PageDiagnostic> out;
+  if (input == kStandardInput) return out;
+  try {
+    ProgramInput in = openProgram(input);
+    ProcessingOptions options;
+    options.unnumbered = unnumbered;
+    options.sourceName = input.substr(input.rfind('/') + 1);
+    EngineModel engine = buildProgramModel(*in.reader, options, in.name);
+    for (const EngineDiagnostic& d : engine.diagnostics) out.push_back({d.fileLine, d.text, false});
+    if (engine.stop) out.push_back({engine.stop->fileLine, engine.stop->message, true});
+  } catch (const InputError&) {
+  } catch (const BasicError&) {
+  }
+  return out;
+}
+
+// What `korvatex check` tells of the program, for the page: the notes of
+// the reading, then the findings of the checks it runs by default, by
+// line and column. No check is run on a stopped program, as check runs
+// none: what came before the stop is not the whole program.
+std::vector<PageFinding> pageFindings(const ProgramModel& model) {
+  std::vector<PageFinding> out = readingNotes(model);
+  if (model.stop) return out;
+  for (const ReportedFinding& f : runChecks(model, chooseChecks({}, {}).checks)) {
+    out.push_back({f.finding.fileLine, f.finding.column, std::string(f.check->name),
+                   std::string(severityName(f.check->severity)), f.finding.text});
+  }
+  std::stable_sort(out.begin(), out.end(), [](const PageFinding& a, const PageFinding& b) {
+    return std::pair(a.fileLine, a.column) < std::pair(b.fileLine, b.column);
+  });
   return out;
 }
 
@@ -102,6 +146,17 @@ std::vector<ProgramModel> namedFromOutput(const std::vector<ProgramModel>& model
   return renamed;
 }
 
+// The graph's options: a picture (svg) is drawn for a reader, with a
+// title, a legend and the flow by routine.
+DotOptions graphOptions(const ExportRequest& request, bool picture) {
+  DotOptions options;
+  options.calls = request.calls;
+  options.dressed = picture;
+  options.linkTo = request.linkTo;
+  options.routine = request.routine;
+  return options;
+}
+
 // The whole text of a format that puts every program in one output.
 std::string combined(const ExportRequest& request, const std::vector<ProgramModel>& models) {
   if (request.format == "json") {
@@ -111,16 +166,18 @@ std::string combined(const ExportRequest& request, const std::vector<ProgramMode
   }
   if (request.format == "tags") return tagsExport(namedFromOutput(models, request.output));
   if (request.format == "etags") return etagsExport(namedFromOutput(models, request.output));
-  DotOptions options;
-  options.calls = request.calls;
-  return dotExport(models, options);
+  return dotExport(models, graphOptions(request, false));
 }
 
-std::string single(const ExportRequest& request, const ProgramModel& m) {
-  if (request.format == "html") return htmlPage(m, pagePicture(m));
-  DotOptions options;
-  options.calls = request.calls;
-  return renderSvg(dotGraph(m, options));
+std::string single(const ExportRequest& request, const ProgramModel& m, const std::string& input) {
+  if (request.format == "html") {
+    HtmlPageInput page;
+    page.findings = pageFindings(m);
+    page.diagnostics = analysisDiagnostics(input, request.unnumbered);
+    page.reading.unnumbered = request.unnumbered;
+    return htmlPage(m, pagePicture(m), page);
+  }
+  return renderSvg(dotGraph(m, graphOptions(request, true)));
 }
 
 // The one output of every program (or of the one program of svg and
@@ -132,8 +189,9 @@ int exportToOne(const ExportRequest& request, CommandContext& ctx) {
   Models built = buildModels(request, ctx);
   if (built.models.empty()) return kExitFailure;
   try {
-    out->write(onePerProgram(request.format) ? single(request, built.models.front())
-                                             : combined(request, built.models));
+    out->write(onePerProgram(request.format)
+                   ? single(request, built.models.front(), built.inputs.front())
+                   : combined(request, built.models));
   } catch (const GraphvizFailed& e) {
     reportError(ctx, built.models.front().programName + ": " + e.what());
     return kExitFailure;
@@ -150,9 +208,10 @@ int exportToOne(const ExportRequest& request, CommandContext& ctx) {
 int exportBeside(const ExportRequest& request, CommandContext& ctx) {
   Models built = buildModels(request, ctx);
   size_t written = 0;
-  for (const ProgramModel& m : built.models) {
+  for (size_t i = 0; i < built.models.size(); ++i) {
+    const ProgramModel& m = built.models[i];
     try {
-      std::string text = single(request, m);
+      std::string text = single(request, m, built.inputs[i]);
       std::unique_ptr<ByteOutput> out =
           openCommandOutput(exportPathFor(m.programName, "." + request.format), ctx);
       out->write(text);
@@ -269,7 +328,16 @@ void addExportCommand(CLI::App& app, CommandContext& ctx) {
                   "tags and TAGS in the current directory, PROG.html and PROG.svg beside the "
                   "program, else standard output");
   addUnnumberedFlag(*sub, request->unnumbered);
-  sub->add_flag("--calls", request->calls, "dot and svg: only the subroutine graph");
+  CLI::Option* calls =
+      sub->add_flag("--calls", request->calls, "dot and svg: only the subroutine graph");
+  sub->add_option("--link-to", request->linkTo,
+                  "dot and svg: the nodes link to the lines of this page (PROG.html#L1000)")
+      ->option_text("PAGE");
+  sub->add_option("--routine", request->routine,
+                  "dot and svg: only the flow of the routine that starts at statement N")
+      ->check(CLI::Range(0L, kMaxStatementNumber))
+      ->excludes(calls)
+      ->option_text("N");
   addQuietFlag(*sub, request->quiet);
   sub->add_option("programs", request->inputs,
                   "BASIC programs, saved as text, tokenised or protected, or - for standard input")

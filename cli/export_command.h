@@ -18,6 +18,8 @@ struct ExportRequest {
   bool unnumbered = false;
   bool calls = false;  // dot and svg: the subroutine graph
   bool quiet = false;  // -q: the programs' warnings left out
+  std::string linkTo;  // dot and svg: the page the nodes link to (PROG.html)
+  long routine = -1;   // dot and svg: the flow of the routine at this statement alone
 };
 
 // Where an export goes without -o, as the tools that read it expect: tags

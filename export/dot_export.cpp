@@ -8,6 +8,7 @@
 
 #include "export/export_text.h"
 #include "export/flow_graph.h"
+#include "export/graph_dressing.h"
 
 namespace korva {
 
@@ -35,7 +36,6 @@ constexpr const char* kGraphStyle =
     "  node [shape=box, fontname=\"monospace\"];\n"
     "  edge [fontname=\"monospace\", fontsize=10];\n";
 constexpr std::string_view kGraphEnd = "}\n";
-constexpr const char* kMissingStyle = "color=red, fontcolor=red, style=bold";
 
 std::string blockLabel(const FlowBlock& b) {
   std::string label = std::to_string(b.first);
@@ -44,7 +44,9 @@ std::string blockLabel(const FlowBlock& b) {
 }
 
 std::string link(const DotOptions& options, long number) {
-  return options.links ? ", URL=\"#L" + std::to_string(number) + "\"" : std::string();
+  if (!options.links && options.linkTo.empty()) return {};
+  std::string page = dotQuoted(options.linkTo);
+  return ", URL=\"" + page.substr(1, page.size() - 2) + "#L" + std::to_string(number) + "\"";
 }
 
 std::string targetNodeId(long target, bool invalid) {
@@ -55,20 +57,6 @@ std::string targetNode(long target, bool invalid) {
   std::string what = invalid ? "\\ninvalid" : "\\nmissing";
   return "  " + targetNodeId(target, invalid) + " [label=\"" + std::to_string(target) + what +
          "\", " + kMissingStyle + "];\n";
-}
-
-std::string edgeAttributes(const FlowEdge& e) {
-  switch (e.edgeClass) {
-    case EdgeClass::Call:
-      return "style=bold";
-    case EdgeClass::Jump:
-      return e.conditional ? "style=dashed" : "style=solid";
-    case EdgeClass::FallThrough:
-      return "style=dotted";
-    case EdgeClass::Other:
-      break;
-  }
-  return "color=grey, fontcolor=grey, label=\"" + std::string(lineRefKindName(e.kind)) + "\"";
 }
 
 std::string flowBody(const FlowGraph& flow, const DotOptions& options) {
@@ -87,7 +75,7 @@ std::string flowBody(const FlowGraph& flow, const DotOptions& options) {
       to = targetNodeId(e.target, e.invalid);
       if (drawn.emplace(e.target, e.invalid).second) targets += targetNode(e.target, e.invalid);
     }
-    edges += "  b" + std::to_string(e.from) + " -> " + to + " [" + edgeAttributes(e) + "];\n";
+    edges += "  b" + std::to_string(e.from) + " -> " + to + " [" + flowEdgeStyle(e) + "];\n";
   }
   return out + targets + edges;
 }
@@ -144,18 +132,37 @@ void appendCallBody(std::string& out, const CallGraph& calls, const DotOptions& 
 
 }  // namespace
 
+std::string flowEdgeStyle(const FlowEdge& e) {
+  switch (e.edgeClass) {
+    case EdgeClass::Call:
+      return "style=bold";
+    case EdgeClass::Jump:
+      return e.conditional ? "style=dashed" : "style=solid";
+    case EdgeClass::FallThrough:
+      return "style=dotted";
+    case EdgeClass::Other:
+      break;
+  }
+  return "color=grey, fontcolor=grey, label=\"" + std::string(lineRefKindName(e.kind)) + "\"";
+}
+
+CallGraph boundedCallGraph(const ProgramModel& model, const FlowGraph& flow) {
+  CallGraph calls = buildCallGraph(flow, kMostDrawnCalls);
+  if (calls.cut || calls.edges.size() > kMostDrawnCalls) {
+    throw GraphTooLarge(model.programName + ": the subroutine graph has " +
+                        std::to_string(calls.nodes.size()) + " routines and more than " +
+                        std::to_string(kMostDrawnCalls) + " calls, more than --calls draws");
+  }
+  return calls;
+}
+
 std::string dotGraph(const ProgramModel& model, const DotOptions& options) {
+  if (options.dressed || options.routine >= 0) return dressedGraph(model, options);
   FlowGraph flow = buildFlowGraph(model);
   std::string out = "digraph " + dotQuoted(fileNameText(model.programName)) + " {\n";
   out += kGraphStyle;
   if (options.calls) {
-    CallGraph calls = buildCallGraph(flow, kMostDrawnCalls);
-    if (calls.cut || calls.edges.size() > kMostDrawnCalls) {
-      throw GraphTooLarge(model.programName + ": the subroutine graph has " +
-                          std::to_string(calls.nodes.size()) + " routines and more than " +
-                          std::to_string(kMostDrawnCalls) + " calls, more than --calls draws");
-    }
-    appendCallBody(out, calls, options);
+    appendCallBody(out, boundedCallGraph(model, flow), options);
   } else {
     out += flowBody(flow, options);
   }
@@ -164,16 +171,10 @@ std::string dotGraph(const ProgramModel& model, const DotOptions& options) {
 }
 
 PageGraph pageGraph(const ProgramModel& model) {
-  DotOptions options;
-  options.calls = true;
-  options.links = true;
   CallGraph calls = buildCallGraph(buildFlowGraph(model), kPageGraphMaxEdges);
   PageGraph page{"", calls.nodes.size(), calls.edges.size(), calls.cut};
   if (!page.drawable()) return page;
-  page.dot = "digraph " + dotQuoted(fileNameText(model.programName)) + " {\n";
-  page.dot += kGraphStyle;
-  appendCallBody(page.dot, calls, options);
-  page.dot += kGraphEnd;
+  page.dot = pageCallGraph(model, calls);
   return page;
 }
 

@@ -12,9 +12,16 @@
 
 namespace korva {
 
+struct FlowEdge;
+
 struct DotOptions {
   bool calls = false;  // the subroutine graph instead of the blocks
   bool links = false;  // nodes link to "#L<number>" (for a graph inside the page)
+  // A graph for a reader (svg): a title, a legend, routines named by their
+  // remarks, the flow drawn by routine. See graph_dressing.h.
+  bool dressed = false;
+  std::string linkTo;  // nodes link to "<linkTo>#L<number>"; empty: no links
+  long routine = -1;   // the flow of the routine starting at this statement only
 };
 
 // The subroutine graph has one edge for each pair of routines where one
@@ -28,6 +35,11 @@ inline constexpr size_t kMostDrawnCalls = 100000;
 struct GraphTooLarge : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
+
+// The subroutine graph of the flow; GraphTooLarge past kMostDrawnCalls.
+struct FlowGraph;
+struct CallGraph;
+CallGraph boundedCallGraph(const ProgramModel& model, const FlowGraph& flow);
 
 // One digraph per program. With options.calls, throws GraphTooLarge past
 // kMostDrawnCalls.
@@ -49,6 +61,10 @@ struct PageGraph {
 };
 
 PageGraph pageGraph(const ProgramModel& model);
+
+// The attributes that draw a flow edge by its kind.
+std::string flowEdgeStyle(const FlowEdge& edge);
+inline constexpr const char* kMissingStyle = "color=red, fontcolor=red, style=bold";
 
 // Text as a quoted DOT string holds it, quotes included.
 std::string dotQuoted(std::string_view utf8);

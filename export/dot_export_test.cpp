@@ -59,17 +59,29 @@ TEST(DotExport, SubroutineGraphWithLinks) {
             "}\n");
 }
 
-TEST(DotExport, ThePageGraphIsTheLinkedSubroutineGraphWithItsSize) {
+TEST(DotExport, ThePageGraphIsTheNamedSubroutineGraphWithItsSize) {
   PageGraph graph = pageGraph(small());
-  DotOptions options;
-  options.calls = true;
-  options.links = true;
-  EXPECT_EQ(graph.dot, dotGraph(small(), options));
+  EXPECT_NE(graph.dot.find("  s0 [label=\"10\\nmain program\", tooltip=\"The main program, from "
+                           "10\", URL=\"#L10\"];\n"),
+            std::string::npos)
+      << graph.dot;
+  EXPECT_NE(graph.dot.find("  s0 -> s1 [style=bold, tooltip=\"10 calls 100\"];\n"),
+            std::string::npos)
+      << graph.dot;
   EXPECT_EQ(graph.nodes, 2u);
   EXPECT_EQ(graph.edges, 1u);
   EXPECT_TRUE(graph.drawable());
   EXPECT_FALSE((PageGraph{"", kPageGraphMaxNodes + 1, 0, false}).drawable());
   EXPECT_FALSE((PageGraph{"", 1, kPageGraphMaxEdges + 1, true}).drawable());
+}
+
+TEST(DotExport, LinksToAPageNamedByTheUser) {
+  DotOptions options;
+  options.linkTo = "MY \"PAGE\".html";
+  std::string dot = dotGraph(small(), options);
+  EXPECT_NE(dot.find("  b0 [label=\"10-30\", URL=\"MY \\\"PAGE\\\".html#L10\"];\n"),
+            std::string::npos)
+      << dot;
 }
 
 TEST(DotExport, QuotedTextEscapesWhatDotWouldRead) {

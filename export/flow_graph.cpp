@@ -156,6 +156,7 @@ FlowGraph buildFlowGraph(const ProgramModel& model) {
 
   std::set<std::tuple<size_t, long, int, bool>> seen;
   for (const ModelReference& r : model.references) {
+    if (r.off) continue;  // ON ERROR GOTO 0: no line at all
     long l = r.place.fileLine;
     size_t from = l >= 1 && l <= lineCount && lineBlock[static_cast<size_t>(l)] != kNoBlock
                       ? lineBlock[static_cast<size_t>(l)]

@@ -241,3 +241,19 @@ TEST(FlowGraph, AnEmptyProgramHasNoBlocks) {
 
 }  // namespace
 }  // namespace korva
+
+namespace korva {
+namespace {
+
+TEST(FlowGraph, ATargetZeroThatMeansNoneIsNoEdge) {
+  ProgramModel m =
+      testing::modelOf({"10 ON ERROR GOTO 0", "20 ON KEY(1) GOSUB 0", "30 RESUME 0", "40 GOTO 0"});
+  FlowGraph g = buildFlowGraph(m);
+  ASSERT_EQ(g.edges.size(), 1u);
+  EXPECT_EQ(g.edges[0].kind, LineRefKind::Goto);
+  EXPECT_TRUE(g.edges[0].missing);
+  EXPECT_EQ(buildCallGraph(g).nodes.size(), 1u);
+}
+
+}  // namespace
+}  // namespace korva

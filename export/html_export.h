@@ -1,12 +1,16 @@
 #pragma once
-// One self-contained page for a program: the listing with every statement
-// number an anchor (#L1000), references and names as links, the
-// cross-reference tables, the diagnostics and, when given, the subroutine
-// graph as inline SVG. No external file, no network, no script.
+// One self-contained page for a program: a bar that stays in view (the
+// sections, the index of routines, a search box, a go-to-line field), the
+// listing with every statement number an anchor (#L1000), references and
+// names as links, the cross-reference tables, the findings of the checks
+// and the diagnostics of the 1986 analysis, and the subroutine graph as
+// inline SVG. No external file, no network; its script is inside it.
 #include <string>
-#include <string_view>
 #include <vector>
 
+#include "export/html_text.h"
+#include "export/page_facts.h"
+#include "export/page_tables.h"
 #include "model/program_model.h"
 
 namespace korva {
@@ -16,25 +20,23 @@ struct HtmlGraph {
   std::string note;  // shown instead when there is no picture
 };
 
-std::string htmlPage(const ProgramModel& model, const HtmlGraph& graph);
-
-// A link from a span of the listing to another page (a program another
-// one starts, at its entry line).
-struct HtmlOutsideLink {
-  long fileLine = 0;  // 1-based
-  long column = 0;    // 1-based
-  long length = 0;
-  std::string href;   // "MUSIC.BAS.html#L1000"
-  std::string title;  // "CHAIN MUSIC.BAS, line 1000"
+struct HtmlPageInput {
+  std::vector<PageFinding> findings;        // what check tells: the reading's notes, the findings
+  std::vector<PageDiagnostic> diagnostics;  // what the 1986 analysis said
+  PageReading reading;                      // how the program was read
+  // Links to other pages over their spans of the listing (each wins over a
+  // name or reference at the same place).
+  std::vector<HtmlOutsideLink> outside;
 };
 
-// The page with links to other pages over their spans (each wins over a
-// name or reference at the same place).
+std::string htmlPage(const ProgramModel& model, const HtmlGraph& graph, const HtmlPageInput& input);
+
+// The page with the notes of the reading, without the checks' findings and
+// the 1986 analysis's diagnostics, read as by default.
+std::string htmlPage(const ProgramModel& model, const HtmlGraph& graph);
+
+// The same, with links to other pages over their spans.
 std::string htmlPage(const ProgramModel& model, const HtmlGraph& graph,
                      const std::vector<HtmlOutsideLink>& outside);
-
-// PC text as HTML text: every byte as the PC character set shows it (a tab
-// stays a tab), with &, <, >, " and ' escaped.
-void appendHtmlText(std::string& out, std::string_view pcText);
 
 }  // namespace korva

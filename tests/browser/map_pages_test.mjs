@@ -60,7 +60,7 @@ async function checkLinks(browser, dir) {
         const href = a.getAttribute('href') ?? a.getAttributeNS('http://www.w3.org/1999/xlink', 'href');
         if (href !== null) hrefs.push(href);
       }
-      const outside = [...document.querySelectorAll('[src], link[href], script')].map((e) => e.outerHTML.slice(0, 80));
+      const outside = [...document.querySelectorAll('[src], link[href], script[src]')].map((e) => e.outerHTML.slice(0, 80));
       return { hrefs, ids: [...document.querySelectorAll('[id]')].map((e) => e.id), outside };
     });
     ids.set(name, new Set(found.ids));

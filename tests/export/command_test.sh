@@ -32,7 +32,16 @@ grep -qx 'STOPPED.BAS:3: error: line 3 has no line number (try --unnumbered)' er
 python3 -c 'import json,sys; d=json.load(open("out")); sys.exit(d["program"]["complete"])' ||
   fail "stopped program marked complete"
 run 1 export html -o stopped.html STOPPED.BAS
-grep -q 'processing stopped: line 3 has no line number (try --unnumbered)' stopped.html || fail "page shows no stop"
+grep -q 'The reading stopped</strong> at <a href="#F3">line 3</a>: line 3 has no line number (try --unnumbered)' stopped.html ||
+  fail "page shows no stop"
+grep -q '<code>korvatex export html --unnumbered STOPPED.BAS</code>' stopped.html ||
+  fail "page does not say how to read the rest"
+grep -q 'the analysis stopped: DIRECT STATEMENT IN FILE' stopped.html ||
+  fail "page does not show the analysis's stop"
+# The page marks what check finds, on its line and in the list.
+run 0 export html -o flow.html FLOW.BAS
+grep -q '<div class="line fnd" id="L40">' flow.html || fail "page does not mark a finding's line"
+grep -q '<span class="chk">\[undefined-line\]</span>' flow.html || fail "page lists no finding"
 
 # One unreadable program among others: the rest are exported, status 1.
 run 1 export tags -o - NOSUCH.BAS FLOW.BAS
@@ -114,7 +123,7 @@ d = json.load(open("out"))
 assert d["program"]["name"] == "ODDNAMES.BAS"
 PY
 run 0 export html -o odd.html ODDNAMES.BAS
-grep -q '<script>' odd.html && fail "a program's text became markup in the page"
+grep -q '<script>alert' odd.html && fail "a program's text became markup in the page"
 grep -q '&lt;/div&gt;&lt;script&gt;alert(1)&lt;/script&gt;' odd.html || fail "remark not escaped"
 grep -q 'ü' odd.html || fail "PC byte 81h not shown as ü"
 run 0 export dot ODDNAMES.BAS

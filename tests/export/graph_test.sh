@@ -35,6 +35,35 @@ done
 "$korvatex" export svg -o "$work/flow.svg" "$fixtures/FLOW.BAS"
 grep -q '<svg' "$work/flow.svg" || fail "svg export holds no picture"
 
+# The picture is drawn for a reader: a title, a legend, a frame for each
+# routine named by its remark, links to the page when one is named.
+"$korvatex" export svg --link-to FLOW.html -o "$work/linked.svg" "$fixtures/FLOW.BAS"
+grep -q 'FLOW.BAS — flow of the program by routine' "$work/flow.svg" || fail "svg has no title"
+grep -q '>Legend<' "$work/flow.svg" || fail "svg has no legend"
+grep -q '>main program, from 10 A SMALL FLOW<' "$work/flow.svg" ||
+  fail "svg does not frame the main program by its remark"
+[ "$(grep -c 'class="cluster"' "$work/flow.svg")" -ge 4 ] || fail "svg not drawn by routine"
+grep -q 'xlink:href' "$work/flow.svg" && fail "svg links without --link-to"
+grep -q 'xlink:href="FLOW.html#L1000"' "$work/linked.svg" || fail "svg nodes do not link to the page"
+# One routine alone, what it calls drawn outside it.
+"$korvatex" export svg --routine 1000 -o "$work/routine.svg" "$fixtures/FLOW.BAS"
+grep -q 'flow of the routine at 1000' "$work/routine.svg" || fail "--routine: no title"
+grep -q '>GOSUB 2000<' "$work/routine.svg" || fail "--routine: the call out is not drawn"
+grep -q '>20&#45;40<' "$work/routine.svg" && fail "--routine draws the main program"
+status=0
+"$korvatex" export svg --routine 7 -o "$work/none.svg" "$fixtures/FLOW.BAS" 2>"$work/err" || status=$?
+[ "$status" = 1 ] && grep -q -- '--routine 7: no line' "$work/err" ||
+  fail "--routine of no line: status $status, $(cat "$work/err")"
+status=0
+"$korvatex" export svg --calls --routine 1000 "$fixtures/FLOW.BAS" >/dev/null 2>&1 || status=$?
+[ "$status" = 2 ] || fail "--calls with --routine ends with $status"
+# The largest program's flow, by routine, stays a picture dot can draw.
+if [ -d "$corpus" ]; then
+  largest=$(ls -S "$corpus"/*.BAS | head -1)
+  "$korvatex" export svg -o "$work/large.svg" "$largest" 2>/dev/null || fail "$largest: svg failed"
+  grep -q 'class="cluster"' "$work/large.svg" || fail "$largest: not drawn by routine"
+fi
+
 # Without dot on PATH: a clear message, status 1, no output file.
 mkdir "$work/bin"
 status=0
