@@ -86,12 +86,12 @@ cmake --build build/fuzz -j"$jobs" --target xref_report_fuzz processing_fuzz \
 # The tokenised reader starts from damaged copies of small, model and
 # hoard programs, written the same on every run.
 rm -rf build/fuzz/detokenise_seeds.d
-build/fuzz/analyser/tokenised/detokenise_seeds build/fuzz/detokenise_seeds.d >/dev/null
+build/fuzz/formats/tokenised/detokenise_seeds build/fuzz/detokenise_seeds.d >/dev/null
 passed
-for target in lister/xref_report_fuzz:lister/fuzz_seeds \
-  analyser/menu/processing_fuzz:analyser/menu/fuzz_seeds \
-  analyser/tokenised/detokenise_fuzz:build/fuzz/detokenise_seeds.d \
-  export/exports_fuzz:analyser/menu/fuzz_seeds; do
+for target in faces/lister/xref_report_fuzz:faces/lister/fuzz_seeds \
+  faces/menu/processing_fuzz:faces/menu/fuzz_seeds \
+  formats/tokenised/detokenise_fuzz:build/fuzz/detokenise_seeds.d \
+  export/exports_fuzz:faces/menu/fuzz_seeds; do
   binary=build/fuzz/${target%%:*}
   seeds=${target#*:}
   begin "fuzz $binary"

@@ -13,12 +13,12 @@
 #include <string>
 #include <vector>
 
-#include "analyser/analysis/analyse_source.h"
-#include "analyser/menu/screen_observer.h"
+#include "engine/analysis/analyse_source.h"
+#include "faces/menu/screen_observer.h"
 #include "bench/generated_program.h"
-#include "common/terminal/console.h"
-#include "common/terminal/headless_terminal.h"
-#include "common/testing/memory_disk.h"
+#include "platform/terminal/console.h"
+#include "platform/terminal/headless_terminal.h"
+#include "testing/memory_disk.h"
 
 namespace {
 

@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "analyser/tokenised/detokeniser.h"
-#include "common/devices/text_lines.h"
+#include "formats/tokenised/detokeniser.h"
+#include "platform/devices/text_lines.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include <functional>
 #include <string>
 
-#include "analyser/analysis/process_program.h"
+#include "engine/analysis/process_program.h"
 #include "bench/generated_program.h"
-#include "common/testing/memory_disk.h"
+#include "testing/memory_disk.h"
 #include "export/dot_export.h"
 #include "export/etags_export.h"
 #include "export/html_export.h"

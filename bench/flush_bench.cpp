@@ -27,14 +27,14 @@
 #include <string>
 #include <vector>
 
-#include "analyser/menu/screen_observer.h"
-#include "analyser/store/reference_store.h"
-#include "analyser/store/xref_writer.h"
-#include "common/devices/basic_error.h"
-#include "common/terminal/console.h"
-#include "common/terminal/headless_terminal.h"
-#include "common/terminal/platform.h"
-#include "common/xref/xref_validator.h"
+#include "faces/menu/screen_observer.h"
+#include "engine/store/reference_store.h"
+#include "engine/store/xref_writer.h"
+#include "platform/devices/basic_error.h"
+#include "platform/terminal/console.h"
+#include "platform/terminal/headless_terminal.h"
+#include "platform/terminal/platform.h"
+#include "formats/xref/xref_validator.h"
 
 namespace korva {
 namespace {

@@ -9,12 +9,12 @@
 #include <cstdio>
 #include <string>
 
-#include "common/terminal/console.h"
-#include "common/terminal/headless_terminal.h"
-#include "common/terminal/platform.h"
-#include "common/testing/memory_disk.h"
-#include "common/testing/memory_printer.h"
-#include "lister/listing_job.h"
+#include "platform/terminal/console.h"
+#include "platform/terminal/headless_terminal.h"
+#include "platform/terminal/platform.h"
+#include "testing/memory_disk.h"
+#include "testing/memory_printer.h"
+#include "faces/lister/listing_job.h"
 
 namespace {
 

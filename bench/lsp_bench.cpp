@@ -19,8 +19,8 @@
 #include <string>
 
 #include "bench/generated_program.h"
-#include "lsp/json_rpc.h"
-#include "lsp/server.h"
+#include "faces/lsp/json_rpc.h"
+#include "faces/lsp/server.h"
 
 namespace {
 

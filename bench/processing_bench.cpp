@@ -17,11 +17,11 @@
 #include <fstream>
 #include <string>
 
-#include "analyser/menu/analyser_context.h"
-#include "analyser/menu/processing.h"
+#include "faces/menu/analyser_context.h"
+#include "faces/menu/processing.h"
 #include "bench/generated_program.h"
-#include "common/terminal/headless_terminal.h"
-#include "common/terminal/platform.h"
+#include "platform/terminal/headless_terminal.h"
+#include "platform/terminal/platform.h"
 
 namespace {
 

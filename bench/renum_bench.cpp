@@ -7,10 +7,10 @@
 #include <cstdio>
 #include <string>
 
-#include "analyser/analysis/process_program.h"
-#include "analyser/model/memory_record_file.h"
+#include "engine/analysis/process_program.h"
+#include "engine/model/memory_record_file.h"
 #include "bench/generated_program.h"
-#include "common/devices/text_lines.h"
+#include "platform/devices/text_lines.h"
 #include "model/load_program.h"
 #include "renum/renumber.h"
 

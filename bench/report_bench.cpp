@@ -14,13 +14,13 @@
 #include <fstream>
 #include <string>
 
-#include "common/terminal/console.h"
-#include "common/terminal/headless_terminal.h"
-#include "common/terminal/platform.h"
-#include "common/xref/xref_test_file.h"
-#include "lister/lister_error_handler.h"
-#include "lister/lister_run.h"
-#include "lister/xref_report.h"
+#include "platform/terminal/console.h"
+#include "platform/terminal/headless_terminal.h"
+#include "platform/terminal/platform.h"
+#include "formats/xref/xref_test_file.h"
+#include "faces/lister/lister_error_handler.h"
+#include "faces/lister/lister_run.h"
+#include "faces/lister/xref_report.h"
 
 namespace {
 

@@ -16,9 +16,9 @@
 #include <string>
 #include <vector>
 
-#include "common/terminal/console.h"
-#include "common/terminal/headless_terminal.h"
-#include "common/terminal/platform.h"
+#include "platform/terminal/console.h"
+#include "platform/terminal/headless_terminal.h"
+#include "platform/terminal/platform.h"
 
 namespace {
 

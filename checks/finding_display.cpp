@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "common/devices/pc_charset.h"
+#include "platform/devices/pc_charset.h"
 
 namespace korva {
 

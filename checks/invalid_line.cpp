@@ -1,5 +1,6 @@
 #include "checks/invalid_line.h"
 
+#include <string>
 #include <string_view>
 
 namespace korva {
@@ -28,7 +29,8 @@ Written writtenNumber(const ProgramModel& model, const SourcePlace& place) {
 
 bool aboveTheLast(std::string_view digits) {
   while (digits.size() > 1 && digits.front() == '0') digits.remove_prefix(1);
-  return digits.size() > 5 || (digits.size() == 5 && digits > "65529");
+  return digits.size() > 5 ||
+         (digits.size() == 5 && std::stol(std::string(digits)) > kHighestLineNumber);
 }
 
 }  // namespace
@@ -45,8 +47,8 @@ std::vector<Finding> checkInvalidLine(const ProgramModel& model) {
     if (!r.invalid && !r.split && !aboveTheLast(w.digits)) continue;
     told = {r.place.fileLine, w.end, 0};
     out.push_back({r.place.fileLine, r.place.column,
-                   "line number " + w.digits + " is above 65529 (referred to in " +
-                       std::to_string(r.source) + ")"});
+                   "line number " + w.digits + " is above " + std::to_string(kHighestLineNumber) +
+                       " (referred to in " + std::to_string(r.source) + ")"});
   }
   return out;
 }

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "common/devices/pc_charset.h"
+#include "platform/devices/pc_charset.h"
 
 namespace korva {
 

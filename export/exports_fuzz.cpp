@@ -19,7 +19,7 @@
 #include <string_view>
 
 #include "checks/check_registry.h"
-#include "common/devices/basic_error.h"
+#include "platform/devices/basic_error.h"
 #include "export/dot_export.h"
 #include "export/etags_export.h"
 #include "export/html_export.h"

@@ -3,7 +3,7 @@
 #include <charconv>
 #include <cstdint>
 
-#include "common/devices/pc_charset.h"
+#include "platform/devices/pc_charset.h"
 
 namespace korva {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "analyser/tokenised/detokeniser.h"
+#include "formats/tokenised/detokeniser.h"
 #include "map/program_name.h"
 #include "reading/interpreter/program_links.h"
 

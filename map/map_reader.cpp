@@ -8,7 +8,7 @@
 #include <set>
 #include <thread>
 
-#include "common/devices/text_lines.h"
+#include "platform/devices/text_lines.h"
 #include "model/load_program.h"
 
 namespace korva {

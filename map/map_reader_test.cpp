@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "analyser/tokenised/tokenised_fixture.h"
+#include "formats/tokenised/tokenised_fixture.h"
 
 namespace korva {
 namespace {

@@ -1,6 +1,6 @@
 #include "map/map_text.h"
 
-#include "analyser/tokenised/detokeniser.h"
+#include "formats/tokenised/detokeniser.h"
 #include "export/export_text.h"
 
 namespace korva {

@@ -1,6 +1,6 @@
 #include "map/program_name.h"
 
-#include "common/devices/dos_name.h"
+#include "platform/devices/dos_name.h"
 
 namespace korva {
 

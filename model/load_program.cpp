@@ -8,7 +8,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "common/devices/text_lines.h"
+#include "platform/devices/text_lines.h"
 #include "model/program_names.h"
 
 namespace korva {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "analyser/tokenised/tokenised_fixture.h"
+#include "formats/tokenised/tokenised_fixture.h"
 
 namespace korva {
 namespace {

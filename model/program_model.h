@@ -18,8 +18,8 @@
 #include <string_view>
 #include <vector>
 
-#include "analyser/tokenised/detokeniser.h"
-#include "common/xref/xref_facts.h"
+#include "formats/tokenised/detokeniser.h"
+#include "formats/xref/xref_facts.h"
 #include "reading/interpreter/flow.h"
 #include "reading/interpreter/source_place.h"
 #include "reading/interpreter/statements.h"

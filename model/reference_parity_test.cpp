@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "analyser/model/program_model.h"
-#include "common/devices/text_lines.h"
+#include "engine/model/program_model.h"
+#include "platform/devices/text_lines.h"
 #include "model/load_program.h"
 #include "reading/interpreter/token_tables.h"
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "common/devices/text_lines.h"
+#include "platform/devices/text_lines.h"
 
 namespace korva {
 namespace {

@@ -4,7 +4,7 @@
 #include <cctype>
 #include <utility>
 
-#include "analyser/tokenised/detokeniser.h"
+#include "formats/tokenised/detokeniser.h"
 #include "model/line_faults.h"
 #include "renum/line_offsets.h"
 
@@ -67,7 +67,8 @@ std::string newNumbers(const ProgramModel& model, const RenumRequest& r, NumberM
     return "the new first number " + std::to_string(r.newStart) + " is not a line number";
   }
   if (r.step < 1 || r.step > kHighestLineNumber) {
-    return "the step " + std::to_string(r.step) + " must be from 1 to 65529";
+    return "the step " + std::to_string(r.step) + " must be from 1 to " +
+           std::to_string(kHighestLineNumber);
   }
   if (model.statements.empty()) return {};
   long old = r.oldStart.value_or(model.statements.front().number);
@@ -80,7 +81,7 @@ std::string newNumbers(const ProgramModel& model, const RenumRequest& r, NumberM
     }
     if (next > kHighestLineNumber) {
       return "line " + std::to_string(s.number) + " would get the number " + std::to_string(next) +
-             ", above 65529";
+             ", above " + std::to_string(kHighestLineNumber);
     }
     numbers.push_back({s.number, next});
     next += r.step;

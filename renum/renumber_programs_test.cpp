@@ -11,8 +11,8 @@
 #include <map>
 #include <sstream>
 
-#include "analyser/tokenised/detokeniser.h"
-#include "common/devices/text_lines.h"
+#include "formats/tokenised/detokeniser.h"
+#include "platform/devices/text_lines.h"
 #include "model/load_program.h"
 #include "renum/renumber.h"
 

@@ -4,7 +4,7 @@
 
 #include <cctype>
 
-#include "common/devices/text_lines.h"
+#include "platform/devices/text_lines.h"
 #include "model/load_program.h"
 
 namespace korva {

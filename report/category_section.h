@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "common/xref/display_name.h"
-#include "common/xref/xref_layout.h"
+#include "formats/xref/display_name.h"
+#include "formats/xref/xref_layout.h"
 #include "report/report_pages.h"
 
 namespace korva {

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <memory>
 
-#include "common/devices/column_rule.h"
-#include "common/devices/dos_name.h"
-#include "common/devices/number_field.h"
-#include "common/xref/xref_layout.h"
+#include "platform/devices/column_rule.h"
+#include "platform/devices/dos_name.h"
+#include "platform/devices/number_field.h"
+#include "formats/xref/xref_layout.h"
 
 namespace korva {
 

@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "common/devices/clock_reading.h"
-#include "common/devices/printer.h"
+#include "platform/devices/clock_reading.h"
+#include "platform/devices/printer.h"
 
 namespace korva {
 

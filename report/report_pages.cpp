@@ -1,7 +1,7 @@
 #include "report/report_pages.h"
 
-#include "common/devices/number_field.h"
-#include "common/xref/xref_layout.h"
+#include "platform/devices/number_field.h"
+#include "formats/xref/xref_layout.h"
 
 namespace korva {
 

@@ -13,7 +13,7 @@
 #include <string>
 #include <string_view>
 
-#include "common/devices/printer.h"
+#include "platform/devices/printer.h"
 #include "report/report_text.h"
 
 namespace korva {

@@ -1,7 +1,7 @@
 #include "report/report_sections.h"
 
-#include "common/devices/dos_name.h"
-#include "common/xref/display_name.h"
+#include "platform/devices/dos_name.h"
+#include "formats/xref/display_name.h"
 #include "report/category_section.h"
 #include "report/statement_section.h"
 

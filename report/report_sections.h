@@ -2,8 +2,8 @@
 // The sections of the cross-reference report read from an opened file onto
 // opened pages: the statement references, then the reserved words, the
 // variables and the input/output items.
-#include "common/xref/xref_layout.h"
-#include "common/xref/xref_reader.h"
+#include "formats/xref/xref_layout.h"
+#include "formats/xref/xref_reader.h"
 #include "report/report_pages.h"
 
 namespace korva {

@@ -1,7 +1,7 @@
 #include "report/statement_section.h"
 
-#include "common/devices/number_field.h"
-#include "common/xref/xref_facts.h"
+#include "platform/devices/number_field.h"
+#include "formats/xref/xref_facts.h"
 
 namespace korva {
 

@@ -8,8 +8,8 @@
 #include <optional>
 #include <vector>
 
-#include "common/xref/xref_facts.h"
-#include "common/xref/xref_layout.h"
+#include "formats/xref/xref_facts.h"
+#include "formats/xref/xref_layout.h"
 #include "report/report_pages.h"
 
 namespace korva {

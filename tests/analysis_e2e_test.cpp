@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "common/xref/xref_layout.h"
+#include "formats/xref/xref_layout.h"
 #include "tests/harness.h"
 
 namespace korva::test {

@@ -7,8 +7,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "common/terminal/platform.h"
-#include "common/xref/xref_validator.h"
+#include "platform/terminal/platform.h"
+#include "formats/xref/xref_validator.h"
 #include "tests/harness.h"
 
 namespace korva::test {

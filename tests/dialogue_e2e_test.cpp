@@ -11,7 +11,7 @@
 #include <fstream>
 #include <set>
 
-#include "common/xref/xref_constants.h"
+#include "formats/xref/xref_constants.h"
 #include "tests/harness.h"
 
 namespace korva::test {

@@ -14,8 +14,8 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "common/devices/real_disk.h"
-#include "common/xref/xref_reader.h"
+#include "platform/devices/real_disk.h"
+#include "formats/xref/xref_reader.h"
 
 namespace korva::test {
 

@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <memory>
 
-#include "analyser/menu/analyser_app.h"
-#include "common/testing/killing_disk.h"
+#include "faces/menu/analyser_app.h"
+#include "testing/killing_disk.h"
 
 int main(int argc, char** argv) {
   const char* value = std::getenv("KORVA_TEST_KILL_AFTER_RECORD_WRITES");

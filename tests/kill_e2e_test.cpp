@@ -9,8 +9,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "common/testing/batched_program.h"
-#include "common/xref/xref_constants.h"
+#include "testing/batched_program.h"
+#include "formats/xref/xref_constants.h"
 #include "tests/harness.h"
 
 namespace korva::test {

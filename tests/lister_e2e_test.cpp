@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "common/xref/xref_test_file.h"
+#include "formats/xref/xref_test_file.h"
 #include "tests/harness.h"
 
 namespace korva::test {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "common/xref/xref_constants.h"
+#include "formats/xref/xref_constants.h"
 #include "tests/harness.h"
 
 namespace korva::test {

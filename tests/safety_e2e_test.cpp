@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "analyser/tokenised/tokenised_fixture.h"
+#include "formats/tokenised/tokenised_fixture.h"
 #include "tests/harness.h"
 
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)

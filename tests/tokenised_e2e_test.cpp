@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "analyser/tokenised/tokenised_fixture.h"
+#include "formats/tokenised/tokenised_fixture.h"
 #include "tests/harness.h"
 
 namespace korva::test {

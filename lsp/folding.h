@@ -1,9 +1,0 @@
-#pragma once
-// Folding ranges: the routines, FOR/NEXT and WHILE/WEND loops, DATA blocks.
-#include "lsp/protocol.h"
-
-namespace korva::lsp {
-
-json foldingRanges(const ProgramView& view);
-
-}  // namespace korva::lsp
