@@ -4,17 +4,6 @@ namespace korva {
 
 namespace {
 
-// Whether a line holds something that runs: not only remarks, DATA or
-// empty statements.
-bool holdsCode(const ModelCodeLine& line) {
-  static const std::uint16_t rem = tokenOf("REM"), remark = tokenOf("'"), data = tokenOf("DATA");
-  for (const auto& s : line.code.statements) {
-    if (s.keyword == rem || s.keyword == remark || s.keyword == data) continue;
-    if (s.keyword != 0 || s.pieceCount > 0) return true;
-  }
-  return false;
-}
-
 Finding deadRun(const ProgramModel& model, std::uint32_t first, std::uint32_t last) {
   const ModelCodeLine& a = model.code[first];
   const ModelCodeLine& b = model.code[last];

@@ -104,15 +104,6 @@ std::vector<std::uint32_t> codeOfFileLine(const ProgramModel& model) {
   return of;
 }
 
-bool holdsCode(const ModelCodeLine& line) {
-  static const std::uint16_t rem = tokenOf("REM"), remark = tokenOf("'"), data = tokenOf("DATA");
-  for (const auto& s : line.code.statements) {
-    if (s.keyword == rem || s.keyword == remark || s.keyword == data) continue;
-    if (s.keyword != 0 || s.pieceCount > 0) return true;
-  }
-  return false;
-}
-
 // Whether control can leave the line for the line after it: some
 // statement of it runs on past its end.
 bool leavesForTheNext(const ProgramModel& model, std::uint32_t line) {

@@ -18,17 +18,6 @@ std::string path(const std::string& name) {
   return fileNameText(name);
 }
 
-std::string_view formText(ProgramForm form) {
-  switch (form) {
-    case ProgramForm::Tokenised:
-      return "tokenised";
-    case ProgramForm::Protected:
-      return "protected";
-    default:
-      return "text";
-  }
-}
-
 std::string_view kindText(FolderFileKind kind) {
   switch (kind) {
     case FolderFileKind::Program:
@@ -93,7 +82,7 @@ json programJson(const FolderMap& map, const MapProgram& p) {
   json out = {{"name", path(p.name)},
               {"path", path(p.path)},
               {"folder", path(p.folder)},
-              {"form", std::string(formText(p.form))}};
+              {"form", std::string(programFormName(p.form))}};
   if (!p.error.empty()) out["error"] = text(p.error);
   json starts = json::array(), files = json::array(), fields = json::array(),
        common = json::array();

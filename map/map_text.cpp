@@ -1,22 +1,11 @@
 #include "map/map_text.h"
 
-#include "formats/tokenised/detokeniser.h"
 #include "export/export_text.h"
+#include "formats/tokenised/detokeniser.h"
 
 namespace korva {
 
 namespace {
-
-const char* formWord(ProgramForm form) {
-  switch (form) {
-    case ProgramForm::Tokenised:
-      return "tokenised";
-    case ProgramForm::Protected:
-      return "protected";
-    default:
-      return "text";
-  }
-}
 
 std::string useText(const FileUse& use) {
   std::string out = std::string(fileVerbName(use.verb)) + " " + use.name.text;
@@ -70,7 +59,7 @@ std::string fileState(const MapFile& f) {
 
 void programSection(std::string& shown, const FolderMap& map, size_t p) {
   const MapProgram& program = map.programs[p];
-  shown += "\n" + fileNameText(program.path) + " (" + formWord(program.form) + ")\n";
+  shown += "\n" + fileNameText(program.path) + " (" + programFormName(program.form) + ")\n";
   std::string out;  // PC text, shown in Unicode
   struct Shown {
     std::string& to;

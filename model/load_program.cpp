@@ -8,8 +8,8 @@
 #include <cerrno>
 #include <cstring>
 
-#include "platform/devices/text_lines.h"
 #include "model/program_names.h"
+#include "platform/devices/text_lines.h"
 
 namespace korva {
 
@@ -217,10 +217,6 @@ std::string readFile(const std::string& path, const std::string& name) {
   return readAll(fd, name);
 }
 
-const char* formWord(ProgramForm form) {
-  return form == ProgramForm::Protected ? "protected" : "tokenised";
-}
-
 }  // namespace
 
 ProgramModel loadProgramBytes(std::string_view bytes, const std::string& name,
@@ -234,7 +230,7 @@ ProgramModel loadProgramBytes(std::string_view bytes, const std::string& name,
     try {
       model.lines = splitLines(detokenise(bytes));
     } catch (const TokenisedError& e) {
-      throw LoadError(name + ": damaged " + formWord(model.form) + " program: " + e.what());
+      throw LoadError(name + ": damaged " + programFormName(model.form) + " program: " + e.what());
     }
   }
   ModelBuilder(model, options).build();

@@ -2,10 +2,21 @@
 
 #include <algorithm>
 
+#include "reading/interpreter/statements.h"
+
 namespace korva {
 
 const ModelCodeLine& codeLineOf(const ProgramModel& model, std::uint32_t s) {
   return model.code[lineOfStatement(model.flow, s)];
+}
+
+bool holdsCode(const ModelCodeLine& line) {
+  static const std::uint16_t rem = tokenOf("REM"), remark = tokenOf("'"), data = tokenOf("DATA");
+  for (const auto& s : line.code.statements) {
+    if (s.keyword == rem || s.keyword == remark || s.keyword == data) continue;
+    if (s.keyword != 0 || s.pieceCount > 0) return true;
+  }
+  return false;
 }
 
 const Statement& statementAt(const ProgramModel& model, std::uint32_t s) {

@@ -135,6 +135,10 @@ struct ProgramModel {
   ProgramFlow flow;
 };
 
+// Whether a line holds something that runs: not only remarks, DATA or
+// empty statements.
+bool holdsCode(const ModelCodeLine& line);
+
 // The statement `s` (numbered over the program) and the code line it is in.
 const Statement& statementAt(const ProgramModel& model, std::uint32_t s);
 const ModelCodeLine& codeLineOf(const ProgramModel& model, std::uint32_t s);

@@ -4,17 +4,9 @@
 #include <filesystem>
 #include <memory>
 
-#include "engine/model/program_model.h"
 #include "checks/check_registry.h"
 #include "checks/findings_output.h"
-#include "faces/cli/command_output.h"
-#include "faces/cli/common_options.h"
-#include "faces/cli/output_target.h"
-#include "faces/cli/program_input.h"
-#include "faces/cli/same_file.h"
-#include "faces/cli/stderr_observer.h"
-#include "platform/devices/basic_error.h"
-#include "formats/xref/xref_facts.h"
+#include "engine/model/program_model.h"
 #include "export/dot_export.h"
 #include "export/etags_export.h"
 #include "export/html_export.h"
@@ -22,7 +14,15 @@
 #include "export/page_picture.h"
 #include "export/svg_render.h"
 #include "export/tags_export.h"
+#include "faces/cli/command_output.h"
+#include "faces/cli/common_options.h"
+#include "faces/cli/output_target.h"
+#include "faces/cli/program_input.h"
+#include "faces/cli/same_file.h"
+#include "faces/cli/stderr_observer.h"
+#include "formats/xref/xref_facts.h"
 #include "model/load_program.h"
+#include "platform/devices/basic_error.h"
 
 namespace korva {
 
@@ -59,7 +59,7 @@ bool tagsFormat(const std::string& format) {
 // A tags file addresses a program by its line in the file, which a
 // tokenised or protected program does not have.
 std::string noTagsMessage(const std::string& input, ProgramForm form) {
-  return input + " is a " + formName(form) + " program, whose file has no lines for an " +
+  return input + " is a " + programFormName(form) + " program, whose file has no lines for an " +
          "editor to jump to: no tags written for it (make them from its text: korvatex " +
          "detokenise " + input + " -o " + textNameFor(input) + ")";
 }

@@ -94,7 +94,7 @@ std::string savedProgramText(const std::string& bytes, ProgramForm form, const s
   try {
     return detokenise(kept);
   } catch (const TokenisedError& e) {
-    const std::string damaged = name + ": damaged " + formName(form) + " program: ";
+    const std::string damaged = name + ": damaged " + programFormName(form) + " program: ";
     if (bytes.size() > kept.size() && static_cast<size_t>(e.offset) >= kept.size())
       throw InputError(damaged + "no end of the program in its first " +
                        std::to_string(kept.size()) + " bytes");
@@ -212,17 +212,6 @@ SavedProgramText readSavedProgramText(const std::string& path) {
   return saved;
 }
 
-const char* formName(ProgramForm form) {
-  switch (form) {
-    case ProgramForm::Tokenised:
-      return "tokenised";
-    case ProgramForm::Protected:
-      return "protected";
-    default:
-      return "text";
-  }
-}
-
 std::string textNameFor(const std::string& path) {
   if (path == kStandardInput) return "PROG.TXT";
   const size_t slash = path.rfind('/');
@@ -239,11 +228,11 @@ std::string textNameFor(const std::string& path) {
 std::string notSavedAsTextMessage(const std::string& path, ProgramForm form,
                                   const std::string& command) {
   if (path == kStandardInput) {
-    return std::string("standard input holds a ") + formName(form) + " program; " + command +
+    return std::string("standard input holds a ") + programFormName(form) + " program; " + command +
            " writes only programs saved as text (convert it on the way: " + kProgramName +
            " detokenise - | " + kProgramName + " " + command + " -)";
   }
-  return path + " is a " + formName(form) + " program; " + command +
+  return path + " is a " + programFormName(form) + " program; " + command +
          " writes only programs saved as text (convert it first with: " + kProgramName +
          " detokenise " + shellWord(path) + " -o " + shellWord(textNameFor(path)) + ")";
 }

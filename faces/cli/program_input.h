@@ -58,9 +58,6 @@ SavedProgramText readSavedProgramText(const std::string& path);
 // interpreter's programs fit in 64 KB, what follows their end is ignored.
 constexpr size_t kMostTokenisedBytes = 1024 * 1024;
 
-// "tokenised" or "protected"; "text" for a program saved as text.
-const char* formName(ProgramForm form);
-
 // The refusal of a command that writes programs back (renum) for one that
 // was not saved as text, with the command that converts it:
 // "PROG.BAS is a tokenised program; renum writes only programs saved as

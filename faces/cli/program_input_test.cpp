@@ -115,7 +115,7 @@ TEST(SavedProgramInput, TokenisedAndProtectedProgramsReadAsTheirText) {
   for (const Case& c : cases) {
     ProgramInput in = openProgram(scratch.write("P.BAS", c.bytes));
     EXPECT_EQ(in.form, c.form);
-    EXPECT_EQ(linesOf(in), kLines) << formName(c.form);
+    EXPECT_EQ(linesOf(in), kLines) << programFormName(c.form);
     EXPECT_EQ(in.size, c.bytes.size());
     EXPECT_EQ(in.bytesRead->load(), c.bytes.size());
   }

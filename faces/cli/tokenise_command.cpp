@@ -22,7 +22,7 @@ std::optional<std::vector<std::string>> programLines(const std::string& input,
   try {
     ProgramInput program = openProgram(input);
     if (program.form != ProgramForm::Text) {
-      reportError(ctx, program.name + ": is already saved " + formName(program.form) +
+      reportError(ctx, program.name + ": is already saved " + programFormName(program.form) +
                            "; there is nothing to convert");
       return std::nullopt;
     }

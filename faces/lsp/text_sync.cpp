@@ -3,8 +3,8 @@
 #include <fstream>
 #include <iterator>
 
-#include "formats/tokenised/detokeniser.h"
 #include "faces/lsp/text_codec.h"
+#include "formats/tokenised/detokeniser.h"
 
 namespace korva::lsp {
 
@@ -12,10 +12,6 @@ namespace {
 
 // The most bytes of a saved program the server reads.
 constexpr size_t kMostProgramBytes = 1024 * 1024;
-
-const char* formWord(ProgramForm form) {
-  return form == ProgramForm::Protected ? "protected" : "tokenised";
-}
 
 // Reads the program behind a file: URI when it was saved tokenised or
 // protected, and opens the document as its text.
@@ -36,14 +32,14 @@ void openSavedForm(Document& d) {
     std::vector<std::string> lines = splitEditorLines(detokenise(bytes));
     if (!lines.empty() && lines.back().empty()) lines.pop_back();
     d.lines = std::move(lines);
-    d.note = name + " is a " + formWord(form) +
+    d.note = name + " is a " + programFormName(form) +
              " program: the server reads it as the text the interpreter lists, read-only "
              "(korvatex/programText gives that text; to edit it, convert it with: korvatex "
              "detokenise " +
              name + " -o " + name + ".TXT)";
   } catch (const TokenisedError& e) {
     d.lines.clear();
-    d.note = name + " is a " + std::string(formWord(form)) +
+    d.note = name + " is a " + std::string(programFormName(form)) +
              " program that cannot be read: damaged tokenised program: " + e.what();
   }
 }

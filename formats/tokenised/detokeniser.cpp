@@ -619,6 +619,17 @@ std::string listTokenised(std::string_view bytes) {
 TokenisedError::TokenisedError(long at, const std::string& what)
     : std::runtime_error("byte " + std::to_string(at) + ": " + what), offset(at) {}
 
+const char* programFormName(ProgramForm form) {
+  switch (form) {
+    case ProgramForm::Tokenised:
+      return "tokenised";
+    case ProgramForm::Protected:
+      return "protected";
+    default:
+      return "text";
+  }
+}
+
 ProgramForm programForm(std::string_view bytes) {
   if (bytes.empty()) return ProgramForm::Text;
   switch (byteAt(bytes, 0)) {
