@@ -79,4 +79,15 @@ std::unique_ptr<ByteOutput> openCommandOutput(const std::string& target,
   return openOutput(target, ctx.temporaries);
 }
 
+int writingOutput(const CommandContext& ctx, const std::function<int()>& write) {
+  try {
+    return write();
+  } catch (const OutputError& e) {
+    reportError(ctx, e.what());
+    return kExitFailure;
+  } catch (const ClosedPipe&) {
+    return kExitOk;
+  }
+}
+
 }  // namespace korva

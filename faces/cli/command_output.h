@@ -2,6 +2,7 @@
 // What every command that writes shares: the rule that its output never
 // replaces a program it reads, and the opening of its output with the
 // temporary file registered, so that an interruption leaves none behind.
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -35,5 +36,10 @@ bool isStandardOutput(const std::string& target);
 // The command's output, its temporary file registered in ctx.temporaries;
 // a device or pipe that exists is written directly. Throws OutputError.
 std::unique_ptr<ByteOutput> openCommandOutput(const std::string& target, const CommandContext& ctx);
+
+// Runs the part of a command that writes its output and gives its status:
+// an output that cannot be written is told and gives status 1, a closed
+// pipe (the reader has seen enough) ends the command with status 0.
+int writingOutput(const CommandContext& ctx, const std::function<int()>& write);
 
 }  // namespace korva

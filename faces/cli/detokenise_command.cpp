@@ -31,7 +31,7 @@ int runDetokenise(const DetokeniseRequest& request, CommandContext& ctx) {
     reportError(ctx, *refused);
     return kExitFailure;
   }
-  try {
+  return writingOutput(ctx, [&] {
     // Opened before the program is read: an output that cannot be written
     // is told first, and an interruption while the program is still coming
     // in leaves no temporary file. A damaged program leaves no file.
@@ -41,12 +41,8 @@ int runDetokenise(const DetokeniseRequest& request, CommandContext& ctx) {
     out->write(*text);
     out->write(std::string(1, static_cast<char>(kEndOfFile)));
     out->finish();
-  } catch (const OutputError& e) {
-    reportError(ctx, e.what());
-    return kExitFailure;
-  } catch (const ClosedPipe&) {
-  }
-  return kExitOk;
+    return kExitOk;
+  });
 }
 
 void addDetokeniseCommand(CLI::App& app, CommandContext& ctx) {

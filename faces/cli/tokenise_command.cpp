@@ -65,7 +65,7 @@ int runTokenise(const TokeniseRequest& request, CommandContext& ctx) {
     reportError(ctx, *refused);
     return kExitFailure;
   }
-  try {
+  return writingOutput(ctx, [&] {
     // Opened before the program is read, as detokenise does: an output that
     // cannot be written is told first; a refused program leaves no file.
     std::unique_ptr<ByteOutput> out = openCommandOutput(request.output, ctx);
@@ -80,12 +80,8 @@ int runTokenise(const TokeniseRequest& request, CommandContext& ctx) {
     }
     out->write(tokenised);
     out->finish();
-  } catch (const OutputError& e) {
-    reportError(ctx, e.what());
-    return kExitFailure;
-  } catch (const ClosedPipe&) {
-  }
-  return kExitOk;
+    return kExitOk;
+  });
 }
 
 void addTokeniseCommand(CLI::App& app, CommandContext& ctx) {
