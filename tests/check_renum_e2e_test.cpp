@@ -126,6 +126,9 @@ TEST(CheckE2eTest, BlankLinesAndLinesWithoutNumbers) {
   EXPECT_EQ(blank.out,
             "BLANK.BAS:2: note: line 2 is blank; it is skipped, as LOAD skips it\n"
             "BLANK.BAS: 0 errors, 0 warnings, 0 notes\n");
+  Ran quiet = korvatex(box, "check -q BLANK.BAS");
+  EXPECT_EQ(quiet.status, 0);
+  EXPECT_EQ(quiet.out, "BLANK.BAS: 0 errors, 0 warnings, 0 notes\n") << "-q leaves the note out";
   box.write("LOOSE.BAS", "10 PRINT\r\nPRINT \"MORE\"\r\n20 END\r\n");
   Ran loose = korvatex(box, "check LOOSE.BAS");
   EXPECT_EQ(loose.status, 2);

@@ -78,7 +78,7 @@ ProgramResult checkOne(const std::string& input, const CheckRequest& request,
     return result;
   }
   result.program.findings = runChecks(model, checks);
-  result.notes = loadNotes(model, checks);
+  if (!request.quiet) result.notes = loadNotes(model, checks);
   result.lines = std::move(model.lines);
   return result;
 }
@@ -229,6 +229,7 @@ void addCheckCommand(CLI::App& app, CommandContext& ctx) {
                   "Show what a check finds, with a wrong and a right example, and check nothing")
       ->option_text("NAME");
   addUnnumberedFlag(*sub, request->unnumbered);
+  addQuietFlag(*sub, request->quiet);
   sub->add_option("programs", request->inputs,
                   "BASIC programs, saved as text, tokenised or protected, or - for standard input")
       ->option_text("PROG.BAS...");

@@ -25,6 +25,7 @@ struct CheckRequest {
   bool noCaret = false;
   std::string explain;  // a check's name: its help instead of a check
   bool unnumbered = false;
+  bool quiet = false;  // -q: the loading's notes left out; the findings stay
 };
 
 // How the findings are shown, settled from the request and the terminal.
