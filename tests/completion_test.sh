@@ -42,7 +42,7 @@ expect "--numbered" korvatex list --nu
 expect "undefined-line,unreachable" korvatex check --disable undefined-line,unr
 expect "1 2 3" korvatex process --level ""
 
-# zsh: the file parses, and each command's specification reaches _arguments.
+# zsh: the file parses, and each command's list of options and arguments reaches _arguments.
 if command -v zsh >/dev/null; then
   zsh -n "$completions/_korvatex" || fail "zsh: the completion file does not parse"
   out=$(zsh -f -c '
@@ -52,7 +52,7 @@ if command -v zsh >/dev/null; then
     words=(korvatex export "") CURRENT=3
     source "$1"' zsh "$completions/_korvatex" 2>&1) || fail "zsh: the completion failed: $out"
   for part in "1:argument:(json tags etags dot svg html)" '(-o --output)--output=[' "(-o --output)-o["; do
-    [[ $out == *"$part"* ]] || fail "zsh: export's specification lacks '$part': $out"
+    [[ $out == *"$part"* ]] || fail "zsh: export's options and arguments lack '$part': $out"
   done
 else
   echo "zsh not installed: its completion file is not checked"
