@@ -1,9 +1,10 @@
 #include "faces/lsp/completion.h"
 
-#include <set>
 
 #include "faces/lsp/keyword_help.h"
 #include "faces/lsp/text_codec.h"
+#include "reading/interpreter/statements.h"
+#include "reading/interpreter/token_tables.h"
 
 namespace korva::lsp {
 
@@ -15,12 +16,10 @@ constexpr int kItemVariable = 6;
 constexpr int kItemFunction = 3;
 constexpr int kItemReference = 18;
 
-// The words after which a line number is written.
+// The words after which the interpreter reads a line number (its own
+// tokeniser's rule).
 bool takesLineNumber(std::string_view word) {
-  static const std::set<std::string, std::less<>> kWords = {"GOTO",    "GOSUB",  "THEN", "ELSE",
-                                                            "RESTORE", "RESUME", "RUN",  "LIST",
-                                                            "LLIST",   "DELETE", "EDIT"};
-  return kWords.count(word) != 0;
+  return takesLineNumbers(tokenOf(word));
 }
 
 // The reserved word that stands last before the cursor on its line.
