@@ -50,17 +50,11 @@ std::string lineAnchor(const MapProgram& p, long fileLine) {
 }
 
 void text(std::string& out, const std::string& pc) {
-  appendHtmlText(out, pc);
+  appendHtmlText(out, pc, TextCharset::Pc);
 }
 
 void name(std::string& out, const std::string& fileName) {
-  std::string utf8 = fileNameText(fileName);
-  for (char c : utf8) {
-    if (static_cast<unsigned char>(c) >= 0x80)
-      out += c;
-    else
-      appendHtmlText(out, std::string_view(&c, 1));
-  }
+  appendHtmlFileName(out, fileName);
 }
 
 void programLink(std::string& out, const FolderMap& map, size_t p, const std::string& anchor = {}) {

@@ -233,6 +233,7 @@ ProgramModel loadProgramBytes(std::string_view bytes, const std::string& name,
       throw LoadError(name + ": damaged " + programFormName(model.form) + " program: " + e.what());
     }
   }
+  model.charset = textCharsetOf(model.lines);
   ModelBuilder(model, options).build();
   return model;
 }
