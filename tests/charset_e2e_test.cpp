@@ -1,0 +1,112 @@
+// A program already in UTF-8 and the same program in the PC character set
+// through the real korvatex: the page of export html, the pages of map
+// --format html and the JSON show the same characters, each once, and none
+// converted a second time.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/devices/text_charset.h"
+#include "tests/harness.h"
+
+namespace korva::test {
+namespace {
+
+// The same program twice: as a modern editor saves it, and as the PC does.
+const std::string kUtf8Program =
+    "10 REM *** Größe berechnen ***\r\n"
+    "20 OPEN \"Größe.DAT\" FOR OUTPUT AS #1\r\n"
+    "30 PRINT \"╔══╗\":GOSUB 100\r\n"
+    "40 END\r\n"
+    "100 REM ╚ Ausgabe ╝\r\n"
+    "110 PRINT #1,\"ß\"\r\n"
+    "120 RETURN\r\n";
+const std::string kPcProgram =
+    "10 REM *** Gr\x94\xE1"
+    "e berechnen ***\r\n"
+    "20 OPEN \"Gr\x94\xE1"
+    "e.DAT\" FOR OUTPUT AS #1\r\n"
+    "30 PRINT \"\xC9\xCD\xCD\xBB\":GOSUB 100\r\n"
+    "40 END\r\n"
+    "100 REM \xC8 Ausgabe \xBC\r\n"
+    "110 PRINT #1,\"\xE1\"\r\n"
+    "120 RETURN\r\n";
+
+struct Fixture {
+  const char* name;
+  const std::string* bytes;
+  const char* charset;  // as the JSON names it
+};
+
+const Fixture kFixtures[] = {
+    {"UTF.BAS", &kUtf8Program, "utf-8"},
+    {"PC.BAS", &kPcProgram, "pc"},
+};
+
+size_t count(std::string_view text, std::string_view part) {
+  size_t n = 0;
+  for (size_t at = text.find(part); at != std::string_view::npos; at = text.find(part, at + 1)) ++n;
+  return n;
+}
+
+// What a page of either program shows: the listing's text once each (the
+// titles, without their stars, stand in the index and the graph too), the
+// input/output item in capitals as the interpreter keeps it, the routine's
+// title; and nothing of "ö", "ß" or "╔" read a second time as PC bytes
+// (C3h B6h is "├╢", C3h 9Fh "├ƒ", E2h 95h "Γò").
+void expectCharactersOnce(const std::string& page, const std::string& what) {
+  EXPECT_TRUE(isValidUtf8(page)) << what;
+  EXPECT_EQ(count(page, "*** Größe berechnen ***"), 1u) << what;  // the listing's remark
+  EXPECT_EQ(count(page, "&quot;Größe.DAT&quot;"), 1u) << what;    // the listing's string
+  EXPECT_EQ(count(page, "╔══╗"), 1u) << what;
+  EXPECT_GE(count(page, "GRößE.DAT"), 1u) << what;    // the table of items
+  EXPECT_GE(count(page, "╚ Ausgabe ╝"), 2u) << what;  // the listing and the index
+  for (std::string_view twice : {"├╢", "├ƒ", "Γò", "Ã"}) {
+    EXPECT_EQ(count(page, twice), 0u) << what << ": " << twice;
+  }
+}
+
+TEST(TextCharsetE2E, ThePageShowsAUtf8ProgramAsItIsAndAPcProgramConverted) {
+  for (const Fixture& f : kFixtures) {
+    Sandbox sb;
+    sb.write(f.name, *f.bytes);
+    CommandResult r = sb.command({"export", "html", "-o", "PAGE.html", f.name});
+    ASSERT_EQ(r.exitCode, 0) << f.name << r.err;
+    expectCharactersOnce(sb.read("PAGE.html"), std::string("export html ") + f.name);
+  }
+}
+
+TEST(TextCharsetE2E, TheMapsPagesDecideForEachProgram) {
+  Sandbox sb;
+  sb.makeDir("DISK");
+  for (const Fixture& f : kFixtures) sb.write(std::string("DISK/") + f.name, *f.bytes);
+  CommandResult r = sb.command({"map", "--format", "html", "-o", "PAGES", "DISK"});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  for (const Fixture& f : kFixtures) {
+    std::string page = std::string("PAGES/") + f.name + ".html";
+    ASSERT_TRUE(sb.exists(page)) << page;
+    expectCharactersOnce(sb.read(page), "map " + page);
+  }
+}
+
+TEST(TextCharsetE2E, TheJsonNamesTheCharacterSetAndHoldsTheTextOnce) {
+  for (const Fixture& f : kFixtures) {
+    Sandbox sb;
+    sb.write(f.name, *f.bytes);
+    CommandResult r = sb.command({"export", "json", "-o", "-", f.name});
+    ASSERT_EQ(r.exitCode, 0) << f.name << r.err;
+    nlohmann::json doc = nlohmann::json::parse(r.out);
+    EXPECT_EQ(doc["program"]["charset"], f.charset) << f.name;
+    std::vector<std::string> items;
+    for (const auto& n : doc["names"]) {
+      if (n["category"] == "io-item") items.push_back(n["text"]);
+    }
+    EXPECT_EQ(items, (std::vector<std::string>{"\"GRößE.DAT\"", "#1"})) << f.name;
+  }
+}
+
+}  // namespace
+}  // namespace korva::test
