@@ -117,8 +117,10 @@ std::vector<Finding> checkFallsInto(const ProgramModel& model) {
   // The statements that run on into the first line of a routine, by that
   // routine's start, in ascending order.
   std::map<std::uint32_t, std::vector<std::uint32_t>> into;
-  for (const StatementEdge& e : model.flow.edges) {
-    if (e.kind == StatementEdgeKind::Next && starts.count(e.to) &&
+  // A call whose routine cannot return does not run on.
+  for (size_t i = 0; i < model.flow.edges.size(); ++i) {
+    const StatementEdge& e = model.flow.edges[i];
+    if (e.kind == StatementEdgeKind::Next && falls.fates().withinRoutine[i] && starts.count(e.to) &&
         lineOfStatement(model.flow, e.to) != lineOfStatement(model.flow, e.from)) {
       into[e.to].push_back(e.from);
     }
