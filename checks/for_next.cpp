@@ -45,32 +45,39 @@ struct LoopEffect {
 };
 
 struct LoopKeys {
-  std::map<std::string, size_t> forKey;      // variable -> key
-  std::map<std::uint32_t, size_t> whileKey;  // WHILE statement -> key
-  std::map<std::uint32_t, size_t> closes;    // WEND or NEXT -> the loop the pairing gives it
-  std::map<std::uint32_t, std::vector<size_t>> forsAt;  // FOR statement -> the keys it opens
+  std::map<std::string, size_t> forKey;  // variable -> key
+  std::vector<size_t> loopKey;           // per loop of the flow, its key
+  std::vector<std::uint32_t>
+      pairedLoop;  // per statement, the loop the pairing gives a NEXT or WEND
   // Every FOR loop as the run rank of its FOR and its key, ascending.
   std::vector<std::pair<std::uint32_t, size_t>> forRanks;
+  std::vector<std::uint64_t> forMask, whileMask;  // which keys are FOR variables, which WHILEs
   size_t count = 0;
 };
 
 LoopKeys loopKeys(const ProgramFlow& flow, const std::vector<std::uint32_t>& rank) {
   LoopKeys k;
-  for (size_t i = 0; i < flow.loops.size(); ++i) {
+  k.pairedLoop.assign(rank.size(), kNoStatement);
+  for (std::uint32_t i = 0; i < flow.loops.size(); ++i) {
     const FlowLoop& loop = flow.loops[i];
     if (loop.kind == LoopKind::For) {
-      if (!k.forKey.count(loop.variable)) k.forKey[loop.variable] = k.count++;
+      auto known = k.forKey.emplace(loop.variable, k.count);
+      if (known.second) ++k.count;
+      k.loopKey.push_back(known.first->second);
+      k.forRanks.emplace_back(rank[loop.open], known.first->second);
     } else {
-      k.whileKey[loop.open] = k.count++;
+      k.loopKey.push_back(k.count++);
     }
-    if (loop.close != kNoStatement) k.closes.emplace(loop.close, i);
-  }
-  for (const FlowLoop& loop : flow.loops) {
-    if (loop.kind != LoopKind::For) continue;
-    k.forsAt[loop.open].push_back(k.forKey.at(loop.variable));
-    k.forRanks.emplace_back(rank[loop.open], k.forKey.at(loop.variable));
+    if (loop.close < k.pairedLoop.size() && k.pairedLoop[loop.close] == kNoStatement)
+      k.pairedLoop[loop.close] = i;
   }
   std::sort(k.forRanks.begin(), k.forRanks.end());
+  k.forMask.assign((k.count + 63) / 64, 0);
+  k.whileMask = k.forMask;
+  for (size_t i = 0; i < flow.loops.size(); ++i) {
+    auto& mask = flow.loops[i].kind == LoopKind::For ? k.forMask : k.whileMask;
+    mask[k.loopKey[i] / 64] |= std::uint64_t{1} << (k.loopKey[i] % 64);
+  }
   return k;
 }
 
@@ -100,6 +107,7 @@ class LoopReading {
       : model_(model),
         flow_(model.flow),
         k_(keywordTokens()),
+        keywords_(statementKeywords(model)),
         rank_(runRanks(model.flow)),
         keys_(loopKeys(model.flow, rank_)) {}
 
@@ -149,8 +157,9 @@ class LoopReading {
         closeFindings(s, out);
       }
     }
-    for (const FlowLoop& loop : flow_.loops) {
-      if (loop.close == kNoStatement && !closable(loop)) {
+    for (size_t i = 0; i < flow_.loops.size(); ++i) {
+      const FlowLoop& loop = flow_.loops[i];
+      if (loop.close == kNoStatement && !closable(i)) {
         StatementPlace place = placeOfStatement(model_, loop.open);
         out.push_back({place.fileLine, place.column,
                        loop.kind == LoopKind::For
@@ -168,26 +177,25 @@ class LoopReading {
   // What each FOR, WHILE, NEXT and WEND does to the open loops.
   void findEffects(size_t count) {
     effectOf_.assign(count, kNoStatement);
-    for (std::uint32_t s = 0; s < count; ++s) {
-      LoopEffect effect;
-      const std::uint16_t t = statementAt(model_, s).keyword;
-      if (t == k_.for_) {
-        auto opened = keys_.forsAt.find(s);
-        if (opened != keys_.forsAt.end()) effect.opens = opened->second;
-      } else if (t == k_.while_) {
-        auto key = keys_.whileKey.find(s);
-        if (key != keys_.whileKey.end()) effect.opens = {key->second};
-      } else if (t == k_.next) {
-        effect.closes = nextCloses(s);
-      } else if (t == k_.wend) {
-        effect.everyEdge = true;
-        auto paired = keys_.closes.find(s);
-        if (paired != keys_.closes.end())
-          effect.closes = {keys_.whileKey.at(flow_.loops[paired->second].open)};
+    auto effectAt = [&](std::uint32_t s) -> LoopEffect& {
+      if (effectOf_[s] == kNoStatement) {
+        effectOf_[s] = static_cast<std::uint32_t>(effects_.size());
+        effects_.emplace_back();
       }
-      if (effect.opens.empty() && effect.closes.empty()) continue;
-      effectOf_[s] = static_cast<std::uint32_t>(effects_.size());
-      effects_.push_back(std::move(effect));
+      return effects_[effectOf_[s]];
+    };
+    for (size_t i = 0; i < flow_.loops.size(); ++i) {
+      if (flow_.loops[i].open < count)
+        effectAt(flow_.loops[i].open).opens.push_back(keys_.loopKey[i]);
+    }
+    for (std::uint32_t s = 0; s < count; ++s) {
+      if (keywords_[s] == k_.next) {
+        effectAt(s).closes = nextCloses(s);
+      } else if (keywords_[s] == k_.wend && keys_.pairedLoop[s] != kNoStatement) {
+        LoopEffect& effect = effectAt(s);
+        effect.everyEdge = true;
+        effect.closes = {keys_.loopKey[keys_.pairedLoop[s]]};
+      }
     }
   }
 
@@ -199,9 +207,8 @@ class LoopReading {
       auto key = keys_.forKey.find(name);
       if (key != keys_.forKey.end()) closes.push_back(key->second);
     }
-    auto paired = keys_.closes.find(s);
-    if (paired == keys_.closes.end()) return closes;
-    const std::uint32_t from = rank_[flow_.loops[paired->second].open];
+    if (keys_.pairedLoop[s] == kNoStatement) return closes;
+    const std::uint32_t from = rank_[flow_.loops[keys_.pairedLoop[s]].open];
     auto inside = std::lower_bound(keys_.forRanks.begin(), keys_.forRanks.end(),
                                    std::make_pair(from, size_t{0}));
     for (; inside != keys_.forRanks.end() && inside->first < rank_[s]; ++inside) {
@@ -227,10 +234,13 @@ class LoopReading {
     for (size_t key : effect.closes) OpenSets::set(out, key, false);
   }
 
-  bool anyFor(OpenSets::ConstRow open) const {
-    return std::any_of(keys_.forKey.begin(), keys_.forKey.end(),
-                       [&](const auto& k) { return OpenSets::has(open, k.second); });
+  static bool anyOf(OpenSets::ConstRow open, const std::vector<std::uint64_t>& mask) {
+    for (size_t w = 0; w < open.size(); ++w) {
+      if (open[w] & mask[w]) return true;
+    }
+    return false;
   }
+  bool anyFor(OpenSets::ConstRow open) const { return anyOf(open, keys_.forMask); }
   // "I, J": the variables of the FOR loops that may be open.
   std::string openFors(OpenSets::ConstRow open) const {
     std::string out;
@@ -239,24 +249,21 @@ class LoopReading {
     }
     return out;
   }
-  bool anyWhile(OpenSets::ConstRow open) const {
-    return std::any_of(keys_.whileKey.begin(), keys_.whileKey.end(),
-                       [&](const auto& k) { return OpenSets::has(open, k.second); });
-  }
+  bool anyWhile(OpenSets::ConstRow open) const { return anyOf(open, keys_.whileMask); }
   bool isOpen(OpenSets::ConstRow open, const std::string& name) const {
     auto key = keys_.forKey.find(name);
     return key != keys_.forKey.end() && OpenSets::has(open, key->second);
   }
 
   void closeFindings(std::uint32_t s, std::vector<Finding>& out) const {
-    const Statement& st = statementAt(model_, s);
-    if (st.keyword != k_.wend && st.keyword != k_.next) return;
+    const std::uint16_t keyword = keywords_[s];
+    if (keyword != k_.wend && keyword != k_.next) return;
     StatementPlace place = placeOfStatement(model_, s);
-    if (st.keyword == k_.wend && !anyWhile(in_.at(s))) {
+    if (keyword == k_.wend && !anyWhile(in_.at(s))) {
       out.push_back(
           {place.fileLine, place.column, "WEND without WHILE: no WHILE loop is open here"});
     }
-    if (st.keyword != k_.next) return;
+    if (keyword != k_.next) return;
     std::vector<std::string> names = nextNames(model_, s);
     if (names.empty() && !anyFor(in_.at(s))) {
       out.push_back({place.fileLine, place.column, "NEXT without FOR: no FOR loop is open here"});
@@ -273,41 +280,34 @@ class LoopReading {
   }
 
   // Some NEXT (or WEND) that runs with the loop open can close it.
-  bool closable(const FlowLoop& loop) const {
-    const size_t key =
-        loop.kind == LoopKind::For ? keys_.forKey.at(loop.variable) : keys_.whileKey.at(loop.open);
-    return closable_[key];
-  }
+  bool closable(size_t loop) const { return OpenSets::has(closable_, keys_.loopKey[loop]); }
 
   // Per key, whether a NEXT or WEND that runs with its loop open can close
   // it: a WEND the WHILE loops open there; a bare NEXT, or one that names
   // an open loop (which closes the loops inside it too), the FOR loops.
   void findClosable() {
-    closable_.assign(keys_.count, false);
-    std::vector<bool> isFor(keys_.count, false);
-    for (const auto& [name, key] : keys_.forKey) isFor[key] = true;
+    closable_.assign(in_.words(), 0);
     for (std::uint32_t s = 0; s < reached_.size(); ++s) {
       if (!reached_[s]) continue;
-      const Statement& st = statementAt(model_, s);
-      bool closesFor = false;
-      if (st.keyword == k_.next) {
+      const OpenSets::ConstRow open = in_.at(s);
+      const std::vector<std::uint64_t>* mask = nullptr;
+      if (keywords_[s] == k_.wend) {
+        mask = &keys_.whileMask;
+      } else if (keywords_[s] == k_.next) {
         std::vector<std::string> names = nextNames(model_, s);
-        closesFor = names.empty() ||
-                    std::any_of(names.begin(), names.end(),
-                                [&](const std::string& n) { return isOpen(in_.at(s), n); });
-      } else if (st.keyword != k_.wend) {
-        continue;
+        if (names.empty() || std::any_of(names.begin(), names.end(),
+                                         [&](const std::string& n) { return isOpen(open, n); }))
+          mask = &keys_.forMask;
       }
-      for (size_t key = 0; key < keys_.count; ++key) {
-        if (OpenSets::has(in_.at(s), key) && (isFor[key] ? closesFor : st.keyword == k_.wend))
-          closable_[key] = true;
-      }
+      if (!mask) continue;
+      for (size_t w = 0; w < open.size(); ++w) closable_[w] |= open[w] & (*mask)[w];
     }
   }
 
   const ProgramModel& model_;
   const ProgramFlow& flow_;
   const KeywordTokens& k_;
+  const std::vector<std::uint16_t> keywords_;
   std::vector<std::uint32_t> rank_;
   LoopKeys keys_;
   OpenSets in_;
@@ -315,7 +315,7 @@ class LoopReading {
   std::vector<std::uint32_t> effectOf_;  // per statement, its index in effects_
 
   std::vector<bool> reached_;
-  std::vector<bool> closable_;
+  std::vector<std::uint64_t> closable_;  // a bit per key
 };
 
 }  // namespace
