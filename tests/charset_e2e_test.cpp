@@ -1,9 +1,10 @@
 // A program already in UTF-8 and the same program in the PC character set
 // through the real korvatex: the page of export html, the pages of map
-// --format html and the JSON show the same characters, each once, and none
-// converted a second time.
+// --format html, the JSON and the language server's names of routines show
+// the same characters, each once, and none converted a second time.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
@@ -106,6 +107,45 @@ TEST(TextCharsetE2E, TheJsonNamesTheCharacterSetAndHoldsTheTextOnce) {
     }
     EXPECT_EQ(items, (std::vector<std::string>{"\"GRößE.DAT\"", "#1"})) << f.name;
   }
+}
+
+std::string framed(const nlohmann::json& message) {
+  std::string body = message.dump();
+  return "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
+}
+
+// The language server reads the programs of its folder that no editor has
+// open from their files: each is named by its remark as written.
+TEST(TextCharsetE2E, TheLanguageServerNamesTheFoldersRoutinesAsWritten) {
+  Sandbox sb;
+  for (const Fixture& f : kFixtures) sb.write(f.name, *f.bytes);
+  using nlohmann::json;
+  std::string input =
+      framed({{"jsonrpc", "2.0"},
+              {"id", 1},
+              {"method", "initialize"},
+              {"params", {{"rootUri", "file://" + sb.dir()}, {"capabilities", json::object()}}}}) +
+      framed({{"jsonrpc", "2.0"},
+              {"id", 2},
+              {"method", "workspace/symbol"},
+              {"params", {{"query", "Ausgabe"}}}}) +
+      framed({{"jsonrpc", "2.0"}, {"id", 3}, {"method", "shutdown"}}) +
+      framed({{"jsonrpc", "2.0"}, {"method", "exit"}});
+  CommandResult r = sb.command({"lsp"}, input);
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  std::vector<std::string> names;
+  for (size_t at = r.out.find("\r\n\r\n"); at != std::string::npos;
+       at = r.out.find("\r\n\r\n", at + 4)) {
+    size_t end = r.out.find("Content-Length:", at);
+    json message = json::parse(r.out.substr(at + 4, end == std::string::npos ? end : end - at - 4));
+    if (message.value("id", 0) != 2) continue;
+    for (const auto& s : message["result"])
+      names.push_back(s["name"].get<std::string>() + " in " +
+                      s["containerName"].get<std::string>());
+  }
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names,
+            (std::vector<std::string>{"100 ╚ Ausgabe ╝ in PC.BAS", "100 ╚ Ausgabe ╝ in UTF.BAS"}));
 }
 
 }  // namespace

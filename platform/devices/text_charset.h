@@ -13,6 +13,9 @@ namespace korva {
 
 enum class TextCharset { Pc, Utf8 };
 
+// The byte-order mark a UTF-8 file may begin with.
+inline constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
+
 // The bytes of the well-formed UTF-8 character at the start of `text`, 1
 // to 4; 0 when the bytes there are none (nothing left, a byte that cannot
 // begin one, an overlong form, a surrogate, a code above 10FFFFh, a
