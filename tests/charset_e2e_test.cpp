@@ -1,6 +1,6 @@
 // A program already in UTF-8 and the same program in the PC character set
-// through the real korvatex: the page of export html, the pages of map
-// --format html, the JSON and the language server's names of routines show
+// through the real korvatex: the page of export html, the map and its
+// pages, the JSON and the language server's names of routines show
 // the same characters, each once, and none converted a second time.
 #include <gtest/gtest.h>
 
@@ -91,6 +91,28 @@ TEST(TextCharsetE2E, TheMapsPagesDecideForEachProgram) {
     ASSERT_TRUE(sb.exists(page)) << page;
     expectCharactersOnce(sb.read(page), "map " + page);
   }
+  // The folder's page: the data file each program names, once per program.
+  std::string index = sb.read("PAGES/index.html");
+  EXPECT_TRUE(isValidUtf8(index));
+  EXPECT_GE(count(index, "GRößE.DAT"), 2u);
+  for (std::string_view twice : {"├", "Γò"}) EXPECT_EQ(count(index, twice), 0u) << twice;
+}
+
+// The map's text and JSON show what each program names as it is written.
+TEST(TextCharsetE2E, TheMapShowsTheNamesEachProgramWrites) {
+  Sandbox sb;
+  sb.makeDir("DISK");
+  for (const Fixture& f : kFixtures) sb.write(std::string("DISK/") + f.name, *f.bytes);
+  CommandResult text = sb.command({"map", "DISK"});
+  ASSERT_EQ(text.exitCode, 0) << text.err;
+  EXPECT_EQ(count(text.out, "OPEN \"Größe.DAT\" for output as #1 -> GRößE.DAT"), 2u) << text.out;
+  EXPECT_EQ(count(text.out, "GRößE.DAT (not in the folder): written by"), 2u) << text.out;
+  CommandResult json = sb.command({"map", "--format", "json", "-o", "-", "DISK"});
+  ASSERT_EQ(json.exitCode, 0) << json.err;
+  std::vector<std::string> shown;
+  const nlohmann::json doc = nlohmann::json::parse(json.out);
+  for (const auto& file : doc["dataFiles"]) shown.push_back(file["shown"]);
+  EXPECT_EQ(shown, (std::vector<std::string>{"Größe.DAT", "Größe.DAT"}));
 }
 
 TEST(TextCharsetE2E, TheJsonNamesTheCharacterSetAndHoldsTheTextOnce) {
