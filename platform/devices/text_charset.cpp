@@ -48,11 +48,17 @@ size_t utf8CharacterLength(std::string_view text) {
   return static_cast<size_t>(lead.extra) + 1;
 }
 
+// ASCII, most of any program, is passed over a byte at a time.
 bool isValidUtf8(std::string_view text) {
-  while (!text.empty()) {
-    const size_t length = utf8CharacterLength(text);
+  size_t i = 0;
+  while (i < text.size()) {
+    if (static_cast<uint8_t>(text[i]) < 0x80) {
+      ++i;
+      continue;
+    }
+    const size_t length = utf8CharacterLength(text.substr(i));
     if (length == 0) return false;
-    text.remove_prefix(length);
+    i += length;
   }
   return true;
 }
