@@ -82,14 +82,20 @@ CheckChoice chooseChecks(const std::vector<std::string>& disable,
 
 std::vector<ReportedFinding> runChecks(const ProgramModel& model,
                                        const std::vector<const CheckInfo*>& checks) {
-  std::vector<ReportedFinding> out;
-  for (const auto* c : checks) {
-    for (auto& f : c->run(model)) out.push_back({std::move(f), c});
-  }
-  std::stable_sort(out.begin(), out.end(), [](const auto& a, const auto& b) {
+  auto byPlace = [](const ReportedFinding& a, const ReportedFinding& b) {
     if (a.finding.fileLine != b.finding.fileLine) return a.finding.fileLine < b.finding.fileLine;
     return a.finding.column < b.finding.column;
-  });
+  };
+  // By place; at one place, in the order of the checks. Each check's
+  // findings come in order, or nearly: each is ordered, then merged in.
+  std::vector<ReportedFinding> out;
+  for (const auto* c : checks) {
+    const auto before = static_cast<std::ptrdiff_t>(out.size());
+    for (auto& f : c->run(model)) out.push_back({std::move(f), c});
+    if (!std::is_sorted(out.begin() + before, out.end(), byPlace))
+      std::stable_sort(out.begin() + before, out.end(), byPlace);
+    std::inplace_merge(out.begin(), out.begin() + before, out.end(), byPlace);
+  }
   return out;
 }
 

@@ -41,6 +41,7 @@ class OpenSets {
 // or WHILE opens, those a NEXT or WEND closes.
 struct LoopEffect {
   std::vector<size_t> opens, closes;
+  std::vector<std::string> names;  // the variables a NEXT names
   bool everyEdge = false;  // a WEND closes its loop on every edge, the others on their Next edge
 };
 
@@ -177,6 +178,7 @@ class LoopReading {
   // What each FOR, WHILE, NEXT and WEND does to the open loops.
   void findEffects(size_t count) {
     effectOf_.assign(count, kNoStatement);
+    effects_.reserve(flow_.loops.size() * 2);
     auto effectAt = [&](std::uint32_t s) -> LoopEffect& {
       if (effectOf_[s] == kNoStatement) {
         effectOf_[s] = static_cast<std::uint32_t>(effects_.size());
@@ -190,7 +192,9 @@ class LoopReading {
     }
     for (std::uint32_t s = 0; s < count; ++s) {
       if (keywords_[s] == k_.next) {
-        effectAt(s).closes = nextCloses(s);
+        LoopEffect& effect = effectAt(s);
+        effect.names = nextNames(model_, s);
+        effect.closes = nextCloses(s, effect.names);
       } else if (keywords_[s] == k_.wend && keys_.pairedLoop[s] != kNoStatement) {
         LoopEffect& effect = effectAt(s);
         effect.everyEdge = true;
@@ -201,9 +205,9 @@ class LoopReading {
 
   // The FOR loops a NEXT closes: those it names, and when the pairing
   // gives it a loop, the loops opened inside that one too.
-  std::vector<size_t> nextCloses(std::uint32_t s) const {
+  std::vector<size_t> nextCloses(std::uint32_t s, const std::vector<std::string>& names) const {
     std::vector<size_t> closes;
-    for (const std::string& name : nextNames(model_, s)) {
+    for (const std::string& name : names) {
       auto key = keys_.forKey.find(name);
       if (key != keys_.forKey.end()) closes.push_back(key->second);
     }
@@ -215,6 +219,11 @@ class LoopReading {
       closes.push_back(inside->second);
     }
     return closes;
+  }
+
+  // The variables NEXT statement s names, read once by findEffects.
+  const std::vector<std::string>& namesOfNext(std::uint32_t s) const {
+    return effects_[effectOf_[s]].names;
   }
 
   // The loops open after statement s along edge e, into `out`.
@@ -264,7 +273,7 @@ class LoopReading {
           {place.fileLine, place.column, "WEND without WHILE: no WHILE loop is open here"});
     }
     if (keyword != k_.next) return;
-    std::vector<std::string> names = nextNames(model_, s);
+    const std::vector<std::string>& names = namesOfNext(s);
     if (names.empty() && !anyFor(in_.at(s))) {
       out.push_back({place.fileLine, place.column, "NEXT without FOR: no FOR loop is open here"});
     }
@@ -294,7 +303,7 @@ class LoopReading {
       if (keywords_[s] == k_.wend) {
         mask = &keys_.whileMask;
       } else if (keywords_[s] == k_.next) {
-        std::vector<std::string> names = nextNames(model_, s);
+        const std::vector<std::string>& names = namesOfNext(s);
         if (names.empty() || std::any_of(names.begin(), names.end(),
                                          [&](const std::string& n) { return isOpen(open, n); }))
           mask = &keys_.forMask;

@@ -29,8 +29,10 @@ Written writtenNumber(const ProgramModel& model, const SourcePlace& place) {
 
 bool aboveTheLast(std::string_view digits) {
   while (digits.size() > 1 && digits.front() == '0') digits.remove_prefix(1);
-  return digits.size() > 5 ||
-         (digits.size() == 5 && std::stol(std::string(digits)) > kHighestLineNumber);
+  if (digits.size() != 5) return digits.size() > 5;
+  long value = 0;
+  for (char d : digits) value = value * 10 + (d - '0');
+  return value > kHighestLineNumber;
 }
 
 }  // namespace

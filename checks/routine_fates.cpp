@@ -1,5 +1,7 @@
 #include "checks/routine_fates.h"
 
+#include <algorithm>
+
 #include "checks/flow_walk.h"
 #include "reading/interpreter/keyword_tokens.h"
 
@@ -157,6 +159,11 @@ class Fates {
   // it), and a routine ends it when its start reaches no other. A round
   // that finds a new one opens the next, for the routines that call it.
   void findEnds(RoutineFates& fates) const {
+    // Only a routine that cannot return may end the program, and only
+    // where the program has a statement that ends it.
+    const bool someMay = std::any_of(fates.routines.begin(), fates.routines.end(),
+                                     [](const RoutineFate& f) { return !f.returns; });
+    if (!someMay || !anyEnd()) return;
     const Predecessors before = predecessorsWithin(flow_, fates.withinRoutine);
     std::vector<std::uint32_t> routineAt(count_, kNoStatement);
     for (std::uint32_t i = 0; i < fates.routines.size(); ++i) {
@@ -181,10 +188,19 @@ class Fates {
     }
   }
 
+  // The statements that end the program an exit handler ends.
+  bool endsTheProgram(std::uint16_t t) const {
+    return t == k_.end || t == k_.system || t == k_.run || t == k_.chain;
+  }
+
+  bool anyEnd() const {
+    return std::any_of(keywords_.begin(), keywords_.end(),
+                       [&](std::uint16_t t) { return endsTheProgram(t); });
+  }
+
   bool endsHere(std::uint32_t s, const RoutineFates& fates,
                 const std::vector<std::uint32_t>& routineAt) const {
-    const std::uint16_t t = keywords_[s];
-    if (t == k_.end || t == k_.system || t == k_.run || t == k_.chain) return true;
+    if (endsTheProgram(keywords_[s])) return true;
     for (const StatementEdge& e : edgesOf(flow_, s)) {
       if (e.kind == StatementEdgeKind::Call && e.to < count_ && routineAt[e.to] != kNoStatement &&
           fates.routines[routineAt[e.to]].endsProgram) {

@@ -49,9 +49,13 @@ std::vector<Finding> checkUndefinedLine(const ProgramModel& model) {
   for (const auto& r : model.references) {
     if (!r.missing || r.off || r.split || !needsLine(r.kind)) continue;  // split: invalid-line
     if (r.kind == LineRefKind::Erl && !comparedForEquality(model, r)) continue;
-    out.push_back({r.place.fileLine, r.place.column,
-                   "line " + std::to_string(r.target) + " is not defined (referred to in " +
-                       std::to_string(r.source) + ")"});
+    std::string text = "line ";
+    text.reserve(48);
+    text += std::to_string(r.target);
+    text += " is not defined (referred to in ";
+    text += std::to_string(r.source);
+    text += ')';
+    out.push_back({r.place.fileLine, r.place.column, std::move(text)});
   }
   return out;
 }
