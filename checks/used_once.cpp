@@ -95,6 +95,9 @@ std::vector<Finding> checkUsedOnce(const ProgramModel& model) {
     if (!usedOnce(model, name, lines)) continue;
     const auto use = std::find_if(name.uses.begin(), name.uses.end(),
                                   [&](const NameUse& u) { return !notAVariable(model, name, u); });
+    // A name that never stands as a variable itself (the letter of a
+    // DEFINT whose array is used once) is not the one to tell of.
+    if (use == name.uses.end()) continue;
     out.push_back(
         {use->place.fileLine, use->place.column,
          "variable " + name.text + " appears only in statement " + std::to_string(*lines.begin())});

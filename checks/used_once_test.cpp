@@ -38,6 +38,8 @@ INSTANTIATE_TEST_SUITE_P(
          {"1:29 variable X appears only in statement 10"}},
         {"SyntaxWordIsNoVariable", {"10 FIELD #1, 4 AS D$", "20 PRINT D$"}, {}},
         {"UsedInTwoStatements", {"10 X=1", "20 PRINT X"}, {}},
+        // The letter of DEFINT is no use of C; the array is used in two.
+        {"ADefintLetterOfAWholeArray", {"10 DEFINT C", "20 DIM C(5)", "30 ERASE C"}, {}},
         {"NamesInDataAreData", {"10 DATA TAPE RECORDER,26", "20 READ A$,B", "30 PRINT A$;B"}, {}},
         {"FunctionParameter", {"10 DEF FNA(Q)=Q*2", "20 PRINT FNA(1)"}, {}},
         // The array forms without subscripts name the array.

@@ -40,11 +40,7 @@ std::string pcHighToUnicode(std::string_view text) {
 }
 
 std::string unicodeText(std::string_view text, TextCharset charset) {
-  if (charset == TextCharset::Pc) return pcHighToUnicode(text);
-  std::string out;
-  out.reserve(text.size());
-  appendWellFormedUtf8(out, text);
-  return out;
+  return charset == TextCharset::Pc ? pcHighToUnicode(text) : wellFormedUtf8(text);
 }
 
 std::string fileNameText(std::string_view name) {

@@ -14,6 +14,16 @@ namespace {
 using testing::ProgramHarness;
 using testing::ServerHarness;
 
+// The server started on the folder as its workspace root.
+void initializeAt(Server& server, const std::string& folder) {
+  server.receive(
+      json{{"jsonrpc", "2.0"},
+           {"id", 1},
+           {"method", "initialize"},
+           {"params", {{"rootUri", "file://" + folder}, {"capabilities", json::object()}}}}
+          .dump());
+}
+
 TEST(Symbols, RoutinesByTheirRemarkFunctionsAndDataBlocks) {
   ProgramHarness h;
   json symbols =
@@ -49,12 +59,7 @@ TEST(Symbols, WorkspaceSymbolsCoverTheFolderAndTheOpenDocuments) {
   // The root comes with initialize; a second harness starts with it.
   std::vector<json> sent;
   Server server([&](const std::string& m) { sent.push_back(json::parse(m)); });
-  server.receive(
-      json{{"jsonrpc", "2.0"},
-           {"id", 1},
-           {"method", "initialize"},
-           {"params", {{"rootUri", "file://" + folder}, {"capabilities", json::object()}}}}
-          .dump());
+  initializeAt(server, folder);
   server.receive(json{
       {"jsonrpc", "2.0"},
       {"method", "textDocument/didOpen"},
@@ -91,12 +96,7 @@ TEST(Symbols, WorkspaceSymbolsCoverTheFolderAndTheOpenDocuments) {
 std::vector<std::string> folderSymbols(const std::string& folder, const std::string& query) {
   std::vector<json> sent;
   Server server([&](const std::string& m) { sent.push_back(json::parse(m)); });
-  server.receive(
-      json{{"jsonrpc", "2.0"},
-           {"id", 1},
-           {"method", "initialize"},
-           {"params", {{"rootUri", "file://" + folder}, {"capabilities", json::object()}}}}
-          .dump());
+  initializeAt(server, folder);
   server.receive(json{
       {"jsonrpc", "2.0"}, {"id", 2}, {"method", "workspace/symbol"}, {"params", {{"query", query}}}}
                      .dump());

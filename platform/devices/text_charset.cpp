@@ -89,12 +89,15 @@ TextCharset textCharsetOf(const std::vector<std::string>& lines) {
   return high ? TextCharset::Utf8 : TextCharset::Pc;
 }
 
-std::string shownAsUtf8(std::string_view text, TextCharset charset) {
-  if (charset == TextCharset::Pc) return pcTextToUtf8(text);
+std::string wellFormedUtf8(std::string_view text) {
   std::string out;
   out.reserve(text.size());
   appendWellFormedUtf8(out, text);
   return out;
+}
+
+std::string shownAsUtf8(std::string_view text, TextCharset charset) {
+  return charset == TextCharset::Pc ? pcTextToUtf8(text) : wellFormedUtf8(text);
 }
 
 size_t characterCount(std::string_view text, TextCharset charset) {

@@ -28,6 +28,7 @@ bool isValidUtf8(std::string_view text);
 // The text with every byte that is no part of a well-formed character
 // (where a piece of UTF-8 text was cut inside one) as U+FFFD.
 void appendWellFormedUtf8(std::string& out, std::string_view text);
+std::string wellFormedUtf8(std::string_view text);
 
 // The character set of a program's text: UTF-8 when the bytes of all its
 // lines are well-formed UTF-8 and at least one byte is above 7Fh; the PC
