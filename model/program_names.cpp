@@ -61,7 +61,7 @@ bool isSyntaxWord(std::string_view word, std::uint16_t statement, const KeywordT
   if (statement == k.field || statement == k.name) return word == "AS";
   if (statement == k.chain) return word == "ALL";
   if (statement == k.def) return word == "SEG";
-  return statement != 0 && tokenText(statement) == "OPTION" && word == "BASE";
+  return statement == k.option && word == "BASE";
 }
 
 // The statements that name a file with a string right after their keyword.

@@ -1,5 +1,6 @@
 #include "reading/interpreter/tokeniser.h"
 
+#include <algorithm>
 #include <cctype>
 
 #include "reading/interpreter/binary_float.h"
@@ -60,13 +61,51 @@ struct NumberText {
   size_t end = 0;           // offset after the number's last character
 };
 
+// Writes a line's stored bytes or pieces by index into room made ahead,
+// and trims the container to what was written when the line is done: a
+// line writes hundreds, and push_back is not inlined.
+template <typename Container>
+class RoomWriter {
+ public:
+  using Value = typename Container::value_type;
+
+  // `out` is empty; `room` is what most lines need.
+  RoomWriter(Container& out, size_t room) : out_(out) { out_.resize(room); }
+
+  void put(Value v) {
+    if (size_ == out_.size()) grow();
+    out_[size_++] = v;
+  }
+
+  void put(std::string_view values) {
+    while (size_ + values.size() > out_.size()) grow();
+    std::copy(values.begin(), values.end(), out_.begin() + static_cast<std::ptrdiff_t>(size_));
+    size_ += values.size();
+  }
+
+  void finish() { out_.resize(size_); }
+
+ private:
+  // Out of line, so that put stays small enough to be inlined.
+  [[gnu::noinline]] void grow() { out_.resize(2 * out_.size() + 16); }
+
+  Container& out_;
+  size_t size_ = 0;
+};
+
 class Cruncher {
  public:
   Cruncher(std::string_view line, size_t start, LineReading& reading)
-      : line_(line), pos_(start), reading_(reading) {}
+      : line_(line),
+        pos_(start),
+        // About one stored byte for every character, one piece for every three.
+        out_(reading.stored, line.size() + 8),
+        pieces_(reading.pieces, line.size() / 3 + 8) {}
 
   void run() {
     while (pos_ < line_.size()) step();
+    out_.finish();
+    pieces_.finish();
   }
 
  private:
@@ -88,7 +127,7 @@ class Cruncher {
   }
 
   void blank() {
-    out() += ' ';
+    out_.put(' ');
     ++pos_;
   }
 
@@ -97,7 +136,7 @@ class Cruncher {
     const size_t start = pos_;
     size_t end = line_.find('"', pos_ + 1);
     end = end == std::string_view::npos ? line_.size() : end + 1;
-    out().append(line_.substr(start, end - start));
+    out_.put(line_.substr(start, end - start));
     addPiece(PieceKind::String, start, end - start);
     pos_ = end;
   }
@@ -109,7 +148,7 @@ class Cruncher {
     size_t end = pos_;
     for (bool quoted = false; end < line_.size() && (quoted || line_[end] != ':'); ++end)
       if (line_[end] == '"') quoted = !quoted;
-    out().append(line_.substr(start, end - start));
+    out_.put(line_.substr(start, end - start));
     size_t first = start;
     size_t last = end;
     while (first < last && line_[first] == ' ') ++first;
@@ -124,7 +163,7 @@ class Cruncher {
   }
 
   void separator() {
-    out() += ':';
+    out_.put(':');
     addPiece(PieceKind::Separator, pos_, 1);
     ++pos_;
   }
@@ -170,17 +209,17 @@ class Cruncher {
     const size_t start = pos_;
     pos_ += length;
     if (token > 0xFF) {
-      out() += static_cast<char>(token >> 8);
-      out() += static_cast<char>(token & 0xFF);
+      out_.put(static_cast<char>(token >> 8));
+      out_.put(static_cast<char>(token & 0xFF));
       numbers_ = Numbers::Constants;
       addPiece(PieceKind::Keyword, start, length, token);
       return;
     }
     numbers_ = takesLineNumbers(token) ? Numbers::LineNumbers : Numbers::Constants;
-    if (token == token::kElse) out() += ':';
-    if (token == token::kApostrophe) out() += ":\x8F";
-    out() += static_cast<char>(token);
-    if (token == token::kWhile) out() += static_cast<char>(token::kPlus);
+    if (token == token::kElse) out_.put(':');
+    if (token == token::kApostrophe) out_.put(":\x8F");
+    out_.put(static_cast<char>(token));
+    if (token == token::kWhile) out_.put(static_cast<char>(token::kPlus));
     addPiece(PieceKind::Keyword, start, length, token);
     if (token == token::kRem || token == token::kApostrophe) return remark();
     if (token == token::kData) inData_ = true;
@@ -189,7 +228,7 @@ class Cruncher {
   // The rest of the line after REM or ' is stored as it is.
   void remark() {
     if (pos_ < line_.size()) {
-      out().append(line_.substr(pos_));
+      out_.put(line_.substr(pos_));
       addPiece(PieceKind::Remark, pos_, line_.size() - pos_);
     }
     pos_ = line_.size();
@@ -202,13 +241,11 @@ class Cruncher {
     while (pos_ < line_.size() &&
            (std::isalnum(static_cast<unsigned char>(line_[pos_])) || line_[pos_] == '.'))
       ++pos_;
-    const size_t stored = out().size();
-    out().append(line_.substr(start, pos_ - start));
-    for (size_t i = stored; i < out().size(); ++i) out()[i] = upper(out()[i]);
+    for (size_t i = start; i < pos_; ++i) out_.put(upper(line_[i]));
     char sign = 0;
     if (pos_ < line_.size() && isTypeSign(line_[pos_])) {
       sign = line_[pos_];
-      out() += sign;
+      out_.put(sign);
       ++pos_;
     }
     addPiece(PieceKind::Name, start, pos_ - start, 0, sign);
@@ -217,7 +254,7 @@ class Cruncher {
 
   void number() {
     if (numbers_ == Numbers::InName) {  // digits after a name and a blank stay text
-      out() += line_[pos_];
+      out_.put(line_[pos_]);
       addPiece(PieceKind::Punctuation, pos_, 1);
       ++pos_;
       return;
@@ -244,7 +281,7 @@ class Cruncher {
       value = value * 10 + (line_[at] - '0');
       end = ++at;
     }
-    out() += kLineNumber;
+    out_.put(kLineNumber);
     appendWord(static_cast<unsigned>(value));
     addPiece(PieceKind::LineNumber, start, end - start, 0, 0, static_cast<std::uint32_t>(value));
     pos_ = end;
@@ -310,8 +347,8 @@ class Cruncher {
     std::string bytes =
         binaryFloatBytes(n.digits, n.scale, isDouble ? Precision::Double : Precision::Single);
     if (bytes.empty()) bytes = binaryFloatBytes("17014118346046923", 22, Precision::Single);
-    out() += isDouble ? kDouble : kSingle;
-    out() += bytes;
+    out_.put(isDouble ? kDouble : kSingle);
+    out_.put(bytes);
   }
 
   // Whole numbers up to 32767 written without point or exponent are
@@ -323,12 +360,12 @@ class Cruncher {
     for (const char d : n.digits) value = value * 10 + (d - '0');
     if (value > 32767) return false;
     if (value < 10) {
-      out() += static_cast<char>(kSmallZero + value);
+      out_.put(static_cast<char>(kSmallZero + value));
     } else if (value < 256) {
-      out() += kByteInteger;
-      out() += static_cast<char>(value);
+      out_.put(kByteInteger);
+      out_.put(static_cast<char>(value));
     } else {
-      out() += kInteger;
+      out_.put(kInteger);
       appendWord(static_cast<unsigned>(value));
     }
     return true;
@@ -352,7 +389,7 @@ class Cruncher {
         break;
       value = (value * (hex ? 16 : 8) + digit) & 0xFFFF;
     }
-    out() += hex ? kHex : kOctal;
+    out_.put(hex ? kHex : kOctal);
     appendWord(value);
     addPiece(PieceKind::Number, start, at - start);
     pos_ = at;
@@ -368,14 +405,14 @@ class Cruncher {
       return separator();
     }
     const bool control = static_cast<unsigned char>(c) < 0x20 && c != kTab && c != kLineFeed;
-    out() += control ? ' ' : c;
+    out_.put(control ? ' ' : c);
     if (!control && !isBlank(c)) addPiece(PieceKind::Punctuation, pos_, 1);
     ++pos_;
   }
 
   void appendWord(unsigned value) {
-    out() += static_cast<char>(value & 0xFF);
-    out() += static_cast<char>((value >> 8) & 0xFF);
+    out_.put(static_cast<char>(value & 0xFF));
+    out_.put(static_cast<char>((value >> 8) & 0xFF));
   }
 
   void addPiece(PieceKind kind, size_t start, size_t length, std::uint16_t token = 0, char sign = 0,
@@ -387,14 +424,13 @@ class Cruncher {
     piece.column = static_cast<std::uint32_t>(start + 1);
     piece.length = static_cast<std::uint32_t>(length);
     piece.value = value;
-    reading_.pieces.push_back(piece);
+    pieces_.put(piece);
   }
-
-  std::string& out() { return reading_.stored; }
 
   std::string_view line_;
   size_t pos_;
-  LineReading& reading_;
+  RoomWriter<std::string> out_;
+  RoomWriter<std::vector<Piece>> pieces_;
   Numbers numbers_ = Numbers::Constants;
   bool inData_ = false;
 };
@@ -425,9 +461,6 @@ void readInto(std::string_view line, LineReading& reading) {
   // A 00 byte ends the line for the tokeniser, as it ends a stored one.
   line = line.substr(0, line.find('\0'));
   const size_t start = ownNumber(line, reading);
-  if (reading.stored.capacity() < line.size() + 8) reading.stored.reserve(line.size() + 8);
-  // About one piece for every three bytes.
-  if (reading.pieces.capacity() < line.size() / 3 + 8) reading.pieces.reserve(line.size() / 3 + 8);
   Cruncher(line, start, reading).run();
 }
 
