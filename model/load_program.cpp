@@ -179,7 +179,7 @@ class ModelBuilder {
   ProgramModel& model_;
   const LoadOptions& options_;
   long lastNumber_ = 0;
-  LineReader lineReader_;
+  LineReader lineReader_{StoredBytes::Dropped};
   StatementsReader statementsReader_;
 };
 

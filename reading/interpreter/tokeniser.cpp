@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <utility>
 
 #include "reading/interpreter/binary_float.h"
 #include "reading/interpreter/token_tables.h"
@@ -61,16 +62,19 @@ struct NumberText {
   size_t end = 0;           // offset after the number's last character
 };
 
-// Writes a line's stored bytes or pieces by index into room made ahead,
-// and trims the container to what was written when the line is done: a
-// line writes hundreds, and push_back is not inlined.
+// Writes a line's stored bytes or pieces by index over the elements of a
+// container, which is made larger when they run out: a line writes
+// hundreds, push_back is not inlined, and room kept from line to line is
+// not cleared again for every line.
 template <typename Container>
 class RoomWriter {
  public:
   using Value = typename Container::value_type;
 
-  // `out` is empty; `room` is what most lines need.
-  RoomWriter(Container& out, size_t room) : out_(out) { out_.resize(room); }
+  // `room` is what most lines need.
+  RoomWriter(Container& out, size_t room) : out_(out) {
+    if (out_.size() < room) out_.resize(room);
+  }
 
   void put(Value v) {
     if (size_ == out_.size()) grow();
@@ -83,7 +87,7 @@ class RoomWriter {
     size_ += values.size();
   }
 
-  void finish() { out_.resize(size_); }
+  size_t written() const { return size_; }
 
  private:
   // Out of line, so that put stays small enough to be inlined.
@@ -102,10 +106,10 @@ class Cruncher {
         out_(reading.stored, line.size() + 8),
         pieces_(reading.pieces, line.size() / 3 + 8) {}
 
-  void run() {
+  // The number of stored bytes and of pieces written.
+  std::pair<size_t, size_t> run() {
     while (pos_ < line_.size()) step();
-    out_.finish();
-    pieces_.finish();
+    return {out_.written(), pieces_.written()};
   }
 
  private:
@@ -456,19 +460,23 @@ size_t ownNumber(std::string_view line, LineReading& reading) {
   return end < line.size() && line[end] == ' ' && number != 0 ? end + 1 : end;
 }
 
-// Reads the line into `reading`, which is empty.
-void readInto(std::string_view line, LineReading& reading) {
+// Reads the line into `reading`, which holds no number yet and whose
+// stored bytes and pieces are room to write over; returns how many of each
+// it wrote.
+std::pair<size_t, size_t> readInto(std::string_view line, LineReading& reading) {
   // A 00 byte ends the line for the tokeniser, as it ends a stored one.
   line = line.substr(0, line.find('\0'));
   const size_t start = ownNumber(line, reading);
-  Cruncher(line, start, reading).run();
+  return Cruncher(line, start, reading).run();
 }
 
 }  // namespace
 
 LineReading readLine(std::string_view line) {
   LineReading reading;
-  readInto(line, reading);
+  const auto [stored, pieces] = readInto(line, reading);
+  reading.stored.resize(stored);
+  reading.pieces.resize(pieces);
   return reading;
 }
 
@@ -476,10 +484,17 @@ LineReading LineReader::read(std::string_view line) {
   scratch_.numbered = false;
   scratch_.number = 0;
   scratch_.numberColumn = scratch_.numberLength = 0;
-  scratch_.stored.clear();
-  scratch_.pieces.clear();
-  readInto(line, scratch_);
-  return scratch_;  // a copy: its string and vector as long as their contents
+  const auto [stored, pieces] = readInto(line, scratch_);
+  // Copies: their string and vector as long as their contents.
+  LineReading reading;
+  reading.numbered = scratch_.numbered;
+  reading.number = scratch_.number;
+  reading.numberColumn = scratch_.numberColumn;
+  reading.numberLength = scratch_.numberLength;
+  if (stored_ == StoredBytes::Kept) reading.stored.assign(scratch_.stored, 0, stored);
+  reading.pieces.assign(scratch_.pieces.begin(),
+                        scratch_.pieces.begin() + static_cast<std::ptrdiff_t>(pieces));
+  return reading;
 }
 
 }  // namespace korva

@@ -71,14 +71,20 @@ constexpr std::size_t kMostLineCharacters = 255;
 // Takes time linear in the line's length.
 LineReading readLine(std::string_view line);
 
+// Whether the readings of a LineReader keep the stored bytes, or only the
+// line's own number and the pieces (all that a program's model reads).
+enum class StoredBytes : bool { Kept, Dropped };
+
 // readLine for line after line of a program: the tokens are read into room
 // kept from one line to the next, and each reading returned holds just the
 // room its tokens take (a program's model keeps tens of thousands).
 class LineReader {
  public:
+  explicit LineReader(StoredBytes stored = StoredBytes::Kept) : stored_(stored) {}
   LineReading read(std::string_view line);
 
  private:
+  StoredBytes stored_;
   LineReading scratch_;
 };
 
