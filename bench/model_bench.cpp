@@ -8,7 +8,10 @@
 // Goals: tokenising and the model <= process; check <= 1.5 x process;
 // 3,000 lines < 5 ms.
 //
-// `model_bench process`, `model_bench model` or `model_bench check` does
+// `check` runs the checks the command runs unless told otherwise; the
+// notes (--enable all) are measured beside it.
+//
+// `model_bench process`, `model`, `check` or `every` (the notes too) does
 // one pass over the 15,000-line program and nothing else, for a profiler:
 //   valgrind --tool=callgrind bench/model_bench check
 #include <algorithm>
@@ -18,12 +21,12 @@
 #include <string>
 #include <string_view>
 
-#include "engine/analysis/process_program.h"
-#include "engine/model/memory_record_file.h"
 #include "bench/generated_program.h"
 #include "checks/check_registry.h"
-#include "platform/devices/text_lines.h"
+#include "engine/analysis/process_program.h"
+#include "engine/model/memory_record_file.h"
 #include "model/load_program.h"
+#include "platform/devices/text_lines.h"
 #include "reading/interpreter/tokeniser.h"
 
 namespace {
@@ -43,10 +46,14 @@ double best(auto work) {
   return seconds;
 }
 
-size_t checkFindings(const korva::ProgramModel& model) {
-  std::vector<const korva::CheckInfo*> every;
-  for (const auto& c : korva::allChecks()) every.push_back(&c);
-  return korva::runChecks(model, every).size();
+// The checks `check` runs unless told otherwise, or every check.
+size_t checkFindings(const korva::ProgramModel& model, bool every = false) {
+  std::vector<const korva::CheckInfo*> checks = korva::chooseChecks({}, {}).checks;
+  if (every) {
+    checks.clear();
+    for (const auto& c : korva::allChecks()) checks.push_back(&c);
+  }
+  return korva::runChecks(model, checks).size();
 }
 
 void longLine(const char* what, const std::string& line) {
@@ -54,7 +61,8 @@ void longLine(const char* what, const std::string& line) {
   size_t findings = 0;
   const double model = best([&] { korva::loadProgramBytes(bytes, "LONG.BAS"); });
   const auto loaded = korva::loadProgramBytes(bytes, "LONG.BAS");
-  const double check = best([&] { findings = checkFindings(korva::loadProgramBytes(bytes, "L")); });
+  const double check =
+      best([&] { findings = checkFindings(korva::loadProgramBytes(bytes, "L"), true); });
   std::printf("%-34s %7zu bytes: model %.4f s, check %.4f s (%zu findings, %zu references)\n", what,
               line.size(), model, check, findings, loaded.references.size());
 }
@@ -80,6 +88,8 @@ bool profileOnce(std::string_view what, const std::string& bytes) {
     std::printf("%zu names\n", korva::loadProgramBytes(bytes, "PROG.BAS").names.size());
   } else if (what == "check") {
     std::printf("%zu findings\n", checkFindings(korva::loadProgramBytes(bytes, "PROG.BAS")));
+  } else if (what == "every") {
+    std::printf("%zu findings\n", checkFindings(korva::loadProgramBytes(bytes, "PROG.BAS"), true));
   } else {
     return false;
   }
@@ -90,11 +100,11 @@ int main(int argc, char** argv) {
   const std::string bytes = korva::bench::generatedProgramFile(kLines);
   if (argc > 1) {
     if (profileOnce(argv[1], bytes)) return 0;
-    std::fprintf(stderr, "usage: model_bench [process|model|check]\n");
+    std::fprintf(stderr, "usage: model_bench [process|model|check|every]\n");
     return 2;
   }
   const auto lines = korva::splitLines(bytes);
-  size_t pieces = 0, names = 0, findings = 0;
+  size_t pieces = 0, names = 0, findings = 0, everyFinding = 0;
   auto process = [&] { processOnce(bytes); };
   auto tokenise = [&] {
     pieces = 0;
@@ -102,13 +112,17 @@ int main(int argc, char** argv) {
   };
   auto model = [&] { names = korva::loadProgramBytes(bytes, "PROG.BAS").names.size(); };
   auto check = [&] { findings = checkFindings(korva::loadProgramBytes(bytes, "PROG.BAS")); };
+  auto every = [&] {
+    everyFinding = checkFindings(korva::loadProgramBytes(bytes, "PROG.BAS"), true);
+  };
   // Alternating rounds, so that a change of the machine's load meets all.
-  double bestProcess = 1e9, bestTokenise = 1e9, bestModel = 1e9, bestCheck = 1e9;
+  double bestProcess = 1e9, bestTokenise = 1e9, bestModel = 1e9, bestCheck = 1e9, bestEvery = 1e9;
   for (int i = 0; i < kRounds; ++i) {
     bestProcess = std::min(bestProcess, secondsOf(process));
     bestTokenise = std::min(bestTokenise, secondsOf(tokenise));
     bestModel = std::min(bestModel, secondsOf(model));
     bestCheck = std::min(bestCheck, secondsOf(check));
+    bestEvery = std::min(bestEvery, secondsOf(every));
   }
   std::printf("%d lines: process %.4f s (peer)\n", kLines, bestProcess);
   std::printf("  tokenise        %.4f s  %5.2f x process (goal <= 1; %zu pieces)\n", bestTokenise,
@@ -117,6 +131,8 @@ int main(int argc, char** argv) {
               bestModel / bestProcess, names);
   std::printf("  check           %.4f s  %5.2f x process (goal <= 1.5; %zu findings)\n", bestCheck,
               bestCheck / bestProcess, findings);
+  std::printf("  check, notes too %.4f s %5.2f x process (--enable all; %zu findings)\n", bestEvery,
+              bestEvery / bestProcess, everyFinding);
 
   const std::string small = korva::bench::generatedProgramFile(3000);
   const double smallModel = best([&] { korva::loadProgramBytes(small, "PROG.BAS"); });

@@ -37,6 +37,16 @@ INSTANTIATE_TEST_SUITE_P(
         {"AHeadingOfRemarksCalledToo",
          {"10 GOSUB 100: GOSUB 110: END", "100 REM THE ROUTINE", "110 PRINT \"B\"", "120 RETURN"},
          {}},
+        // The heading's own routine is passed over; another runs on through it.
+        {"AHeadingReachedByAnotherRoutine",
+         {"10 GOSUB 100: GOSUB 110: GOSUB 200: END", "100 REM THE ROUTINE", "110 PRINT \"B\"",
+          "120 RETURN", "200 PRINT: GOTO 100"},
+         {"2:5"}},
+        // The inner routine ends the program, so the call never comes back
+        // to run on into it.
+        {"ACallThatNeverReturns",
+         {"10 GOSUB 100: GOSUB 200: END", "100 GOSUB 200", "200 PRINT \"BYE\": END"},
+         {}},
         {"MainProgramRunsIntoARoutine",
          {"10 PRINT", "100 PRINT", "110 RETURN", "120 GOSUB 100"},
          {}},

@@ -14,6 +14,15 @@ std::vector<std::uint32_t> runRanks(const ProgramFlow& flow) {
   return rank;
 }
 
+std::vector<std::uint16_t> statementKeywords(const ProgramModel& model) {
+  std::vector<std::uint16_t> keywords;
+  keywords.reserve(model.flow.lineStart.empty() ? 0 : model.flow.lineStart.back());
+  for (const ModelCodeLine& line : model.code) {
+    for (const Statement& st : line.code.statements) keywords.push_back(st.keyword);
+  }
+  return keywords;
+}
+
 std::span<const StatementEdge> edgesOf(const ProgramFlow& flow, std::uint32_t s) {
   return {flow.edges.data() + flow.edgeStart[s], flow.edges.data() + flow.edgeStart[s + 1]};
 }

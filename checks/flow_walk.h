@@ -16,6 +16,10 @@ namespace korva {
 // (by number, a replaced line left out); kNoStatement for a replaced line.
 std::vector<std::uint32_t> runRanks(const ProgramFlow& flow);
 
+// Each statement's keyword (0 for an assignment or an empty statement),
+// read once for the checks that ask it of every statement.
+std::vector<std::uint16_t> statementKeywords(const ProgramModel& model);
+
 std::span<const StatementEdge> edgesOf(const ProgramFlow& flow, std::uint32_t s);
 
 // The statements reached from `starts` along the edges `follow` takes; a

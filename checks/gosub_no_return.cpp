@@ -9,7 +9,8 @@ namespace korva {
 
 std::vector<Finding> checkGosubNoReturn(const ProgramModel& model) {
   std::map<std::uint32_t, bool> leaks;  // routine start -> neither returns nor ends the program
-  for (const RoutineFate& f : routineFates(model)) leaks[f.start] = !f.returns && !f.endsProgram;
+  for (const RoutineFate& f : routineFates(model).routines)
+    leaks[f.start] = !f.returns && !f.endsProgram;
   std::vector<Finding> out;
   std::unordered_set<long> done;
   for (const auto& r : model.references) {

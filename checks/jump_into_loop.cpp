@@ -1,6 +1,7 @@
 #include "checks/jump_into_loop.h"
 
 #include <algorithm>
+#include <map>
 #include <optional>
 #include <set>
 
@@ -52,16 +53,51 @@ std::string loopName(const ProgramModel& model, const FlowLoop& loop) {
          " of line " + std::to_string(number);
 }
 
+// The plain jumps of kept lines, found once for all the loops, in the
+// order of the ranks of their targets.
+struct Jumps {
+  std::vector<StatementEdge> edges;
+  std::vector<std::uint32_t> targetRanks;  // ascending, one per edge
+
+  // The jumps whose targets rank in (from, to], in the flow's order.
+  std::vector<const StatementEdge*> into(std::uint32_t from, std::uint32_t to) const {
+    auto begin = std::upper_bound(targetRanks.begin(), targetRanks.end(), from);
+    auto end = std::upper_bound(begin, targetRanks.end(), to);
+    std::vector<const StatementEdge*> found;
+    for (auto i = begin; i != end; ++i) {
+      found.push_back(&edges[static_cast<size_t>(i - targetRanks.begin())]);
+    }
+    std::sort(found.begin(), found.end(), [](const StatementEdge* a, const StatementEdge* b) {
+      return a->from != b->from ? a->from < b->from : a->operand < b->operand;
+    });
+    return found;
+  }
+};
+
+Jumps jumpsOf(const ProgramModel& model, const std::vector<std::uint32_t>& rank) {
+  Jumps j;
+  for (const StatementEdge& e : model.flow.edges) {
+    if (isPlainJump(model, e) && rank[e.to] != kNoStatement && rank[e.from] != kNoStatement) {
+      j.edges.push_back(e);
+    }
+  }
+  std::stable_sort(
+      j.edges.begin(), j.edges.end(),
+      [&](const StatementEdge& a, const StatementEdge& b) { return rank[a.to] < rank[b.to]; });
+  for (const StatementEdge& e : j.edges) j.targetRanks.push_back(rank[e.to]);
+  return j;
+}
+
 void jumpsInto(const ProgramModel& model, const FlowLoop& loop,
-               const std::vector<std::uint32_t>& rank, const std::vector<StatementEdge>& jumps,
+               const std::vector<std::uint32_t>& rank, const Jumps& jumps,
                std::set<std::uint32_t>& reported, std::vector<Finding>& out) {
   const ProgramFlow& flow = model.flow;
   const std::uint32_t open = rank[loop.open], close = rank[loop.close];
   std::optional<LoopReach> reach;
-  for (const StatementEdge& e : jumps) {
-    const bool intoBody = rank[e.to] > open && rank[e.to] <= close;
+  for (const StatementEdge* jump : jumps.into(open, close)) {
+    const StatementEdge& e = *jump;
     const bool fromOutside = rank[e.from] < open || rank[e.from] > close;
-    if (!intoBody || !fromOutside || reported.count(e.operand)) continue;
+    if (!fromOutside || reported.count(e.operand)) continue;
     if (!reach) reach = loopReach(flow, loop);
     const bool left = reach->afterLeaving[e.from];
     if (!left && reach->fromBody[e.from]) continue;
@@ -78,18 +114,26 @@ void jumpsInto(const ProgramModel& model, const FlowLoop& loop,
   }
 }
 
+// The ranks of the FOR statements of each variable, ascending.
+using ForsByVariable = std::map<std::string, std::vector<std::uint32_t>>;
+
+ForsByVariable forsByVariable(const ProgramFlow& flow, const std::vector<std::uint32_t>& rank) {
+  ForsByVariable fors;
+  for (const FlowLoop& loop : flow.loops) {
+    if (loop.kind == LoopKind::For) fors[loop.variable].push_back(rank[loop.open]);
+  }
+  for (auto& [variable, ranks] : fors) std::sort(ranks.begin(), ranks.end());
+  return fors;
+}
+
 // A FOR of the loop's own variable opens inside it: the text lost a NEXT
 // (for-next reports it), and the body is not what the pairing says.
-bool reopened(const ProgramFlow& flow, const FlowLoop& loop,
+bool reopened(const ForsByVariable& fors, const FlowLoop& loop,
               const std::vector<std::uint32_t>& rank) {
   if (loop.kind != LoopKind::For) return false;
-  for (const FlowLoop& other : flow.loops) {
-    if (other.kind == LoopKind::For && other.variable == loop.variable &&
-        rank[other.open] > rank[loop.open] && rank[other.open] < rank[loop.close]) {
-      return true;
-    }
-  }
-  return false;
+  const std::vector<std::uint32_t>& ranks = fors.at(loop.variable);
+  auto after = std::upper_bound(ranks.begin(), ranks.end(), rank[loop.open]);
+  return after != ranks.end() && *after < rank[loop.close];
 }
 
 }  // namespace
@@ -98,15 +142,10 @@ std::vector<Finding> checkJumpIntoLoop(const ProgramModel& model) {
   std::vector<Finding> out;
   std::vector<std::uint32_t> rank = runRanks(model.flow);
   std::set<std::uint32_t> reported;
-  // The jumps of kept lines, found once for all the loops.
-  std::vector<StatementEdge> jumps;
-  for (const StatementEdge& e : model.flow.edges) {
-    if (isPlainJump(model, e) && rank[e.to] != kNoStatement && rank[e.from] != kNoStatement) {
-      jumps.push_back(e);
-    }
-  }
+  const Jumps jumps = jumpsOf(model, rank);
+  const ForsByVariable fors = forsByVariable(model.flow, rank);
   for (const FlowLoop& loop : model.flow.loops) {
-    if (loop.close != kNoStatement && !reopened(model.flow, loop, rank))
+    if (loop.close != kNoStatement && !reopened(fors, loop, rank))
       jumpsInto(model, loop, rank, jumps, reported, out);
   }
   std::sort(out.begin(), out.end(), [](const Finding& a, const Finding& b) {

@@ -3,19 +3,16 @@
 #include <string_view>
 
 #include "reading/interpreter/keyword_tokens.h"
+#include "reading/interpreter/token_tables.h"
 
 namespace korva {
 
 namespace {
 
-std::string upper(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
-  return out;
-}
-
+// The whole word is a keyword, in any case.
 bool isKeyword(std::string_view word) {
-  return tokenOf(upper(word)) != 0;
+  const KeywordMatch match = keywordAt(word);
+  return match.token != 0 && match.length == word.size();
 }
 
 }  // namespace
@@ -39,7 +36,7 @@ bool unsettledStatement(const ProgramModel& model, std::uint32_t s) {
 
 bool beginsWithKeyword(const ModelName& name) {
   const std::string family = familyOf(name);
-  const std::string base = family.substr(0, family.find('('));
+  const std::string_view base = std::string_view(family).substr(0, family.find('('));
   for (size_t n = 2; n <= base.size(); ++n) {
     if (isKeyword(base.substr(0, n))) return true;
   }

@@ -1,9 +1,5 @@
 #include "checks/routine_fates.h"
 
-#include <algorithm>
-#include <map>
-#include <unordered_map>
-
 #include "checks/flow_walk.h"
 #include "reading/interpreter/keyword_tokens.h"
 
@@ -11,30 +7,83 @@ namespace korva {
 
 namespace {
 
+std::uint32_t statementCount(const ProgramFlow& flow) {
+  return flow.lineStart.empty() ? 0 : flow.lineStart.back();
+}
+
+// The edges within a routine turned round: for each statement, those it
+// can be reached from.
+struct Predecessors {
+  std::vector<std::uint32_t> start;  // per statement, its first entry in `from`; one more
+  std::vector<std::uint32_t> from;
+};
+
+// The edges `take` accepts, turned round.
+template <typename Take>
+Predecessors predecessorsOf(const ProgramFlow& flow, Take take) {
+  const std::uint32_t count = statementCount(flow);
+  Predecessors p;
+  p.start.assign(count + 1, 0);
+  for (size_t i = 0; i < flow.edges.size(); ++i) {
+    if (flow.edges[i].to < count && take(i)) ++p.start[flow.edges[i].to + 1];
+  }
+  for (std::uint32_t s = 0; s < count; ++s) p.start[s + 1] += p.start[s];
+  p.from.resize(p.start.back());
+  std::vector<std::uint32_t> next(p.start.begin(), p.start.end() - 1);
+  for (size_t i = 0; i < flow.edges.size(); ++i) {
+    if (flow.edges[i].to < count && take(i)) p.from[next[flow.edges[i].to]++] = flow.edges[i].from;
+  }
+  return p;
+}
+
+Predecessors predecessorsWithin(const ProgramFlow& flow, const std::vector<bool>& within) {
+  return predecessorsOf(flow, [&](size_t i) { return within[i]; });
+}
+
+// The statements that reach a marked one: `marked` grows to all of them.
+void markReaching(const Predecessors& p, std::vector<bool>& marked) {
+  std::vector<std::uint32_t> work;
+  for (std::uint32_t s = 0; s < marked.size(); ++s) {
+    if (marked[s]) work.push_back(s);
+  }
+  while (!work.empty()) {
+    const std::uint32_t t = work.back();
+    work.pop_back();
+    for (std::uint32_t i = p.start[t]; i < p.start[t + 1]; ++i) {
+      if (!marked[p.from[i]]) {
+        marked[p.from[i]] = true;
+        work.push_back(p.from[i]);
+      }
+    }
+  }
+}
+
 class Fates {
  public:
   explicit Fates(const ProgramModel& model)
-      : model_(model),
-        flow_(model.flow),
+      : flow_(model.flow),
         k_(keywordTokens()),
-        count_(flow_.lineStart.back()),
+        count_(statementCount(flow_)),
+        keywords_(statementKeywords(model)),
         canReturn_(count_, false) {}
 
-  std::vector<RoutineFate> run() {
+  RoutineFates run() {
     findReturns();
-    std::vector<RoutineFate> fates;
-    for (const FlowRoutine& r : flow_.routines) {
-      RoutineFate fate{r.start, r.trap, r.start < count_ && canReturn_[r.start], false, {}};
-      fate.body = bodyOf(r.start);
-      fates.push_back(std::move(fate));
+    RoutineFates out;
+    out.withinRoutine.resize(flow_.edges.size());
+    for (size_t i = 0; i < flow_.edges.size(); ++i) {
+      out.withinRoutine[i] = !isReturn(flow_.edges[i].from) && goesOn(flow_.edges[i]);
     }
-    findEnds(fates);
-    return fates;
+    for (const FlowRoutine& r : flow_.routines) {
+      out.routines.push_back({r.start, r.trap, r.start < count_ && canReturn_[r.start], false});
+    }
+    findEnds(out);
+    return out;
   }
 
  private:
   bool callsWithoutFallingThrough(std::uint32_t s) const {
-    if (statementAt(model_, s).keyword == k_.on) return false;  // out of range goes on
+    if (keywords_[s] == k_.on) return false;  // out of range goes on
     for (const StatementEdge& e : edgesOf(flow_, s)) {
       if (e.kind == StatementEdgeKind::Call) return true;
     }
@@ -54,18 +103,17 @@ class Fates {
     return false;
   }
 
-  bool isReturn(std::uint32_t s) const { return statementAt(model_, s).keyword == k_.return_; }
+  bool isReturn(std::uint32_t s) const { return keywords_[s] == k_.return_; }
 
   // The statements from which a RETURN can be reached within a routine,
   // found backwards from the RETURNs; a call's way on opens when the
   // routine it calls is found to return.
   void findReturns() {
-    std::vector<std::vector<std::uint32_t>> before(count_), callsOf(count_);
-    for (const StatementEdge& e : flow_.edges) {
-      if (e.to >= count_) continue;
-      if (staysInRoutine(e)) before[e.to].push_back(e.from);
-      if (e.kind == StatementEdgeKind::Call) callsOf[e.to].push_back(e.from);
-    }
+    const auto& edges = flow_.edges;
+    const Predecessors before =
+        predecessorsOf(flow_, [&](size_t i) { return staysInRoutine(edges[i]); });
+    const Predecessors callsOf =
+        predecessorsOf(flow_, [&](size_t i) { return edges[i].kind == StatementEdgeKind::Call; });
     std::vector<std::uint32_t> work;
     auto reach = [&](std::uint32_t s) {
       if (!canReturn_[s]) {
@@ -79,7 +127,8 @@ class Fates {
     while (!work.empty()) {
       const std::uint32_t t = work.back();
       work.pop_back();
-      for (std::uint32_t s : before[t]) {
+      for (std::uint32_t i = before.start[t]; i < before.start[t + 1]; ++i) {
+        const std::uint32_t s = before.from[i];
         if (canReturn_[s]) continue;
         for (const StatementEdge& e : edgesOf(flow_, s)) {
           if (e.to == t && goesOn(e)) {
@@ -89,7 +138,8 @@ class Fates {
         }
       }
       // A routine that returns lets its callers go on after the call.
-      for (std::uint32_t caller : callsOf[t]) {
+      for (std::uint32_t i = callsOf.start[t]; i < callsOf.start[t + 1]; ++i) {
+        const std::uint32_t caller = callsOf.from[i];
         if (canReturn_[caller]) continue;
         for (const StatementEdge& e : edgesOf(flow_, caller)) {
           if (e.to < count_ && canReturn_[e.to] && goesOn(e)) {
@@ -101,104 +151,116 @@ class Fates {
     }
   }
 
-  std::vector<bool> bodyOf(std::uint32_t start) const {
-    return walkFrom(
-        flow_, {start}, [&](const StatementEdge& e) { return goesOn(e); },
-        [&](std::uint32_t s) { return isReturn(s); });
-  }
-
-  // The routines that end the program: found for each routine once, and
-  // again for its callers whenever a routine it calls is found to end it.
-  void findEnds(std::vector<RoutineFate>& fates) {
-    std::map<std::uint32_t, size_t> byStart;
-    for (size_t i = 0; i < fates.size(); ++i) byStart[fates[i].start] = i;
-    std::vector<std::vector<std::uint32_t>> lists(fates.size());
-    std::vector<std::vector<size_t>> callers(fates.size());
-    for (size_t i = 0; i < fates.size(); ++i) {
-      for (std::uint32_t s = 0; s < count_; ++s) {
-        if (!fates[i].body[s]) continue;
-        lists[i].push_back(s);
-        for (const StatementEdge& e : edgesOf(flow_, s)) {
-          auto called = byStart.find(e.to);
-          if (e.kind == StatementEdgeKind::Call && called != byStart.end()) {
-            callers[called->second].push_back(i);
-          }
-        }
-      }
+  // The routines that end the program, in rounds: each round finds the
+  // statements from which every way within a routine ends the program
+  // (at END, SYSTEM, RUN or CHAIN, or in a call of a routine found to end
+  // it), and a routine ends it when its start reaches no other. A round
+  // that finds a new one opens the next, for the routines that call it.
+  void findEnds(RoutineFates& fates) const {
+    const Predecessors before = predecessorsWithin(flow_, fates.withinRoutine);
+    std::vector<std::uint32_t> routineAt(count_, kNoStatement);
+    for (std::uint32_t i = 0; i < fates.routines.size(); ++i) {
+      if (fates.routines[i].start < count_) routineAt[fates.routines[i].start] = i;
     }
-    std::vector<size_t> work(fates.size());
-    for (size_t i = 0; i < fates.size(); ++i) work[i] = i;
-    while (!work.empty()) {
-      const size_t i = work.back();
-      work.pop_back();
-      RoutineFate& fate = fates[i];
-      if (fate.returns || fate.endsProgram || !endsEveryWay(fate, lists[i], fates, byStart)) {
-        continue;
+    std::vector<signed char> callsItself(fates.routines.size(), -1);
+    for (bool found = true; found;) {
+      found = false;
+      std::vector<bool> ending(count_, false);
+      for (std::uint32_t s = 0; s < count_; ++s) ending[s] = endsHere(s, fates, routineAt);
+      markReaching(before, ending);
+      std::vector<bool> open = ending;  // reaches a statement that does not end it
+      open.flip();
+      markReaching(before, open);
+      for (std::uint32_t i = 0; i < fates.routines.size(); ++i) {
+        RoutineFate& fate = fates.routines[i];
+        if (fate.returns || fate.endsProgram || fate.start >= count_ || open[fate.start]) continue;
+        if (callsItself[i] < 0) callsItself[i] = entersItself(fates, fate.start);
+        if (callsItself[i]) continue;
+        fate.endsProgram = found = true;
       }
-      fate.endsProgram = true;
-      work.insert(work.end(), callers[i].begin(), callers[i].end());
     }
   }
 
-  bool endsHere(std::uint32_t s, const std::vector<RoutineFate>& fates,
-                const std::map<std::uint32_t, size_t>& byStart) const {
-    const std::uint16_t t = statementAt(model_, s).keyword;
+  bool endsHere(std::uint32_t s, const RoutineFates& fates,
+                const std::vector<std::uint32_t>& routineAt) const {
+    const std::uint16_t t = keywords_[s];
     if (t == k_.end || t == k_.system || t == k_.run || t == k_.chain) return true;
     for (const StatementEdge& e : edgesOf(flow_, s)) {
-      auto called = byStart.find(e.to);
-      if (e.kind == StatementEdgeKind::Call && called != byStart.end() &&
-          fates[called->second].endsProgram) {
+      if (e.kind == StatementEdgeKind::Call && e.to < count_ && routineAt[e.to] != kNoStatement &&
+          fates.routines[routineAt[e.to]].endsProgram) {
         return true;
       }
     }
     return false;
   }
 
-  // Every statement of the body leads to an end of the program within it,
-  // and none calls the routine again.
-  bool endsEveryWay(const RoutineFate& fate, const std::vector<std::uint32_t>& list,
-                    const std::vector<RoutineFate>& fates,
-                    const std::map<std::uint32_t, size_t>& byStart) const {
-    std::unordered_map<std::uint32_t, std::vector<std::uint32_t>> before;
-    std::unordered_map<std::uint32_t, bool> ending;
-    std::vector<std::uint32_t> work;
-    for (std::uint32_t s : list) {
+  // The routine's body calls it again, or sets a trap into it.
+  bool entersItself(const RoutineFates& fates, std::uint32_t start) const {
+    const std::vector<bool> body = routineBody(flow_, fates, {start});
+    for (std::uint32_t s = 0; s < count_; ++s) {
+      if (!body[s]) continue;
       for (const StatementEdge& e : edgesOf(flow_, s)) {
-        const bool again = e.kind == StatementEdgeKind::Call || e.kind == StatementEdgeKind::Trap;
-        if (again && e.to == fate.start) return false;
-        if (e.to < count_ && fate.body[e.to]) before[e.to].push_back(s);
-      }
-      if (endsHere(s, fates, byStart)) {
-        ending[s] = true;
-        work.push_back(s);
+        const bool enters = e.kind == StatementEdgeKind::Call || e.kind == StatementEdgeKind::Trap;
+        if (enters && e.to == start) return true;
       }
     }
-    while (!work.empty()) {
-      const std::uint32_t t = work.back();
-      work.pop_back();
-      for (std::uint32_t s : before[t]) {
-        if (!ending[s]) {
-          ending[s] = true;
-          work.push_back(s);
-        }
-      }
-    }
-    return !list.empty() &&
-           std::all_of(list.begin(), list.end(), [&](std::uint32_t s) { return ending[s]; });
+    return false;
   }
 
-  const ProgramModel& model_;
   const ProgramFlow& flow_;
   const KeywordTokens& k_;
   const std::uint32_t count_;
+  const std::vector<std::uint16_t> keywords_;
   std::vector<bool> canReturn_;
 };
 
 }  // namespace
 
-std::vector<RoutineFate> routineFates(const ProgramModel& model) {
+RoutineFates routineFates(const ProgramModel& model) {
   if (model.flow.lineStart.empty()) return {};
   return Fates(model).run();
+}
+
+std::vector<bool> routineBody(const ProgramFlow& flow, const RoutineFates& fates,
+                              const std::vector<std::uint32_t>& starts) {
+  const StatementEdge* first = flow.edges.data();
+  return walkFrom(flow, starts, [&](const StatementEdge& e) {
+    return fates.withinRoutine[static_cast<size_t>(&e - first)];
+  });
+}
+
+std::vector<std::uint32_t> firstRoutineHolding(const ProgramFlow& flow, const RoutineFates& fates) {
+  const std::uint32_t count = statementCount(flow);
+  std::vector<std::uint32_t> first(count, kNoStatement);
+  std::vector<std::uint32_t> work;
+  // A statement already held by an earlier routine leads only to
+  // statements that routine holds too, so each statement is visited once.
+  for (std::uint32_t i = 0; i < fates.routines.size(); ++i) {
+    const std::uint32_t start = fates.routines[i].start;
+    if (start >= count || first[start] != kNoStatement) continue;
+    first[start] = i;
+    work.push_back(start);
+    while (!work.empty()) {
+      const std::uint32_t s = work.back();
+      work.pop_back();
+      for (std::uint32_t e = flow.edgeStart[s]; e < flow.edgeStart[s + 1]; ++e) {
+        const std::uint32_t to = flow.edges[e].to;
+        if (!fates.withinRoutine[e] || to >= count || first[to] != kNoStatement) continue;
+        first[to] = i;
+        work.push_back(to);
+      }
+    }
+  }
+  return first;
+}
+
+std::vector<bool> reachingWithinRoutine(const ProgramFlow& flow, const RoutineFates& fates,
+                                        std::uint32_t target) {
+  std::vector<bool> marked(statementCount(flow), false);
+  if (target >= marked.size()) return marked;
+  marked[target] = true;
+  markReaching(predecessorsWithin(flow, fates.withinRoutine), marked);
+  return marked;
 }
 
 }  // namespace korva

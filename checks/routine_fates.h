@@ -4,6 +4,10 @@
 // instead (an exit handler: END, SYSTEM, RUN or CHAIN). A call inside a
 // routine goes on after it only when the routine called can return, so a
 // routine whose inner GOSUB leaves by GOTO cannot return either.
+//
+// A routine's body is what its start reaches along the edges a routine
+// runs before it returns; those edges are the same for every routine, so
+// they are found once for the program, and no routine's body is kept.
 #include <cstdint>
 #include <vector>
 
@@ -16,10 +20,29 @@ struct RoutineFate {
   bool trap = false;         // entered only by an event trap
   bool returns = false;      // a RETURN can be reached
   bool endsProgram = false;  // not returns, and every way through it ends the program
-  std::vector<bool> body;    // per statement: run by the routine before it returns
 };
 
-// The routines of model.flow.routines, in their order.
-std::vector<RoutineFate> routineFates(const ProgramModel& model);
+struct RoutineFates {
+  std::vector<RoutineFate> routines;  // those of model.flow.routines, in their order
+  // Per edge of model.flow.edges: one a routine runs along before it
+  // returns (it stays within the routine, it does not leave a RETURN, and
+  // a call's way on is open only when a routine it calls can return).
+  std::vector<bool> withinRoutine;
+};
+
+RoutineFates routineFates(const ProgramModel& model);
+
+// The statements reached from `starts` along the edges within a routine.
+std::vector<bool> routineBody(const ProgramFlow& flow, const RoutineFates& fates,
+                              const std::vector<std::uint32_t>& starts);
+
+// Per statement, the index of the first routine (in their order) whose
+// body holds it; kNoStatement for a statement no routine runs.
+std::vector<std::uint32_t> firstRoutineHolding(const ProgramFlow& flow, const RoutineFates& fates);
+
+// Per statement, whether it reaches `target` along the edges within a
+// routine: the routines whose start it marks are those that run `target`.
+std::vector<bool> reachingWithinRoutine(const ProgramFlow& flow, const RoutineFates& fates,
+                                        std::uint32_t target);
 
 }  // namespace korva

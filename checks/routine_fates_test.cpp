@@ -20,7 +20,7 @@ class RoutineFatesTest : public ::testing::TestWithParam<FateCase> {};
 TEST_P(RoutineFatesTest, OfTheRoutineOfLine100) {
   const auto& c = GetParam();
   ProgramModel model = testing::modelOf(c.lines);
-  auto fates = routineFates(model);
+  auto fates = routineFates(model).routines;
   const RoutineFate* fate = nullptr;
   for (const auto& f : fates) {
     if (codeLineOf(model, f.start).number == 100) fate = &f;
@@ -76,7 +76,7 @@ TEST(RoutineFatesChainTest, AReturnAtTheEndOfALongChainReachesItsStart) {
                                                 ? " GOSUB " + std::to_string(at + 10) + ": RETURN"
                                                 : (last ? " RETURN" : " GOTO 10")));
     }
-    auto fates = routineFates(testing::modelOf(lines));
+    auto fates = routineFates(testing::modelOf(lines)).routines;
     ASSERT_EQ(fates.size(), static_cast<size_t>(routines));
     for (const auto& f : fates) EXPECT_EQ(f.returns, last);
   }

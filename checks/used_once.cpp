@@ -1,8 +1,8 @@
 #include "checks/used_once.h"
 
 #include <algorithm>
+#include <iterator>
 #include <map>
-#include <set>
 
 #include "checks/name_uses.h"
 
@@ -10,8 +10,14 @@ namespace korva {
 
 namespace {
 
-// The lines that use a name as the interpreter runs it.
-using Lines = std::set<long>;
+// The lines that use a name as the interpreter runs it, ascending, each once.
+using Lines = std::vector<long>;
+
+void addLines(Lines& lines, const Lines& more) {
+  Lines both;
+  std::set_union(lines.begin(), lines.end(), more.begin(), more.end(), std::back_inserter(both));
+  lines = std::move(both);
+}
 
 // Arrays by family, and the scalars of a family that statements naming
 // whole arrays use: in "ERASE A" or "PUT (0,0),A" the name A is the array
@@ -31,8 +37,10 @@ Lines linesOf(const ProgramModel& model, const ModelName& name, bool wholeArrayU
   for (const NameUse& use : name.uses) {
     if (notAVariable(model, name, use)) continue;
     if (wholeArrayUsesOnly && !namesWholeArrays(model, use)) continue;
-    lines.insert(use.line);
+    lines.push_back(use.line);
   }
+  std::sort(lines.begin(), lines.end());
+  lines.erase(std::unique(lines.begin(), lines.end()), lines.end());
   return lines;
 }
 
@@ -58,12 +66,10 @@ Lines allLinesOf(const ProgramModel& model, const ModelName& name, const Familie
     auto scalars = f.wholeArrayScalars.find(family);
     if (scalars == f.wholeArrayScalars.end()) return lines;
     for (const ModelName* scalar : scalars->second) {
-      Lines more = linesOf(model, *scalar, true);
-      lines.insert(more.begin(), more.end());
+      addLines(lines, linesOf(model, *scalar, true));
     }
   } else if (f.wholeArrayScalars.count(family) && f.arrays.count(family)) {
-    Lines more = linesOf(model, *f.arrays.at(family), false);
-    lines.insert(more.begin(), more.end());
+    addLines(lines, linesOf(model, *f.arrays.at(family), false));
   }
   return lines;
 }

@@ -3,44 +3,22 @@
 #include <sys/wait.h>
 
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 
 #include "tests/harness.h"
 
 namespace korva::test {
 namespace {
 
-struct Ran {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
-
-std::string slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-Ran korvatex(const Sandbox& box, const std::string& args) {
-  std::string command =
-      "cd '" + box.dir() + "' && " + KORVATEX_BIN + " " + args + " >.stdout 2>.stderr </dev/null";
-  int raw = std::system(command.c_str());
-  Ran r;
-  r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  r.out = slurp(box.path(".stdout"));
-  r.err = slurp(box.path(".stderr"));
-  return r;
+CommandResult korvatex(const Sandbox& box, const std::string& args) {
+  return box.command(words(args));
 }
 
 TEST(CheckE2eTest, FindingsOnStandardOutputWithSummaryAndTotal) {
   Sandbox box;
   box.write("BAD.BAS", "10 goto 50\r\n20 PRINT\r\n20 END\r\n");
   box.write("GOOD.BAS", "10 GOSUB 30\r\n20 END\r\n30 RETURN\r\n");
-  Ran r = korvatex(box, "check BAD.BAS GOOD.BAS");
-  EXPECT_EQ(r.status, 1);
+  CommandResult r = korvatex(box, "check BAD.BAS GOOD.BAS");
+  EXPECT_EQ(r.exitCode, 1);
   EXPECT_EQ(r.out,
             "BAD.BAS:1:9: error: line 50 is not defined (referred to in 10) [undefined-line]\n"
             "BAD.BAS:3:1: error: line 20 is defined again (first at 2:1); only this one is kept "
@@ -51,8 +29,8 @@ TEST(CheckE2eTest, FindingsOnStandardOutputWithSummaryAndTotal) {
             "GOOD.BAS: 0 errors, 0 warnings, 0 notes\n"
             "2 programs: 2 errors, 1 warning, 0 notes\n");
   EXPECT_EQ(r.err, "");
-  Ran unknown = korvatex(box, "check --disable nothing GOOD.BAS");
-  EXPECT_EQ(unknown.status, 2);
+  CommandResult unknown = korvatex(box, "check --disable nothing GOOD.BAS");
+  EXPECT_EQ(unknown.exitCode, 2);
   EXPECT_EQ(unknown.out, "");
   EXPECT_NE(unknown.err.find("unknown check 'nothing'"), std::string::npos);
 }
@@ -92,15 +70,15 @@ TEST(CheckE2eTest, ExitStatuses) {
       {"check --format sarif WARN.BAS", 0},
   };
   for (const Case& c : cases) {
-    Ran r = korvatex(box, c.args);
-    EXPECT_EQ(r.status, c.status) << c.args << "\n" << r.out << r.err;
+    CommandResult r = korvatex(box, c.args);
+    EXPECT_EQ(r.exitCode, c.status) << c.args << "\n" << r.out << r.err;
   }
-  Ran missing = korvatex(box, "check MISSING.BAS GOOD.BAS");
+  CommandResult missing = korvatex(box, "check MISSING.BAS GOOD.BAS");
   EXPECT_EQ(missing.out,
             "GOOD.BAS: 0 errors, 0 warnings, 0 notes\n"
             "2 programs (1 not checked): 0 errors, 0 warnings, 0 notes\n");
   EXPECT_NE(missing.err.find("korvatex: MISSING.BAS: cannot open"), std::string::npos);
-  Ran stops = korvatex(box, "check STOPS.BAS");
+  CommandResult stops = korvatex(box, "check STOPS.BAS");
   EXPECT_EQ(stops.out, "");
   EXPECT_EQ(stops.err,
             "STOPS.BAS:2: error: line 2 has no line number (try --unnumbered)\nSTOPS.BAS: not "
@@ -109,34 +87,34 @@ TEST(CheckE2eTest, ExitStatuses) {
 
 TEST(CheckE2eTest, ExplainShowsTheHelpWithAWrongAndARightExample) {
   Sandbox box;
-  Ran r = korvatex(box, "check --explain gosub-no-return");
+  CommandResult r = korvatex(box, "check --explain gosub-no-return");
   EXPECT_EQ(r.out.rfind("gosub-no-return (warning): A GOSUB target from which no RETURN", 0), 0u)
       << r.out;
   EXPECT_NE(r.out.find("\nWrong:\n    10 GOSUB 100\n"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("\nRight:\n    10 GOSUB 100\n"), std::string::npos) << r.out;
-  Ran help = korvatex(box, "check --help");
+  CommandResult help = korvatex(box, "check --help");
   EXPECT_NE(help.out.find("unreachable (warning): Lines that no jump reaches"), std::string::npos);
 }
 
 TEST(CheckE2eTest, BlankLinesAndLinesWithoutNumbers) {
   Sandbox box;
   box.write("BLANK.BAS", "10 RUNSW%=0\r\n\r\n20 GOSUB 40: END\r\n40 ENDPTR=1: RETURN\r\n");
-  Ran blank = korvatex(box, "check BLANK.BAS");
-  EXPECT_EQ(blank.status, 0);
+  CommandResult blank = korvatex(box, "check BLANK.BAS");
+  EXPECT_EQ(blank.exitCode, 0);
   EXPECT_EQ(blank.out,
             "BLANK.BAS:2: note: line 2 is blank; it is skipped, as LOAD skips it\n"
             "BLANK.BAS: 0 errors, 0 warnings, 0 notes\n");
-  Ran quiet = korvatex(box, "check -q BLANK.BAS");
-  EXPECT_EQ(quiet.status, 0);
+  CommandResult quiet = korvatex(box, "check -q BLANK.BAS");
+  EXPECT_EQ(quiet.exitCode, 0);
   EXPECT_EQ(quiet.out, "BLANK.BAS: 0 errors, 0 warnings, 0 notes\n") << "-q leaves the note out";
   box.write("LOOSE.BAS", "10 PRINT\r\nPRINT \"MORE\"\r\n20 END\r\n");
-  Ran loose = korvatex(box, "check LOOSE.BAS");
-  EXPECT_EQ(loose.status, 2);
+  CommandResult loose = korvatex(box, "check LOOSE.BAS");
+  EXPECT_EQ(loose.exitCode, 2);
   EXPECT_EQ(loose.err,
             "LOOSE.BAS:2: error: line 2 has no line number (try --unnumbered)\n"
             "LOOSE.BAS: not checked\n");
-  Ran read = korvatex(box, "check --unnumbered LOOSE.BAS");
-  EXPECT_EQ(read.status, 0);
+  CommandResult read = korvatex(box, "check --unnumbered LOOSE.BAS");
+  EXPECT_EQ(read.exitCode, 0);
   EXPECT_EQ(read.out, "LOOSE.BAS: 0 errors, 0 warnings, 0 notes\n");
 }
 
@@ -144,23 +122,23 @@ TEST(RenumE2eTest, StandardOutputFileAndInPlace) {
   Sandbox box;
   const std::string before = "100 goto 300 ' to 300\r\n200 GOSUB 1234\r\n300 END\r\n\x1a";
   box.write("P.BAS", before);
-  Ran r = korvatex(box, "renum P.BAS");
-  EXPECT_EQ(r.status, 0);
+  CommandResult r = korvatex(box, "renum P.BAS");
+  EXPECT_EQ(r.exitCode, 0);
   EXPECT_EQ(r.out, "10 goto 30 ' to 300\r\n20 GOSUB 1234\r\n30 END\r\n\x1a");
   EXPECT_EQ(r.err, "P.BAS: Undefined line 1234 in 200\n");
-  EXPECT_EQ(korvatex(box, "renum --new 1000 --old 200 --step 5 -o Q.BAS P.BAS").status, 0);
+  EXPECT_EQ(korvatex(box, "renum --new 1000 --old 200 --step 5 -o Q.BAS P.BAS").exitCode, 0);
   EXPECT_EQ(box.read("Q.BAS"), "100 goto 1005 ' to 300\r\n1000 GOSUB 1234\r\n1005 END\r\n\x1a");
-  EXPECT_EQ(korvatex(box, "renum --in-place P.BAS").status, 0);
+  EXPECT_EQ(korvatex(box, "renum --in-place P.BAS").exitCode, 0);
   EXPECT_EQ(box.read("P.BAS"), "10 goto 30 ' to 300\r\n20 GOSUB 1234\r\n30 END\r\n\x1a");
   EXPECT_EQ(box.read("P.BAS~"), before);
-  EXPECT_EQ(korvatex(box, "renum --in-place -o X.BAS P.BAS").status, 2);
+  EXPECT_EQ(korvatex(box, "renum --in-place -o X.BAS P.BAS").exitCode, 2);
 }
 
 TEST(RenumE2eTest, NumbersAsTheInterpreterReadsThem) {
   Sandbox box;
   box.write("I.BAS", "5GOTO 100\r\n100 IF A THEN 5ELSE 1 00\r\n\r\n110 GOTO 70000\r\n");
-  Ran r = korvatex(box, "renum --new 1000 I.BAS");
-  EXPECT_EQ(r.status, 0);
+  CommandResult r = korvatex(box, "renum --new 1000 I.BAS");
+  EXPECT_EQ(r.exitCode, 0);
   EXPECT_EQ(r.out, "1000GOTO 1010\r\n1010 IF A THEN 1000ELSE 1010\r\n\r\n1020 GOTO 70000\r\n");
   EXPECT_EQ(r.err, "I.BAS: Undefined line 7000 in 110\nI.BAS: Undefined line 0 in 110\n");
 }
@@ -169,7 +147,7 @@ TEST(RenumE2eTest, InPlaceThroughALinkRenumbersTheProgramItLinksTo) {
   Sandbox box;
   box.write("REAL.BAS", "100 GOTO 100\r\n");
   ASSERT_EQ(std::system(("ln -s REAL.BAS '" + box.path("LINK.BAS") + "'").c_str()), 0);
-  EXPECT_EQ(korvatex(box, "renum --in-place LINK.BAS").status, 0);
+  EXPECT_EQ(korvatex(box, "renum --in-place LINK.BAS").exitCode, 0);
   EXPECT_EQ(box.read("REAL.BAS"), "10 GOTO 10\r\n");
   EXPECT_EQ(box.read("REAL.BAS~"), "100 GOTO 100\r\n");
   EXPECT_EQ(std::system(("test -L '" + box.path("LINK.BAS") + "'").c_str()), 0);
@@ -178,18 +156,18 @@ TEST(RenumE2eTest, InPlaceThroughALinkRenumbersTheProgramItLinksTo) {
 TEST(RenumE2eTest, RefusalsWriteNothing) {
   Sandbox box;
   box.write("HIGH.BAS", "10 A\r\n65529 GOTO 10\r\n");
-  Ran high = korvatex(box, "renum --new 65520 -o OUT.BAS HIGH.BAS");
-  EXPECT_EQ(high.status, 1);
+  CommandResult high = korvatex(box, "renum --new 65520 -o OUT.BAS HIGH.BAS");
+  EXPECT_EQ(high.exitCode, 1);
   EXPECT_EQ(high.err,
             "korvatex: HIGH.BAS: not renumbered: line 65529 would get the number 65530, above "
             "65529\n");
   EXPECT_FALSE(box.exists("OUT.BAS"));
-  Ran past = korvatex(box, "renum HIGH.BAS");
-  EXPECT_EQ(past.status, 0);
+  CommandResult past = korvatex(box, "renum HIGH.BAS");
+  EXPECT_EQ(past.exitCode, 0);
   EXPECT_EQ(past.out, "10 A\r\n20 GOTO 10\r\n");
   box.write("ORDER.BAS", "20 A\r\n10 B\r\n");
-  Ran order = korvatex(box, "renum --in-place ORDER.BAS");
-  EXPECT_EQ(order.status, 1);
+  CommandResult order = korvatex(box, "renum --in-place ORDER.BAS");
+  EXPECT_EQ(order.exitCode, 1);
   EXPECT_EQ(order.err,
             "korvatex: ORDER.BAS: not renumbered: line 10 follows line 20; BASIC sorts it before "
             "that line; run check first, or give --sort to order the lines as the interpreter's "
@@ -205,8 +183,8 @@ TEST(RenumE2eTest, RefusalsWriteNothing) {
                          {"PROT.BAS", std::string("\xFE\x01\x02", 3), "protected"}};
   for (const Saved& p : saved) {
     box.write(p.name, p.bytes);
-    Ran r = korvatex(box, std::string("renum --in-place ") + p.name);
-    EXPECT_EQ(r.status, 1) << p.name;
+    CommandResult r = korvatex(box, std::string("renum --in-place ") + p.name);
+    EXPECT_EQ(r.exitCode, 1) << p.name;
     EXPECT_EQ(r.out, "");
     EXPECT_NE(r.err.find(std::string("is a ") + p.form + " program"), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("korvatex detokenise"), std::string::npos) << r.err;

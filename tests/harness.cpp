@@ -14,8 +14,8 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "platform/devices/real_disk.h"
 #include "formats/xref/xref_reader.h"
+#include "platform/devices/real_disk.h"
 
 namespace korva::test {
 
@@ -216,6 +216,13 @@ int occurrences(const Snapshot& s, const std::string& part) {
 
 int printedLineCount(const std::string& paper) {
   return occurrences(paper, "\r\n");
+}
+
+std::vector<std::string> words(const std::string& line) {
+  std::vector<std::string> out;
+  std::istringstream in(line);
+  for (std::string word; in >> word;) out.push_back(word);
+  return out;
 }
 
 std::string textFile(std::initializer_list<std::string> lines) {

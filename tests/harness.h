@@ -102,6 +102,9 @@ int printedLineCount(const std::string& paper);
 
 // --- what the tests give the programs ---------------------------------------
 
+// The words of a command line written with single blanks between them
+// ("check -q A.BAS"), for Sandbox::command.
+std::vector<std::string> words(const std::string& line);
 // A text file of these lines, each ended by CR LF, closed with 1Ah.
 std::string textFile(std::initializer_list<std::string> lines);
 // A program with entries in all four sections of the report.

@@ -61,6 +61,9 @@ class FlowBuilder {
           flow_.operandStart[i] + static_cast<std::uint32_t>(lines_[i].statements->operands.size());
     }
     flow_.ends.assign(flow_.lineStart.back(), false);
+    flow_.statementLine.reserve(flow_.lineStart.back());
+    for (std::uint32_t i = 0; i < lines_.size(); ++i)
+      flow_.statementLine.insert(flow_.statementLine.end(), count(i), i);
   }
 
   // The lines kept, by number; a line without a number goes with the
@@ -424,6 +427,7 @@ ProgramFlow buildProgramFlow(const std::vector<FlowLineInput>& lines) {
 }
 
 std::uint32_t lineOfStatement(const ProgramFlow& flow, std::uint32_t s) {
+  if (s < flow.statementLine.size()) return flow.statementLine[s];
   auto at = std::upper_bound(flow.lineStart.begin(), flow.lineStart.end(), s);
   return static_cast<std::uint32_t>(at - flow.lineStart.begin() - 1);
 }

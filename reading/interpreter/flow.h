@@ -61,7 +61,8 @@ struct FlowRoutine {
 };
 
 struct ProgramFlow {
-  std::vector<std::uint32_t> lineStart;  // first statement of each line; one more at the end
+  std::vector<std::uint32_t> lineStart;      // first statement of each line; one more at the end
+  std::vector<std::uint32_t> statementLine;  // per statement, the line that holds it
   std::vector<std::uint32_t> runOrder;   // the lines kept, in the order the interpreter runs them
   std::vector<bool> kept;                // per line: not replaced by a later line of its number
   std::vector<StatementEdge> edges;      // sorted by `from`
