@@ -332,16 +332,20 @@ class NameReader {
     return use;
   }
 
+  // A keyword's place; the operators stored as tokens (+ = <) are no names.
   void keyword(const ModelCodeLine& line, const Piece& p, std::uint32_t id) {
     size_t& at = keywordEntry_[slotOf(p.token)];
-    if (at == 0) {
+    if (at == kUnseen) {
       std::string_view word = tokenText(p.token);
-      if (word.empty() || !(word[0] >= 'A' && word[0] <= 'Z')) return;
-      at = entry(std::string(word), NameCategory::ReservedWord, kTypeReservedWord) + 1;
-      entries_[at - 1].places.reserve(keywordUses_[slotOf(p.token)]);
-      entries_[at - 1].statements.reserve(keywordUses_[slotOf(p.token)]);
+      if (word.empty() || !(word[0] >= 'A' && word[0] <= 'Z')) {
+        at = kNoEntry;
+        return;
+      }
+      at = entry(std::string(word), NameCategory::ReservedWord, kTypeReservedWord);
+      entries_[at].places.reserve(keywordUses_[slotOf(p.token)]);
+      entries_[at].statements.reserve(keywordUses_[slotOf(p.token)]);
     }
-    addUse(at - 1, useAt(line, p, id));
+    if (at != kNoEntry) addUse(at, useAt(line, p, id));
   }
 
   void reserved(const ModelCodeLine& line, const std::string& word, const Piece& p,
@@ -475,8 +479,9 @@ class NameReader {
   void finish() {
     for (ModelName& n : entries_) {
       if (n.category != NameCategory::ReservedWord) {
-        n.places.reserve(n.uses.size());
-        for (const auto& u : n.uses) n.places.push_back(u.place);
+        n.places.resize(n.uses.size());
+        std::transform(n.uses.begin(), n.uses.end(), n.places.begin(),
+                       [](const NameUse& u) { return u.place; });
       }
       // Lines mostly come in ascending order already.
       if (!std::is_sorted(n.statements.begin(), n.statements.end())) {
@@ -524,7 +529,9 @@ class NameReader {
     const unsigned prefix = token >> 8;
     return prefix < 0xFD ? (token & 0xFF) : (prefix - 0xFC) * 256 + (token & 0xFF);
   }
-  std::vector<size_t> keywordEntry_ = std::vector<size_t>(kTokenSlots, 0);  // entry + 1
+  // By the slot of a token: its entry, kNoEntry for an operator, or kUnseen.
+  static constexpr size_t kUnseen = kNoEntry - 1;
+  std::vector<size_t> keywordEntry_ = std::vector<size_t>(kTokenSlots, kUnseen);
   std::vector<std::uint32_t> keywordUses_ = std::vector<std::uint32_t>(kTokenSlots, 0);
   std::string_view lineText_;  // the text of the line being read
 };

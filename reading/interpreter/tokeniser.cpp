@@ -1,7 +1,6 @@
 #include "reading/interpreter/tokeniser.h"
 
 #include <algorithm>
-#include <cctype>
 #include <utility>
 
 #include "reading/interpreter/binary_float.h"
@@ -193,7 +192,7 @@ class Cruncher {
       for (size_t i = 0; i < rest.size(); ++i) same = same && upper(line_[at + i]) == rest[i];
       const size_t end = at + rest.size();
       if (!same || (end < line_.size() &&
-                    (std::isalnum(static_cast<unsigned char>(line_[end])) || line_[end] == '.')))
+                    continuesWord(line_[end])))
         continue;
       keyword(token, end - pos_);
       return true;
@@ -242,9 +241,7 @@ class Cruncher {
   // after it belongs to the piece (it is stored as itself).
   void name() {
     const size_t start = pos_;
-    while (pos_ < line_.size() &&
-           (std::isalnum(static_cast<unsigned char>(line_[pos_])) || line_[pos_] == '.'))
-      ++pos_;
+    while (pos_ < line_.size() && continuesWord(line_[pos_])) ++pos_;
     for (size_t i = start; i < pos_; ++i) out_.put(upper(line_[i]));
     char sign = 0;
     if (pos_ < line_.size() && isTypeSign(line_[pos_])) {
