@@ -70,17 +70,22 @@ class RoomWriter {
  public:
   using Value = typename Container::value_type;
 
-  // `room` is what most lines need.
-  RoomWriter(Container& out, size_t room) : out_(out) {
-    if (out_.size() < room) out_.resize(room);
+  // `room` is what most lines need; a writer that does not keep what it
+  // is given writes nothing.
+  RoomWriter(Container& out, size_t room, bool keep = true) : out_(out), keep_(keep) {
+    if (keep_ && out_.size() < room) out_.resize(room);
   }
 
+  bool keeps() const { return keep_; }
+
   void put(Value v) {
+    if (!keep_) return;
     if (size_ == out_.size()) grow();
     out_[size_++] = v;
   }
 
   void put(std::string_view values) {
+    if (!keep_) return;
     while (size_ + values.size() > out_.size()) grow();
     std::copy(values.begin(), values.end(), out_.begin() + static_cast<std::ptrdiff_t>(size_));
     size_ += values.size();
@@ -93,16 +98,17 @@ class RoomWriter {
   [[gnu::noinline]] void grow() { out_.resize(2 * out_.size() + 16); }
 
   Container& out_;
+  bool keep_;
   size_t size_ = 0;
 };
 
 class Cruncher {
  public:
-  Cruncher(std::string_view line, size_t start, LineReading& reading)
+  Cruncher(std::string_view line, size_t start, LineReading& reading, bool storeBytes)
       : line_(line),
         pos_(start),
         // About one stored byte for every character, one piece for every three.
-        out_(reading.stored, line.size() + 8),
+        out_(reading.stored, line.size() + 8, storeBytes),
         pieces_(reading.pieces, line.size() / 3 + 8) {}
 
   // The number of stored bytes and of pieces written.
@@ -191,9 +197,7 @@ class Cruncher {
       bool same = true;
       for (size_t i = 0; i < rest.size(); ++i) same = same && upper(line_[at + i]) == rest[i];
       const size_t end = at + rest.size();
-      if (!same || (end < line_.size() &&
-                    continuesWord(line_[end])))
-        continue;
+      if (!same || (end < line_.size() && continuesWord(line_[end]))) continue;
       keyword(token, end - pos_);
       return true;
     }
@@ -342,7 +346,7 @@ class Cruncher {
     if (n.end == start) return other(line_[pos_]);  // a dot alone
     pos_ = n.end;
     addPiece(PieceKind::Number, start, n.end - start, 0, n.sign);
-    if (storeInteger(n)) return;
+    if (!out_.keeps() || storeInteger(n)) return;
     const bool isDouble = n.exponentLetter == 'D' || n.sign == '#' ||
                           (n.exponentLetter == 0 && n.sign != '!' && n.digits.size() > 7);
     std::string bytes =
@@ -459,19 +463,19 @@ size_t ownNumber(std::string_view line, LineReading& reading) {
 
 // Reads the line into `reading`, which holds no number yet and whose
 // stored bytes and pieces are room to write over; returns how many of each
-// it wrote.
-std::pair<size_t, size_t> readInto(std::string_view line, LineReading& reading) {
+// it wrote (no stored bytes unless `storeBytes`).
+std::pair<size_t, size_t> readInto(std::string_view line, LineReading& reading, bool storeBytes) {
   // A 00 byte ends the line for the tokeniser, as it ends a stored one.
   line = line.substr(0, line.find('\0'));
   const size_t start = ownNumber(line, reading);
-  return Cruncher(line, start, reading).run();
+  return Cruncher(line, start, reading, storeBytes).run();
 }
 
 }  // namespace
 
 LineReading readLine(std::string_view line) {
   LineReading reading;
-  const auto [stored, pieces] = readInto(line, reading);
+  const auto [stored, pieces] = readInto(line, reading, true);
   reading.stored.resize(stored);
   reading.pieces.resize(pieces);
   return reading;
@@ -481,7 +485,7 @@ LineReading LineReader::read(std::string_view line) {
   scratch_.numbered = false;
   scratch_.number = 0;
   scratch_.numberColumn = scratch_.numberLength = 0;
-  const auto [stored, pieces] = readInto(line, scratch_);
+  const auto [stored, pieces] = readInto(line, scratch_, stored_ == StoredBytes::Kept);
   // Copies: their string and vector as long as their contents.
   LineReading reading;
   reading.numbered = scratch_.numbered;
