@@ -258,17 +258,26 @@ class Cruncher {
   }
 
   void number() {
-    if (numbers_ == Numbers::InName) {  // digits after a name and a blank stay text
-      out_.put(line_[pos_]);
-      addPiece(PieceKind::Punctuation, pos_, 1);
-      ++pos_;
-      return;
-    }
+    if (numbers_ == Numbers::InName) return digitsAsText();
     if (numbers_ == Numbers::LineNumbers) {
       if (line_[pos_] == '.') return other('.');
       return lineNumber();
     }
     constant();
+  }
+
+  // Digits after a name and a blank stay text, stored as typed: "AS 3" in
+  // OPEN and FIELD, "X=A 1". They are still a number; a dot alone is not.
+  void digitsAsText() {
+    const size_t start = pos_;
+    if (!isDigit(line_[pos_])) {
+      out_.put(line_[pos_]);
+      addPiece(PieceKind::Punctuation, pos_++, 1);
+      return;
+    }
+    while (pos_ < line_.size() && (isDigit(line_[pos_]) || line_[pos_] == '.'))
+      out_.put(line_[pos_++]);
+    addPiece(PieceKind::Number, start, pos_ - start);
   }
 
   // The digits of a line number, blanks between them skipped; a digit that
@@ -440,8 +449,10 @@ class Cruncher {
   bool inData_ = false;
 };
 
-// The line's own number: digits after leading blanks (tabs too); the text starts
-// after the last digit and one blank after it.
+// The line's own number: digits after leading blanks (tabs too), read as
+// LOAD reads it, with blanks between the digits skipped ("1 0" is 10); its
+// place covers the digits as written. The text starts after the last digit
+// and one blank after it.
 size_t ownNumber(std::string_view line, LineReading& reading) {
   size_t at = 0;
   while (at < line.size() && isBlank(line[at])) ++at;
@@ -451,9 +462,10 @@ size_t ownNumber(std::string_view line, LineReading& reading) {
   size_t end = at;
   long number = 0;
   constexpr long kSaturated = 999'999'999;
-  while (end < line.size() && isDigit(line[end])) {
-    number = number < kSaturated / 10 ? number * 10 + (line[end] - '0') : kSaturated;
-    ++end;
+  for (size_t i = at; i < line.size() && (isDigit(line[i]) || isBlank(line[i])); ++i) {
+    if (isBlank(line[i])) continue;
+    number = number < kSaturated / 10 ? number * 10 + (line[i] - '0') : kSaturated;
+    end = i + 1;
   }
   reading.number = number;
   reading.numberLength = static_cast<std::uint32_t>(end - at);

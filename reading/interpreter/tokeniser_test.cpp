@@ -93,6 +93,63 @@ TEST(Tokeniser, ReadsTheLinesOwnNumberAndPlace) {
   EXPECT_EQ(hex(direct.stored), "91 20 12");
 }
 
+// LOAD reads a line's own number as it reads one after GOTO: blanks
+// between the digits are skipped, and the place covers them as written.
+TEST(Tokeniser, ReadsTheLinesOwnNumberWithBlanksBetweenItsDigits) {
+  struct Case {
+    const char* text;
+    long number;
+    std::uint32_t column, length;
+    const char* stored;
+  };
+  const Case cases[] = {
+      {"1 0 PRINT", 10, 1, 3, "91"},
+      {"  1 2  3 END", 123, 3, 6, "81"},
+      {"10 20 PRINT", 1020, 1, 5, "91"},
+      {"1\t0\tEND", 10, 1, 3, "09 81"},
+      {"6 5 5 2 9 END", 65529, 1, 9, "81"},
+      // The blank after the number 0 stays, however its digits are written.
+      {"0 0 ' x", 0, 1, 3, "20 3A 8F D9 20 78"},
+      {"10 ", 10, 1, 2, ""},
+  };
+  for (const Case& c : cases) {
+    const LineReading r = readLine(c.text);
+    EXPECT_TRUE(r.numbered) << c.text;
+    EXPECT_EQ(r.number, c.number) << c.text;
+    EXPECT_EQ(r.numberColumn, c.column) << c.text;
+    EXPECT_EQ(r.numberLength, c.length) << c.text;
+    EXPECT_EQ(hex(r.stored), c.stored) << c.text;
+  }
+}
+
+// Digits after a name and a blank are stored as typed, as the
+// interpreter's own saved programs hold "OUTPUT AS 3" (4F 55 54 50 55 54
+// 20 41 53 20 33), yet they are a number.
+TEST(Tokeniser, DigitsAfterANameAreANumberStoredAsText) {
+  struct Case {
+    const char* text;
+    const char* stored;
+    std::uint32_t column, length;  // of the last piece, a Number
+  };
+  const Case cases[] = {
+      {"10 OPEN \"F\" FOR OUTPUT AS 3", "BA 20 22 46 22 20 82 20 4F 55 54 50 55 54 20 41 53 20 33",
+       27, 1},
+      {"10 OPEN \"F\" AS 12", "BA 20 22 46 22 20 41 53 20 31 32", 16, 2},
+      {"10 X=A 1.5", "58 E7 41 20 31 2E 35", 8, 3},
+  };
+  for (const Case& c : cases) {
+    const LineReading r = readLine(c.text);
+    EXPECT_EQ(hex(r.stored), c.stored) << c.text;
+    ASSERT_FALSE(r.pieces.empty()) << c.text;
+    EXPECT_EQ(r.pieces.back().kind, PieceKind::Number) << c.text;
+    EXPECT_EQ(r.pieces.back().column, c.column) << c.text;
+    EXPECT_EQ(r.pieces.back().length, c.length) << c.text;
+  }
+  // A dot alone after a name is no number.
+  const LineReading dot = readLine("10 X=A .");
+  EXPECT_EQ(dot.pieces.back().kind, PieceKind::Punctuation);
+}
+
 TEST(Tokeniser, GivesEachPieceItsKindAndPlace) {
   const LineReading r = readLine("10 IF A%=1 THEN GOTO 200:' end");
   struct Expected {
