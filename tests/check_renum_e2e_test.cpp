@@ -143,17 +143,6 @@ TEST(RenumE2eTest, NumbersAsTheInterpreterReadsThem) {
   EXPECT_EQ(r.err, "I.BAS: Undefined line 7000 in 110\nI.BAS: Undefined line 0 in 110\n");
 }
 
-// LOAD reads a line's own number with blanks between its digits skipped,
-// as it reads one after GOTO; the new number takes the place of all of it.
-TEST(RenumE2eTest, ALinesOwnNumberWithBlanksBetweenItsDigits) {
-  Sandbox box;
-  box.write("B.BAS", "1 0 GOTO 2 0\r\n2 0 END\r\n");
-  EXPECT_EQ(korvatex(box, "check B.BAS").exitCode, 0);
-  CommandResult r = korvatex(box, "renum --new 100 B.BAS");
-  EXPECT_EQ(r.exitCode, 0);
-  EXPECT_EQ(r.out, "100 GOTO 110\r\n110 END\r\n");
-}
-
 TEST(RenumE2eTest, InPlaceThroughALinkRenumbersTheProgramItLinksTo) {
   Sandbox box;
   box.write("REAL.BAS", "100 GOTO 100\r\n");

@@ -449,10 +449,10 @@ class Cruncher {
   bool inData_ = false;
 };
 
-// The line's own number: digits after leading blanks (tabs too), read as
-// LOAD reads it, with blanks between the digits skipped ("1 0" is 10); its
-// place covers the digits as written. The text starts after the last digit
-// and one blank after it.
+// The line's own number: digits after leading blanks (tabs too); a blank
+// ends it, as in the interpreter's own saved programs ("3610 3610 INPUT" is
+// line 3610 whose text starts with the number 3610). The text starts after
+// the last digit and one blank after it.
 size_t ownNumber(std::string_view line, LineReading& reading) {
   size_t at = 0;
   while (at < line.size() && isBlank(line[at])) ++at;
@@ -462,10 +462,9 @@ size_t ownNumber(std::string_view line, LineReading& reading) {
   size_t end = at;
   long number = 0;
   constexpr long kSaturated = 999'999'999;
-  for (size_t i = at; i < line.size() && (isDigit(line[i]) || isBlank(line[i])); ++i) {
-    if (isBlank(line[i])) continue;
-    number = number < kSaturated / 10 ? number * 10 + (line[i] - '0') : kSaturated;
-    end = i + 1;
+  while (end < line.size() && isDigit(line[end])) {
+    number = number < kSaturated / 10 ? number * 10 + (line[end] - '0') : kSaturated;
+    ++end;
   }
   reading.number = number;
   reading.numberLength = static_cast<std::uint32_t>(end - at);

@@ -65,9 +65,7 @@ constexpr std::size_t kMostLineCharacters = 255;
 //   interpreter's forms (0-9, a byte, 16 bits, single, double, &H, &O);
 //   digits after a name and a blank stay text, a Number piece stored as
 //   typed (OPEN "F" AS 3);
-// - the line's own number is read with blanks between its digits skipped
-//   ("1 0 PRINT" is line 10), and one blank after it is not stored, except
-//   after 0;
+// - one blank after the line's own number is not stored, except after 0;
 //   a character of the upper half outside strings, remarks and DATA is
 //   dropped, and control characters but the tab and the line feed are
 //   stored as blanks.

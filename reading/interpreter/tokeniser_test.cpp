@@ -65,6 +65,9 @@ const StoredCase kStored[] = {
     {"10 A$=INPUT$(1)", "41 24 E7 85 24 28 12 29"},
     {"10 RETURN 100", "8E 20 0E 64 00"},
     {"10 X=A 1", "58 E7 41 20 31"},
+    // A blank ends the line's own number: a program the interpreter saved
+    // holds "3610 3610 INPUT" as line 3610 whose text starts with 3610.
+    {"3610 3610 INPUT J$", "1C 1A 0E 20 85 20 4A 24"},
     // The blank after the number 0 is kept (LIST drops it again).
     {"0 ' x", "20 3A 8F D9 20 78"},
 };
@@ -91,35 +94,6 @@ TEST(Tokeniser, ReadsTheLinesOwnNumberAndPlace) {
   const LineReading direct = readLine("PRINT 1");
   EXPECT_FALSE(direct.numbered);
   EXPECT_EQ(hex(direct.stored), "91 20 12");
-}
-
-// LOAD reads a line's own number as it reads one after GOTO: blanks
-// between the digits are skipped, and the place covers them as written.
-TEST(Tokeniser, ReadsTheLinesOwnNumberWithBlanksBetweenItsDigits) {
-  struct Case {
-    const char* text;
-    long number;
-    std::uint32_t column, length;
-    const char* stored;
-  };
-  const Case cases[] = {
-      {"1 0 PRINT", 10, 1, 3, "91"},
-      {"  1 2  3 END", 123, 3, 6, "81"},
-      {"10 20 PRINT", 1020, 1, 5, "91"},
-      {"1\t0\tEND", 10, 1, 3, "09 81"},
-      {"6 5 5 2 9 END", 65529, 1, 9, "81"},
-      // The blank after the number 0 stays, however its digits are written.
-      {"0 0 ' x", 0, 1, 3, "20 3A 8F D9 20 78"},
-      {"10 ", 10, 1, 2, ""},
-  };
-  for (const Case& c : cases) {
-    const LineReading r = readLine(c.text);
-    EXPECT_TRUE(r.numbered) << c.text;
-    EXPECT_EQ(r.number, c.number) << c.text;
-    EXPECT_EQ(r.numberColumn, c.column) << c.text;
-    EXPECT_EQ(r.numberLength, c.length) << c.text;
-    EXPECT_EQ(hex(r.stored), c.stored) << c.text;
-  }
 }
 
 // Digits after a name and a blank are stored as typed, as the
