@@ -26,7 +26,7 @@ std::string definitionText(const ProgramModel& model, const TagEntry& e) {
   line = line.substr(0, std::min(end, line.size()));
   size_t cut = line.find_first_of(std::string_view("\x7F\x01\r\n\x0C", 5));
   if (cut != std::string_view::npos) line = line.substr(0, cut);
-  return pcHighToUnicode(line);
+  return unicodeText(line, model.charset);
 }
 
 // A tag name holds no separator byte.

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "model/program_model.h"
+#include "platform/devices/text_charset.h"
 
 namespace korva {
 
@@ -18,10 +19,13 @@ std::string_view typeCodeName(int typeCode);
 // PC text with every byte above 127 as its Unicode character; bytes below
 // 128, control characters included, stay as they are.
 std::string pcHighToUnicode(std::string_view text);
+// A program's text in Unicode, by the program's character set
+// (ProgramModel::charset): PC text as pcHighToUnicode makes it, UTF-8 text
+// as it is (a byte that is no part of a whole character, where a piece was
+// cut inside one, as U+FFFD).
+std::string unicodeText(std::string_view text, TextCharset charset);
 // A file name as given: kept when it is valid UTF-8, otherwise read as PC text.
 std::string fileNameText(std::string_view name);
-// Whether the text is well-formed UTF-8.
-bool isValidUtf8(std::string_view text);
 
 // The name as a person reads it: the leading blanks of an input/output
 // item and the padding blank at the end are dropped.

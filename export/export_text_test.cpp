@@ -13,18 +13,23 @@ TEST(ExportText, HighBytesBecomeTheirPcCharactersAndControlsStay) {
   EXPECT_EQ(pcHighToUnicode(std::string("\x01\t\x7F", 3)), std::string("\x01\t\x7F", 3));
 }
 
-TEST(ExportText, Utf8Validity) {
+TEST(ExportText, ProgramTextFollowsTheProgramsCharacterSet) {
   struct Case {
     std::string text;
-    bool valid;
+    TextCharset charset;
+    std::string shown;
   };
   const Case cases[] = {
-      {"plain.bas", true},         {"m\xC3\xBCll.bas", true}, {"\xE2\x94\x80", true},
-      {"\xF0\x9F\x98\x80", true},  {"\x81.bas", false},       {"\xC3", false},
-      {"\xC0\xAF", false},         {"\xE0\x80\xAF", false},   {"\xED\xA0\x80", false},
-      {"\xF4\x90\x80\x80", false}, {"\xE2\x94", false},
+      {"\x94\xE1", TextCharset::Pc, "öß"},
+      {"\xC3\xB6\xC3\x9F", TextCharset::Utf8, "öß"},
+      {"\xC3\xB6\xC3\x9F", TextCharset::Pc, "├╢├ƒ"},
+      {std::string("\x01\t\x7F", 3), TextCharset::Utf8, std::string("\x01\t\x7F", 3)},
+      {"\xE2\x95", TextCharset::Utf8, "\xEF\xBF\xBD\xEF\xBF\xBD"},
   };
-  for (const Case& c : cases) EXPECT_EQ(isValidUtf8(c.text), c.valid) << c.text;
+  for (const Case& c : cases) EXPECT_EQ(unicodeText(c.text, c.charset), c.shown) << c.text;
+}
+
+TEST(ExportText, FileNames) {
   EXPECT_EQ(fileNameText("m\xC3\xBCll.bas"), "m\xC3\xBCll.bas");
   EXPECT_EQ(fileNameText("M\x81LL.BAS"), "MüLL.BAS");
 }

@@ -29,11 +29,10 @@ std::string dotText(std::string_view utf8) {
   return quoted.substr(1, quoted.size() - 2);
 }
 
-// A title broken at blanks into lines of a node's label.
-std::string wrappedLabel(const std::string& title) {
+// A title (in Unicode) broken at blanks into lines of a node's label.
+std::string wrappedLabel(const std::string& text) {
   std::string out;
   size_t lineStart = 0;
-  std::string text = pcHighToUnicode(title);
   size_t at = 0;
   while (at < text.size()) {
     size_t blank = text.find(' ', at);
@@ -52,13 +51,14 @@ std::string wrappedLabel(const std::string& title) {
 }
 
 struct RoutineFacts {
-  std::unordered_map<long, std::string> titles;
-  std::unordered_map<long, size_t> callers;  // by start: the statements that call it
+  std::unordered_map<long, std::string> titles;  // in Unicode
+  std::unordered_map<long, size_t> callers;      // by start: the statements that call it
 };
 
 RoutineFacts routineFacts(const ProgramModel& model, const std::vector<long>& starts) {
   RoutineFacts f;
   f.titles = routineTitles(model, starts);
+  for (auto& [start, title] : f.titles) title = unicodeText(title, model.charset);
   std::set<std::pair<long, long>> calls;
   for (const ModelReference& r : model.references) {
     if (isCallKind(r.kind) && calls.emplace(r.target, r.source).second) ++f.callers[r.target];
@@ -82,7 +82,7 @@ std::string routineTooltip(const RoutineFacts& facts, long start, bool main) {
   std::string tip = main ? "The main program, from " + std::to_string(start)
                          : "The routine at " + std::to_string(start);
   auto title = facts.titles.find(start);
-  if (title != facts.titles.end()) tip += ": " + dotText(pcHighToUnicode(title->second));
+  if (title != facts.titles.end()) tip += ": " + dotText(title->second);
   auto callers = facts.callers.find(start);
   if (!main) {
     size_t n = callers == facts.callers.end() ? 0 : callers->second;
@@ -268,8 +268,7 @@ class FlowDrawing {
   std::string routineTitle(size_t startBlock) const {
     long start = flow_.blocks[startBlock].first;
     auto it = facts_.titles.find(start);
-    return std::to_string(start) +
-           (it == facts_.titles.end() ? "" : " " + pcHighToUnicode(it->second));
+    return std::to_string(start) + (it == facts_.titles.end() ? "" : " " + it->second);
   }
 
  private:

@@ -1,6 +1,5 @@
 #include "export/html_export.h"
 
-#include <cstdint>
 #include <string_view>
 
 #include "export/export_text.h"
@@ -26,16 +25,8 @@ constexpr SectionLink kSections[] = {
 
 // The program's name as given (UTF-8 or PC text made Unicode), escaped.
 std::string pageTitle(const ProgramModel& model) {
-  std::string name = fileNameText(model.programName);
   std::string escaped;
-  for (char c : name) {
-    auto code = static_cast<uint8_t>(c);
-    if (code >= 0x80) {
-      escaped += c;  // already Unicode
-    } else {
-      appendHtmlText(escaped, std::string_view(&c, 1));
-    }
-  }
+  appendHtmlFileName(escaped, model.programName);
   return escaped;
 }
 
@@ -163,7 +154,9 @@ void appendGraph(std::string& out, const HtmlGraph& graph) {
     out += "</div>\n";
   } else {
     out += "<p>";
-    appendHtmlText(out, graph.note.empty() ? std::string_view("No graph.") : graph.note);
+    // Ours, with what dot said: UTF-8.
+    appendHtmlText(out, graph.note.empty() ? std::string_view("No graph.") : graph.note,
+                   TextCharset::Utf8);
     out += "</p>\n";
   }
   out += "</section>\n";

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cstdint>
 
+#include "export/export_text.h"
 #include "platform/devices/pc_charset.h"
 
 namespace korva {
@@ -26,13 +27,19 @@ const char* markupEntity(uint8_t code) {
   }
 }
 
-// What stands in the page for a byte of PC text: an entity for the five
-// characters markup reads, the Unicode form for a control or a byte above
-// 127, nothing (the byte itself) for the rest.
-const char* htmlReplacement(uint8_t code) {
+// What stands in the page for a byte of UTF-8 text: an entity for the five
+// characters markup reads, the PC character for a control (which the page
+// cannot hold as it is), nothing (the byte itself) for the rest.
+const char* utf8Replacement(uint8_t code) {
   if (const char* entity = markupEntity(code)) return entity;
   if (code == '\t') return nullptr;
-  return code >= 0x20 && code < 0x7F ? nullptr : pcCharToUtf8(code);
+  return code < 0x20 || code == 0x7F ? pcCharToUtf8(code) : nullptr;
+}
+
+// The same for a byte of PC text, where a byte above 127 is its PC
+// character too.
+const char* pcReplacement(uint8_t code) {
+  return code >= 0x80 ? pcCharToUtf8(code) : utf8Replacement(code);
 }
 
 template <typename Replace>
@@ -51,8 +58,20 @@ void appendReplaced(std::string& out, std::string_view text, Replace replace) {
 }  // namespace
 
 // Copies each run of plain bytes at once: most of a listing needs no change.
-void appendHtmlText(std::string& out, std::string_view pcText) {
-  appendReplaced(out, pcText, htmlReplacement);
+void appendHtmlText(std::string& out, std::string_view text, TextCharset charset) {
+  if (charset == TextCharset::Pc) {
+    appendReplaced(out, text, pcReplacement);
+  } else if (isValidUtf8(text)) {
+    appendReplaced(out, text, utf8Replacement);
+  } else {
+    std::string whole;
+    appendWellFormedUtf8(whole, text);
+    appendReplaced(out, whole, utf8Replacement);
+  }
+}
+
+void appendHtmlFileName(std::string& out, std::string_view name) {
+  appendHtmlText(out, fileNameText(name), TextCharset::Utf8);
 }
 
 void appendHtmlUtf8(std::string& out, std::string_view utf8) {

@@ -74,6 +74,7 @@ void writeProgramFacts(JsonWriter& w, const ProgramModel& model) {
   w.open('{');
   w.member("name", fileNameText(model.programName));
   w.member("lines", model.lines.size());
+  w.member("charset", textCharsetName(model.charset));
   w.member("complete", !model.stop.has_value());
   w.close('}');
 }
@@ -111,35 +112,35 @@ void writePlace(JsonWriter& w, const SourcePlace& place) {
   w.close(']');
 }
 
-void writeName(JsonWriter& w, const ModelName& n) {
+void writeName(JsonWriter& w, const ModelName& n, TextCharset charset) {
   w.open('{');
-  w.member("text", pcHighToUnicode(n.text));
+  w.member("text", unicodeText(n.text, charset));
   w.member("category", nameCategoryName(n.category));
   w.member("type", typeCodeName(n.typeCode));
   w.member("typeCode", n.typeCode);
   w.member("array", n.array);
-  w.member("dimensions", pcHighToUnicode(n.dimensions));
+  w.member("dimensions", unicodeText(n.dimensions, charset));
   writeArray(w, "statements", n.statements, [](JsonWriter& out, long s) { out.value(s); });
   writeArray(w, "places", n.places, writePlace);
   w.close('}');
 }
 
-void writeDiagnostic(JsonWriter& w, const ModelDiagnostic& d) {
+void writeDiagnostic(JsonWriter& w, const ModelDiagnostic& d, TextCharset charset) {
   w.open('{');
   w.member("kind", loadNoteKindName(d.kind));
   w.member("severity", noteSeverityName(d.severity));
-  w.member("text", pcHighToUnicode(d.text));
+  w.member("text", unicodeText(d.text, charset));
   w.member("statement", d.statement);
   w.member("line", d.fileLine);
   w.close('}');
 }
 
-void writeStop(JsonWriter& w, const ModelStop& stop) {
+void writeStop(JsonWriter& w, const ModelStop& stop, TextCharset charset) {
   w.open('{');
   w.member("kind", "stop");
-  w.member("text", pcHighToUnicode(stop.message));
+  w.member("text", unicodeText(stop.message, charset));
   w.member("line", stop.fileLine);
-  w.member("source", pcHighToUnicode(stop.line));
+  w.member("source", unicodeText(stop.line, charset));
   w.close('}');
 }
 
@@ -151,25 +152,32 @@ void writeProgram(JsonWriter& w, const ProgramModel& model,
   writeProgramFacts(w, model);
   writeArray(w, "statements", model.statements, writeStatement);
   writeArray(w, "references", model.references, writeReference);
-  writeArray(w, "names", model.names, writeName);
+  const TextCharset charset = model.charset;
+  writeArray(w, "names", model.names,
+             [&](JsonWriter& out, const ModelName& n) { writeName(out, n, charset); });
   w.key("diagnostics");
   w.open('[');
-  for (const ModelDiagnostic& d : model.diagnostics) writeDiagnostic(w, d);
-  if (model.stop) writeStop(w, *model.stop);
+  for (const ModelDiagnostic& d : model.diagnostics) writeDiagnostic(w, d, charset);
+  if (model.stop) writeStop(w, *model.stop, charset);
   w.close(']');
-  writeArray(w, "findings", findings,
-             [](JsonWriter& out, const ExportedFinding& f) { out.value(findingJson(f)); });
+  writeArray(w, "findings", findings, [&](JsonWriter& out, const ExportedFinding& f) {
+    out.value(findingJson(f, charset));
+  });
   w.close('}');
 }
 
 }  // namespace
 
-nlohmann::ordered_json findingJson(const ExportedFinding& f) {
+nlohmann::ordered_json findingJson(const ExportedFinding& f, TextCharset charset) {
   return {{"check", f.check},
           {"severity", f.severity},
           {"line", f.line},
           {"column", f.column},
-          {"text", pcHighToUnicode(f.text)}};
+          {"text", unicodeText(f.text, charset)}};
+}
+
+nlohmann::ordered_json findingJson(const ExportedFinding& f) {
+  return findingJson(f, TextCharset::Pc);
 }
 
 std::string jsonExport(const std::vector<ProgramModel>& models) {

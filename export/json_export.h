@@ -14,8 +14,9 @@ inline constexpr const char* kJsonFormatName = "korvatex-xref";
 inline constexpr int kJsonFormatVersion = 1;
 
 // One program: its document. Several: an array of their documents. Text of
-// the program is Unicode (bytes above 127 as the PC character set shows
-// them); control characters are escaped. Ends with a line end.
+// the program is Unicode: a program in UTF-8 as it is, a PC program's
+// bytes above 127 as the PC character set shows them; control characters
+// are escaped. Ends with a line end.
 std::string jsonExport(const std::vector<ProgramModel>& models);
 
 // A finding of a check as the JSON formats carry it: the check's name,
@@ -28,8 +29,11 @@ struct ExportedFinding {
   std::string text;
 };
 
-// {"check", "severity", "line", "column", "text"}, the text in Unicode: the
-// one finding object of export json and of the korvatex-check format.
+// {"check", "severity", "line", "column", "text"}, the text in Unicode as
+// the program's character set reads it: the one finding object of export
+// json and of the korvatex-check format.
+nlohmann::ordered_json findingJson(const ExportedFinding& finding, TextCharset charset);
+// The same for PC text.
 nlohmann::ordered_json findingJson(const ExportedFinding& finding);
 
 // The documents with each program's findings (findings[i] for models[i];

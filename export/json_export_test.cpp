@@ -24,7 +24,8 @@ TEST(JsonExport, DocumentHoldsEveryFactWithItsPlace) {
 
   EXPECT_EQ(doc["format"], "korvatex-xref");
   EXPECT_EQ(doc["version"], 1);
-  EXPECT_EQ(doc["program"], json({{"name", "PROG.BAS"}, {"lines", 2}, {"complete", true}}));
+  EXPECT_EQ(doc["program"],
+            json({{"name", "PROG.BAS"}, {"lines", 2}, {"charset", "pc"}, {"complete", true}}));
   EXPECT_EQ(doc["statements"][1],
             json({{"number", 20}, {"line", 2}, {"column", 1}, {"length", 2}, {"numbered", true}}));
   EXPECT_EQ(doc["references"][0], json({{"source", 10},

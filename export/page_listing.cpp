@@ -137,7 +137,7 @@ void appendReferenceTag(std::string& out, const PageFacts& facts, const ModelRef
   out += kind;
   out += state == PageTargetState::Invalid   ? ": invalid statement number\">"
          : state == PageTargetState::NotRead ? ": not among the lines read before the stop\">"
-                                         : ": no such statement\">";
+                                             : ": no such statement\">";
 }
 
 // Writes the span's start tag and gives its end tag.
@@ -147,9 +147,9 @@ const char* appendOpenTag(std::string& out, const PageFacts& facts, const Span& 
     case SpanKind::Outside: {
       const HtmlOutsideLink& link = facts.outside[s.index];
       out += "<a class=\"out\" href=\"";
-      appendHtmlText(out, link.href);
+      appendHtmlFileName(out, link.href);
       out += "\" title=\"";
-      appendHtmlText(out, link.title);
+      appendHtmlFileName(out, link.title);
       out += "\">";
       return "</a>";
     }
@@ -184,6 +184,7 @@ const char* appendOpenTag(std::string& out, const PageFacts& facts, const Span& 
 
 void appendText(std::string& out, const PageFacts& facts, std::string_view text,
                 std::span<const Span> spans) {
+  const TextCharset charset = facts.model->charset;
   size_t at = 0;
   for (size_t k = 0; k < spans.size(); ++k) {
     const Span& s = spans[k];
@@ -199,13 +200,13 @@ void appendText(std::string& out, const PageFacts& facts, std::string_view text,
       auto next = static_cast<size_t>(std::max(1L, spans[k + 1].column) - 1);
       if (next > start && next < end) end = next;
     }
-    appendHtmlText(out, text.substr(at, start - at));
+    appendHtmlText(out, text.substr(at, start - at), charset);
     const char* close = appendOpenTag(out, facts, s);
-    appendHtmlText(out, text.substr(start, end - start));
+    appendHtmlText(out, text.substr(start, end - start), charset);
     out += close;
     at = end;
   }
-  appendHtmlText(out, text.substr(std::min(at, text.size())));
+  appendHtmlText(out, text.substr(std::min(at, text.size())), charset);
 }
 
 // The messages standing on a line, one to a line of the tooltip.
@@ -220,7 +221,7 @@ void appendMessages(std::string& out, const PageFacts& facts, const PageLine& li
     separate();
     out += f.severity;
     out += ": ";
-    appendHtmlText(out, f.text);
+    appendHtmlText(out, f.text, facts.model->charset);
     out += " [";
     out += f.check;
     out += ']';
@@ -229,7 +230,7 @@ void appendMessages(std::string& out, const PageFacts& facts, const PageLine& li
     const PageDiagnostic& d = facts.diagnostics[i];
     separate();
     out += "analysis: ";
-    appendHtmlText(out, d.text);
+    appendHtmlText(out, d.text, facts.model->charset);
   }
 }
 

@@ -84,8 +84,8 @@ void appendOtherTargets(std::string& out, const PageFacts& facts) {
     }
     out += "<tr id=\"";
     appendTargetId(out, target);
-    out +=
-        target.state == PageTargetState::NotRead ? "\"><td class=\"unread\">" : "\"><td class=\"bad\">";
+    out += target.state == PageTargetState::NotRead ? "\"><td class=\"unread\">"
+                                                    : "\"><td class=\"bad\">";
     appendNumber(out, target.number);
     out += "</td><td>";
     out += whyNotListed(target.state);
@@ -137,13 +137,13 @@ void appendNameRow(std::string& out, const PageFacts& facts, size_t n, bool vari
   out += "<tr id=\"N";
   appendNumber(out, static_cast<long>(n));
   out += "\" data-def=\"" + facts.lineAnchor(facts.nameDefinition[n]) + "\"><td class=\"name\">";
-  appendHtmlText(out, trimmedName(name.text));
+  appendHtmlText(out, trimmedName(name.text), facts.model->charset);
   out += "</td>";
   if (variables) {
     out += "<td>";
     out += typeCodeName(name.typeCode);
     out += "</td><td class=\"name\">";
-    appendHtmlText(out, name.dimensions);
+    appendHtmlText(out, name.dimensions, facts.model->charset);
     out += "</td>";
   }
   out += "<td class=\"refs\">";
@@ -165,7 +165,7 @@ void appendStopNotice(std::string& out, const PageFacts& facts, const PageReadin
   out += "<div class=\"stopped\" id=\"stopped\"><p><strong>The reading stopped</strong> at ";
   appendLineLink(out, facts, model.stop->fileLine);
   out += ": ";
-  appendHtmlText(out, model.stop->message);
+  appendHtmlText(out, model.stop->message, model.charset);
   out += ". The tables and links hold the ";
   appendNumber(out, facts.linesRead);
   out += facts.linesRead == 1 ? " line" : " lines";
@@ -197,7 +197,7 @@ void appendDiagnostics(std::string& out, const PageFacts& facts) {
     out += d.stop ? "<li class=\"bad\">" : "<li class=\"dia\">";
     appendLineLink(out, facts, d.fileLine);
     out += d.stop ? ": the analysis stopped: " : ": ";
-    appendHtmlText(out, d.text);
+    appendHtmlText(out, d.text, facts.model->charset);
     out += d.stop ? " — it says nothing of the lines after.</li>\n" : "</li>\n";
   }
   out += "</ul></section>\n";
@@ -217,7 +217,7 @@ void appendFindings(std::string& out, const PageFacts& facts) {
     out += "<li class=\"" + f.severity + "\">";
     appendLineLink(out, facts, f.fileLine);
     out += ": <span class=\"sev\">" + f.severity + "</span>: ";
-    appendHtmlText(out, f.text);
+    appendHtmlText(out, f.text, facts.model->charset);
     out += " <span class=\"chk\">[" + f.check + "]</span></li>\n";
   }
   if (!facts.findings.empty()) out += "</ul>\n";
@@ -267,7 +267,7 @@ void appendRoutineIndex(std::string& out, const PageFacts& facts) {
     if (r.title.empty()) {
       out += "<i>no remark</i>";
     } else {
-      appendHtmlText(out, r.title);
+      appendHtmlText(out, r.title, facts.model->charset);
     }
     out += "</a> <a class=\"callers\" href=\"#S";
     appendNumber(out, r.start);

@@ -13,6 +13,10 @@ constexpr long kTitleLines = 3;
 // A heading above a routine is a block of remark lines of at most this many.
 constexpr long kHeadingLines = 80;
 
+bool isContinuationByte(char c) {
+  return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+}
+
 bool isRule(char c) {
   switch (c) {
     case ' ':
@@ -74,8 +78,8 @@ std::vector<LineRemark> remarksByLine(const ProgramModel& model) {
 
 using Remarks = std::vector<LineRemark>;
 
-std::string titleOfLine(const Remarks& remarks, long fileLine) {
-  return remarkTitle(remarks[static_cast<size_t>(fileLine - 1)].text);
+std::string titleOfLine(const Remarks& remarks, long fileLine, TextCharset charset) {
+  return remarkTitle(remarks[static_cast<size_t>(fileLine - 1)].text, charset);
 }
 
 bool remarkLine(const Remarks& remarks, long fileLine) {
@@ -85,26 +89,26 @@ bool remarkLine(const Remarks& remarks, long fileLine) {
 // The routine's own heading line; else the first title of the block of
 // remark lines right before it (a heading the author wrote above it);
 // else a remark on its first lines.
-std::string titleNear(const Remarks& model, long fileLine) {
+std::string titleNear(const Remarks& model, long fileLine, TextCharset charset) {
   long lineCount = static_cast<long>(model.size());
   if (fileLine < 1 || fileLine > lineCount) return {};
   if (remarkLine(model, fileLine)) {
-    if (std::string title = titleOfLine(model, fileLine); !title.empty()) return title;
+    if (std::string title = titleOfLine(model, fileLine, charset); !title.empty()) return title;
   }
   long top = fileLine;
   while (top > 1 && fileLine - top < kHeadingLines && remarkLine(model, top - 1)) --top;
   for (long l = top; l < fileLine; ++l) {
-    if (std::string title = titleOfLine(model, l); !title.empty()) return title;
+    if (std::string title = titleOfLine(model, l, charset); !title.empty()) return title;
   }
   for (long l = fileLine; l < fileLine + kTitleLines && l <= lineCount; ++l) {
-    if (std::string title = titleOfLine(model, l); !title.empty()) return title;
+    if (std::string title = titleOfLine(model, l, charset); !title.empty()) return title;
   }
   return {};
 }
 
 }  // namespace
 
-std::string remarkTitle(std::string_view remark) {
+std::string remarkTitle(std::string_view remark, TextCharset charset) {
   std::string_view text = remark;
   while (!text.empty() && isRule(text.front())) text.remove_prefix(1);
   while (!text.empty() && isRule(text.back())) text.remove_suffix(1);
@@ -120,7 +124,9 @@ std::string remarkTitle(std::string_view remark) {
     // Cut at the last blank that leaves most of it, not inside a word.
     size_t keep = kRoutineTitleLength - 3;
     size_t blank = title.rfind(' ', keep);
-    title.resize(blank != std::string::npos && blank > keep / 2 ? blank : keep);
+    if (blank != std::string::npos && blank > keep / 2) keep = blank;
+    while (charset == TextCharset::Utf8 && keep > 0 && isContinuationByte(title[keep])) --keep;
+    title.resize(keep);
     while (!title.empty() && title.back() == ' ') title.pop_back();
     title += "...";
   }
@@ -138,7 +144,7 @@ std::unordered_map<long, std::string> routineTitles(const ProgramModel& model,
   for (long start : starts) {
     auto it = lineOf.find(start);
     if (it == lineOf.end()) continue;
-    std::string title = titleNear(remarks, it->second);
+    std::string title = titleNear(remarks, it->second, model.charset);
     if (!title.empty()) titles.emplace(start, std::move(title));
   }
   return titles;

@@ -15,9 +15,10 @@ inline constexpr size_t kRoutineTitleLength = 40;
 
 // The title made from a remark (the text after REM or the apostrophe):
 // without the rules of dashes, stars and the like around it, its blanks
-// run together, cut at kRoutineTitleLength. PC text; empty when nothing
-// is left or only digits are.
-std::string remarkTitle(std::string_view remark);
+// run together, cut at kRoutineTitleLength bytes (UTF-8 text before a
+// whole character). The program's text; empty when nothing is left or
+// only digits are.
+std::string remarkTitle(std::string_view remark, TextCharset charset);
 
 // The title of the routine at each of `starts` (statement numbers): its
 // first line when that is a remark; else the first title in the block of

@@ -24,7 +24,24 @@ TEST(RoutineTitles, ARemarkBecomesATitle) {
       {" ENTER A DOLLAR AMOUNT AT ROW AND COLUMN ON THE SCREEN",
        "ENTER A DOLLAR AMOUNT AT ROW AND..."},
   };
-  for (const Case& c : cases) EXPECT_EQ(remarkTitle(c.remark), c.title) << c.remark;
+  for (const Case& c : cases)
+    EXPECT_EQ(remarkTitle(c.remark, TextCharset::Pc), c.title) << c.remark;
+}
+
+// A long title is cut inside no UTF-8 character; PC text is cut at a byte.
+TEST(RoutineTitles, ALongTitleIsCutBeforeAWholeCharacter) {
+  struct Case {
+    std::string remark;
+    TextCharset charset;
+    std::string title;
+  };
+  const std::string word(36, 'A');
+  const Case cases[] = {
+      {word + "\xC3\xB6\xC3\xB6\xC3\xB6", TextCharset::Utf8, word + "..."},
+      {word + "\xC3\xB6\xC3\xB6\xC3\xB6", TextCharset::Pc, word + "\xC3..."},
+      {"A" + word + "\xE2\x95\x90\xE2\x95\x90", TextCharset::Utf8, "A" + word + "..."},
+  };
+  for (const Case& c : cases) EXPECT_EQ(remarkTitle(c.remark, c.charset), c.title) << c.remark;
 }
 
 TEST(RoutineTitles, TheHeadingOfARoutineIsFoundWhereAuthorsWriteIt) {

@@ -92,6 +92,7 @@ void gatherFiles(FolderMap& map, Index& index, size_t p) {
         file.folder = program.folder;
         file.key = target.key;
         file.shown = value;
+        file.charset = program.charset;
         auto entry = index.entries.find({program.folder, target.key});
         file.present = entry != index.entries.end();
         if (file.present) file.kind = map.entries[entry->second].kind;

@@ -9,6 +9,7 @@
 
 #include "formats/tokenised/detokeniser.h"
 #include "map/program_name.h"
+#include "platform/devices/text_charset.h"
 #include "reading/interpreter/program_links.h"
 
 namespace korva {
@@ -29,7 +30,8 @@ struct MapProgram {
   std::string path;  // folder and name, the way the findings name it
   std::string key;
   ProgramForm form = ProgramForm::Text;
-  std::string error;  // why it could not be read; empty when it was
+  std::string error;                      // why it could not be read; empty when it was
+  TextCharset charset = TextCharset::Pc;  // of its text, as its model has it
   ProgramLinks links;
   std::vector<std::vector<size_t>>
       fileTargets;  // per use in links.files: indexes in the map's files
@@ -61,8 +63,9 @@ struct DataUse {
 
 struct MapFile {
   std::string folder;
-  std::string key;    // "POSTEMP.DAT"
-  std::string shown;  // the first spelling a program used
+  std::string key;                        // "POSTEMP.DAT"
+  std::string shown;                      // the first spelling a program used
+  TextCharset charset = TextCharset::Pc;  // of that program's text, which key and shown are in
   bool present = false;
   FolderFileKind kind = FolderFileKind::Other;  // when present
   std::vector<DataUse> uses;

@@ -339,8 +339,9 @@ std::vector<MapFinding> runMapChecks(const FolderMap& map) {
 
 std::string formatMapFinding(const FolderMap& map, const MapFinding& finding) {
   ReportedFinding shown = finding.reported;
-  shown.finding.text = pcHighToUnicode(shown.finding.text);
-  return formatFinding(fileNameText(programLabel(map.programs[finding.program])), shown);
+  const MapProgram& program = map.programs[finding.program];
+  shown.finding.text = unicodeText(shown.finding.text, program.charset);
+  return formatFinding(fileNameText(programLabel(program)), shown);
 }
 
 std::string formatMapSummary(const std::vector<MapFinding>& findings) {

@@ -70,8 +70,8 @@ class Drawing {
       const MapFile& file = map_.files[i];
       if (file.folder != folder) continue;
       out_ += "    d" + std::to_string(i) + " [" + kFileShape + ", label=" +
-              (file.present ? dotQuoted(pcHighToUnicode(file.key))
-                            : twoLines(pcHighToUnicode(file.key), "(not in folder)")) +
+              (file.present ? dotQuoted(unicodeText(file.key, file.charset))
+                            : twoLines(unicodeText(file.key, file.charset), "(not in folder)")) +
               (file.present ? "" : ", style=dashed") + "];\n";
     }
     for (const MapLink& link : map_.links) {
@@ -79,7 +79,8 @@ class Drawing {
       std::string id = missingNode(link);
       if (!drawnMissing_.insert(id).second) continue;
       out_ += "    " + id + " [" + kMissingShape + ", label=" +
-              twoLines(pcHighToUnicode(link.target.key), "(" + stateWord(link.state) + ")") +
+              twoLines(unicodeText(link.target.key, map_.programs[link.from].charset),
+                       "(" + stateWord(link.state) + ")") +
               "];\n";
     }
     out_ += "  }\n";
@@ -104,7 +105,8 @@ class Drawing {
 
   void edge(const std::string& from, const std::string& to, const std::string& label,
             const char* style) {
-    std::string line = "  " + from + " -> " + to + " [label=" + dotQuoted(pcHighToUnicode(label)) +
+    // The label is ours: verbs, modes and numbers.
+    std::string line = "  " + from + " -> " + to + " [label=" + dotQuoted(label) +
                        (*style ? ", " : "") + style + "];\n";
     if (edges_.insert(line).second) out_ += line;
   }

@@ -49,18 +49,18 @@ std::string lineAnchor(const MapProgram& p, long fileLine) {
   return "#F" + std::to_string(fileLine);
 }
 
-void text(std::string& out, const std::string& pc) {
-  appendHtmlText(out, pc);
+// A program's text, by the character set of the program it comes from.
+void text(std::string& out, const std::string& programText, TextCharset charset) {
+  appendHtmlText(out, programText, charset);
+}
+
+// Our own text, with file names and finding texts already in Unicode.
+void ours(std::string& out, const std::string& utf8) {
+  appendHtmlText(out, utf8, TextCharset::Utf8);
 }
 
 void name(std::string& out, const std::string& fileName) {
-  std::string utf8 = fileNameText(fileName);
-  for (char c : utf8) {
-    if (static_cast<unsigned char>(c) >= 0x80)
-      out += c;
-    else
-      appendHtmlText(out, std::string_view(&c, 1));
-  }
+  appendHtmlFileName(out, fileName);
 }
 
 void programLink(std::string& out, const FolderMap& map, size_t p, const std::string& anchor = {}) {
@@ -85,19 +85,19 @@ void programsTable(std::string& out, const FolderMap& map) {
                                                     : "protected";
     if (!program.error.empty()) {
       out += " <span class=\"bad\">";
-      text(out, program.error);
+      name(out, program.error);  // ours, naming the file
       out += "</span>";
     }
     out += "</td><td class=\"name\">";
     for (const MapLink& link : map.links) {
       if (link.from != p) continue;
       const ProgramStart& s = program.links.starts[link.start];
-      text(out, startText(s, link.value) + " -> ");
+      text(out, startText(s, link.value) + " -> ", program.charset);
       if (link.to) {
         programLink(out, map, *link.to, entryAnchor(map.programs[*link.to], s.entryLine));
       } else {
         out += "<span class=\"bad\">";
-        text(out, targetText(map, link));
+        text(out, targetText(map, link), program.charset);
         out += "</span>";
       }
       out += "\n";
@@ -115,11 +115,12 @@ void programsTable(std::string& out, const FolderMap& map) {
       for (size_t f : targets)
         if (files.insert(f).second) {
           out += "<a href=\"#D" + std::to_string(f) + "\">";
-          text(out, map.files[f].key);
+          text(out, map.files[f].key, map.files[f].charset);
           out += "</a>\n";
         }
     out += "</td><td class=\"name\">";
-    for (const std::string& v : commonVariables(program.links)) text(out, variableName(v) + " ");
+    for (const std::string& v : commonVariables(program.links))
+      text(out, variableName(v) + " ", program.charset);
     out += "</td></tr>\n";
   }
   out += "</table></section>\n";
@@ -145,7 +146,7 @@ void filesTable(std::string& out, const FolderMap& map) {
   for (size_t f = 0; f < map.files.size(); ++f) {
     const MapFile& file = map.files[f];
     out += "<tr id=\"D" + std::to_string(f) + "\"><td class=\"name\">";
-    text(out, file.key);
+    text(out, file.key, file.charset);
     out += "</td><td>";
     out +=
         file.present ? (file.kind == FolderFileKind::Image ? "yes, a memory image" : "yes") : "no";
@@ -165,11 +166,11 @@ void findingsList(std::string& out, const FolderMap& map, const std::vector<MapF
     name(out, mapPageName(map, f.program) +
                   lineAnchor(map.programs[f.program], f.reported.finding.fileLine));
     out += "\">";
-    text(out, formatMapFinding(map, f));
+    ours(out, formatMapFinding(map, f));
     out += "</a></li>\n";
   }
   out += "</ul>\n<p>";
-  text(out, formatMapSummary(findings));
+  ours(out, formatMapSummary(findings));
   out += "</p></section>\n";
 }
 
@@ -227,7 +228,7 @@ std::string mapIndexPage(const FolderMap& map, const std::vector<MapFinding>& fi
     out += "<div class=\"map\">\n" + svg.substr(start) + "</div>\n";
   } else {
     out += "<p>";
-    text(out, note);
+    ours(out, note);
     out += "</p>\n";
   }
   out += "</section>\n";

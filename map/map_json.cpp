@@ -10,8 +10,9 @@ namespace {
 
 using nlohmann::json;
 
-std::string text(const std::string& pc) {
-  return pcHighToUnicode(pc);
+// A program's text, by the character set of the program it comes from.
+std::string text(const std::string& programText, TextCharset charset) {
+  return unicodeText(programText, charset);
 }
 
 std::string path(const std::string& name) {
@@ -35,43 +36,44 @@ json placeJson(const LinkPlace& p) {
   return out;
 }
 
-json nameJson(const NameExpression& n) {
+json nameJson(const NameExpression& n, TextCharset charset) {
   json values = json::array();
-  for (const std::string& v : n.values) values.push_back(text(v));
-  return {{"text", text(n.text)},
+  for (const std::string& v : n.values) values.push_back(text(v, charset));
+  return {{"text", text(n.text, charset)},
           {"values", values},
           {"computed", n.computed},
           {"fromData", n.fromData}};
 }
 
-json startJson(const ProgramStart& s) {
+json startJson(const ProgramStart& s, TextCharset charset) {
   json out = {{"verb", std::string(startVerbName(s.verb))},
-              {"name", nameJson(s.name)},
+              {"name", nameJson(s.name, charset)},
               {"all", s.all},
               {"keepFiles", s.keepFiles},
               {"place", placeJson(s.place)}};
   out["entryLine"] = s.entryLine ? json(*s.entryLine) : json(nullptr);
-  if (!s.deleteRange.empty()) out["delete"] = text(s.deleteRange);
+  if (!s.deleteRange.empty()) out["delete"] = text(s.deleteRange, charset);
   return out;
 }
 
-json fileJson(const FileUse& f, const std::vector<size_t>& targets, const FolderMap& map) {
+json fileJson(const FileUse& f, const std::vector<size_t>& targets, const FolderMap& map,
+              TextCharset charset) {
   json out = {{"verb", std::string(fileVerbName(f.verb))},
-              {"name", nameJson(f.name)},
+              {"name", nameJson(f.name, charset)},
               {"place", placeJson(f.place)}};
   if (f.mode != OpenMode::None) out["mode"] = std::string(openModeName(f.mode));
   if (f.fileNumber) out["fileNumber"] = *f.fileNumber;
   if (f.recordLength) out["recordLength"] = *f.recordLength;
   json files = json::array();
-  for (size_t t : targets) files.push_back(text(map.files[t].key));
+  for (size_t t : targets) files.push_back(text(map.files[t].key, map.files[t].charset));
   out["files"] = files;
   return out;
 }
 
-json fieldJson(const FieldLayout& f) {
+json fieldJson(const FieldLayout& f, TextCharset charset) {
   json items = json::array();
   for (const FieldItem& i : f.items) {
-    json item = {{"variable", text(i.variable)}};
+    json item = {{"variable", text(i.variable, charset)}};
     item["width"] = i.width >= 0 ? json(i.width) : json(nullptr);
     items.push_back(item);
   }
@@ -83,16 +85,16 @@ json programJson(const FolderMap& map, const MapProgram& p) {
               {"path", path(p.path)},
               {"folder", path(p.folder)},
               {"form", std::string(programFormName(p.form))}};
-  if (!p.error.empty()) out["error"] = text(p.error);
+  if (!p.error.empty()) out["error"] = path(p.error);  // ours, naming the file
   json starts = json::array(), files = json::array(), fields = json::array(),
        common = json::array();
-  for (const ProgramStart& s : p.links.starts) starts.push_back(startJson(s));
+  for (const ProgramStart& s : p.links.starts) starts.push_back(startJson(s, p.charset));
   for (size_t u = 0; u < p.links.files.size(); ++u)
     files.push_back(fileJson(p.links.files[u],
                              p.fileTargets.size() > u ? p.fileTargets[u] : std::vector<size_t>{},
-                             map));
-  for (const FieldLayout& f : p.links.fields) fields.push_back(fieldJson(f));
-  for (const std::string& v : commonVariables(p.links)) common.push_back(text(v));
+                             map, p.charset));
+  for (const FieldLayout& f : p.links.fields) fields.push_back(fieldJson(f, p.charset));
+  for (const std::string& v : commonVariables(p.links)) common.push_back(text(v, p.charset));
   out["starts"] = starts;
   out["files"] = files;
   out["fields"] = fields;
@@ -103,18 +105,19 @@ json programJson(const FolderMap& map, const MapProgram& p) {
 
 json linkJson(const FolderMap& map, const MapLink& l) {
   const ProgramStart& s = map.programs[l.from].links.starts[l.start];
+  const TextCharset charset = map.programs[l.from].charset;
   json out = {{"from", l.from},
               {"start", l.start},
               {"verb", std::string(startVerbName(s.verb))},
-              {"value", text(l.value)},
-              {"target", text(l.target.key)},
+              {"value", text(l.value, charset)},
+              {"target", text(l.target.key, charset)},
               {"state", std::string(targetStateName(l.state))},
               {"all", s.all}};
   out["to"] = l.to ? json(*l.to) : json(nullptr);
   if (s.verb == StartVerb::Chain || s.verb == StartVerb::ChainMerge) {
     json passes = json::array();
     for (const std::string& v : commonVariables(map.programs[l.from].links))
-      passes.push_back(text(v));
+      passes.push_back(text(v, charset));
     out["passes"] = s.all ? json("all") : passes;
   }
   out["entryLine"] = s.entryLine ? json(*s.entryLine) : json(nullptr);
@@ -127,12 +130,16 @@ json dataFileJson(const FolderMap& map, const MapFile& f) {
     const FileUse& use = map.programs[d.program].links.files[d.use];
     uses.push_back({{"program", d.program},
                     {"use", d.use},
-                    {"value", text(d.value)},
+                    {"value", text(d.value, map.programs[d.program].charset)},
                     {"reads", usesRead(map.programs[d.program].links, use)},
                     {"writes", usesWrite(map.programs[d.program].links, use)}});
   }
-  json out = {{"name", text(f.key)},  {"folder", path(f.folder)}, {"shown", text(f.shown)},
-              {"present", f.present}, {"read", f.read},           {"written", f.written},
+  json out = {{"name", text(f.key, f.charset)},
+              {"folder", path(f.folder)},
+              {"shown", text(f.shown, f.charset)},
+              {"present", f.present},
+              {"read", f.read},
+              {"written", f.written},
               {"uses", uses}};
   if (f.present) out["kind"] = std::string(kindText(f.kind));
   return out;
@@ -145,7 +152,7 @@ json findingJson(const FolderMap& map, const MapFinding& f) {
           {"path", path(map.programs[f.program].path)},
           {"fileLine", f.reported.finding.fileLine},
           {"column", f.reported.finding.column},
-          {"text", text(f.reported.finding.text)}};
+          {"text", text(f.reported.finding.text, map.programs[f.program].charset)}};
 }
 
 }  // namespace

@@ -8,8 +8,8 @@
 #include <set>
 #include <thread>
 
-#include "platform/devices/text_lines.h"
 #include "model/load_program.h"
+#include "platform/devices/text_lines.h"
 
 namespace korva {
 
@@ -155,6 +155,7 @@ void readMapProgram(const std::string& bytes, MapProgram& program) {
   program.form = programForm(bytes);
   try {
     ProgramModel model = loadMapProgram(bytes, program.path);
+    program.charset = model.charset;
     std::vector<ReadLine> lines;
     lines.reserve(model.code.size());
     for (const ModelCodeLine& line : model.code) {

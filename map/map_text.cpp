@@ -60,16 +60,17 @@ std::string fileState(const MapFile& f) {
 void programSection(std::string& shown, const FolderMap& map, size_t p) {
   const MapProgram& program = map.programs[p];
   shown += "\n" + fileNameText(program.path) + " (" + programFormName(program.form) + ")\n";
-  std::string out;  // PC text, shown in Unicode
+  if (!program.error.empty()) {
+    shown += "  not read: " + fileNameText(program.error) + "\n";
+    return;
+  }
+  std::string out;  // the program's text, shown in Unicode
   struct Shown {
     std::string& to;
     std::string& from;
-    ~Shown() { to += pcHighToUnicode(from); }
-  } atEnd{shown, out};
-  if (!program.error.empty()) {
-    out += "  not read: " + program.error + "\n";
-    return;
-  }
+    TextCharset charset;
+    ~Shown() { to += unicodeText(from, charset); }
+  } atEnd{shown, out, program.charset};
   const ProgramLinks& l = program.links;
   for (const MapLink& link : map.links) {
     if (link.from != p) continue;
@@ -159,7 +160,7 @@ std::string mapText(const FolderMap& map, const std::vector<MapFinding>& finding
   for (size_t p = 0; p < map.programs.size(); ++p) programSection(out, map, p);
   if (!map.files.empty()) out += "\nData files\n";
   for (const MapFile& f : map.files) {
-    out += "  " + pcHighToUnicode(f.key) + " (" + fileState(f) + ")";
+    out += "  " + unicodeText(f.key, f.charset) + " (" + fileState(f) + ")";
     std::string writers = programsOf(map, f, false), readers = programsOf(map, f, true);
     if (!writers.empty()) out += ": written by " + writers;
     if (!readers.empty())

@@ -15,7 +15,7 @@ namespace korva {
 
 namespace {
 
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+constexpr std::string_view kByteOrderMark = kUtf8ByteOrderMark;
 
 bool isBlankLine(std::string_view line) {
   return std::all_of(line.begin(), line.end(), [](char c) { return c == ' ' || c == '\t'; });
@@ -233,6 +233,7 @@ ProgramModel loadProgramBytes(std::string_view bytes, const std::string& name,
       throw LoadError(name + ": damaged " + programFormName(model.form) + " program: " + e.what());
     }
   }
+  model.charset = textCharsetOf(model.lines);
   ModelBuilder(model, options).build();
   return model;
 }

@@ -7,7 +7,8 @@
 // "Line buffer overflow"); lines that go down or repeat are read in file
 // order and left to the checks. A line without a number stops the reading
 // ("line N has no line number (try --unnumbered)") unless `unnumbered`,
-// when it goes with the numbered line before it.
+// when it goes with the numbered line before it. Whether the program's text
+// is UTF-8 or PC bytes is decided once, from all its lines (textCharsetOf).
 #pragma once
 
 #include <stdexcept>

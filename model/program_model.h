@@ -20,6 +20,7 @@
 
 #include "formats/tokenised/detokeniser.h"
 #include "formats/xref/xref_facts.h"
+#include "platform/devices/text_charset.h"
 #include "reading/interpreter/flow.h"
 #include "reading/interpreter/source_place.h"
 #include "reading/interpreter/statements.h"
@@ -127,6 +128,7 @@ struct ProgramModel {
   std::string programName;
   ProgramForm form = ProgramForm::Text;      // as saved; the lines are its text either way
   std::vector<std::string> lines;            // every line of the file as read, without line ends
+  TextCharset charset = TextCharset::Pc;     // how the bytes of the lines stand for characters
   std::vector<ModelStatement> statements;    // the program's lines, in file order
   std::vector<ModelCodeLine> code;           // the same lines as read, in file order
   std::vector<ModelReference> references;    // in file order; numbered as the flow's operands

@@ -181,8 +181,11 @@ struct DescriptorShare {
 constexpr size_t kWorkerDescriptors = 4;
 constexpr size_t kPendingDescriptors = 2;
 constexpr size_t kMostPending = 256;
-// Kept free for what the system and the library open on their own.
+// Kept free for what the system and the libraries open on their own: for
+// the run, and for each worker, whose library calls may each want a pair
+// at the same moment (a pipe, a socket pair).
 constexpr size_t kSpareDescriptors = 6;
+constexpr size_t kSpareWorkerDescriptors = 2;
 
 // The descriptors open now (those of the directory listing itself aside).
 size_t openDescriptors() {
@@ -202,10 +205,10 @@ DescriptorShare shareDescriptors(unsigned threads, size_t directories) {
   size_t used = openDescriptors() + directories + kSpareDescriptors;
   size_t free = limit.rlim_cur > used ? static_cast<size_t>(limit.rlim_cur) - used : 0;
   DescriptorShare share;
-  size_t fitting = free / (kWorkerDescriptors + kPendingDescriptors);
+  const size_t perWorker = kWorkerDescriptors + kSpareWorkerDescriptors;
+  size_t fitting = free / (perWorker + kPendingDescriptors);
   share.threads = static_cast<unsigned>(std::clamp<size_t>(fitting, 1, threads));
-  size_t left =
-      free > share.threads * kWorkerDescriptors ? free - share.threads * kWorkerDescriptors : 0;
+  size_t left = free > share.threads * perWorker ? free - share.threads * perWorker : 0;
   share.pending = std::clamp<size_t>(left / kPendingDescriptors, 1, kMostPending);
   return share;
 }

@@ -5,9 +5,9 @@
 #include <filesystem>
 #include <fstream>
 
-#include "formats/tokenised/detokeniser.h"
 #include "faces/lsp/documents.h"
 #include "faces/lsp/text_codec.h"
+#include "formats/tokenised/detokeniser.h"
 
 namespace korva::lsp {
 
@@ -114,7 +114,8 @@ const ProgramView* WorkspaceIndex::viewOfFile(const std::string& path) {
   }
   ViewOptions options;
   options.programName = path;
-  e = {modified, size, std::make_shared<const ProgramView>(buildView(std::move(lines), options))};
+  e = {modified, size,
+       std::make_shared<const ProgramView>(buildView(fileLinesAsPc(std::move(lines)), options))};
   return e.view.get();
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -83,6 +84,57 @@ TEST(Symbols, WorkspaceSymbolsCoverTheFolderAndTheOpenDocuments) {
   }
   EXPECT_EQ(draw, std::vector<std::string>{"100 Draw the board in OTHER.BAS"});
   EXPECT_EQ(total, std::vector<std::string>{"1000 Print the total in PROG.BAS"});
+}
+
+// The symbols of the folder's programs for a query, with where each is
+// selected: "NAME in FILE at LINE:CHARACTER".
+std::vector<std::string> folderSymbols(const std::string& folder, const std::string& query) {
+  std::vector<json> sent;
+  Server server([&](const std::string& m) { sent.push_back(json::parse(m)); });
+  server.receive(
+      json{{"jsonrpc", "2.0"},
+           {"id", 1},
+           {"method", "initialize"},
+           {"params", {{"rootUri", "file://" + folder}, {"capabilities", json::object()}}}}
+          .dump());
+  server.receive(json{
+      {"jsonrpc", "2.0"}, {"id", 2}, {"method", "workspace/symbol"}, {"params", {{"query", query}}}}
+                     .dump());
+  std::vector<std::string> out;
+  for (const auto& m : sent) {
+    if (m.value("id", 0) != 2) continue;
+    for (const auto& s : m["result"]) {
+      const json& start = s["location"]["range"]["start"];
+      out.push_back(s["name"].get<std::string>() + " in " + s["containerName"].get<std::string>() +
+                    " at " + std::to_string(start["line"].get<long>()) + ":" +
+                    std::to_string(start["character"].get<long>()));
+    }
+  }
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+// A program of the folder saved in UTF-8 (here with a byte-order mark) is
+// read as the editor would send it: its remarks named as written, its
+// places in the editor's characters, as those of the same program in PC
+// bytes.
+TEST(Symbols, AFolderProgramInUtf8IsReadAsTheEditorShowsIt) {
+  std::string folder = ::testing::TempDir() + "/lsp-workspace-charsets";
+  std::filesystem::create_directories(folder);
+  std::ofstream(folder + "/UTF.BAS") << "\xEF\xBB\xBF"
+                                        "10 PRINT \"Gr\xC3\xB6\xC3\x9F"
+                                        "e\": DEF FNA(X)=X: GOSUB 100\r\n20 END\r\n"
+                                        "100 REM Gr\xC3\xB6\xC3\x9F"
+                                        "e zeichnen\r\n110 RETURN\r\n";
+  std::ofstream(folder + "/PC.BAS") << "10 PRINT \"Gr\x94\xE1"
+                                       "e\": DEF FNA(X)=X: GOSUB 100\r\n20 END\r\n"
+                                       "100 REM Gr\x94\xE1"
+                                       "e zeichnen\r\n110 RETURN\r\n";
+  EXPECT_EQ(folderSymbols(folder, "zeichnen"),
+            (std::vector<std::string>{"100 Größe zeichnen in PC.BAS at 2:0",
+                                      "100 Größe zeichnen in UTF.BAS at 2:0"}));
+  EXPECT_EQ(folderSymbols(folder, "FNA"),
+            (std::vector<std::string>{"FNA in PC.BAS at 0:22", "FNA in UTF.BAS at 0:22"}));
 }
 
 }  // namespace

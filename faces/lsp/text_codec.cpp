@@ -4,6 +4,7 @@
 #include <map>
 
 #include "platform/devices/pc_charset.h"
+#include "platform/devices/text_charset.h"
 
 namespace korva::lsp {
 
@@ -89,6 +90,14 @@ std::string pcToUtf8(std::string_view bytes) {
     }
   }
   return out;
+}
+
+std::vector<std::string> fileLinesAsPc(std::vector<std::string> lines) {
+  if (textCharsetOf(lines) != TextCharset::Utf8) return lines;
+  if (!lines.empty() && std::string_view(lines.front()).starts_with(kUtf8ByteOrderMark))
+    lines.front().erase(0, kUtf8ByteOrderMark.size());
+  for (std::string& line : lines) line = utf8ToPc(line);
+  return lines;
 }
 
 std::vector<std::string> splitEditorLines(std::string_view text) {

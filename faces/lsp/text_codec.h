@@ -19,6 +19,12 @@ std::string utf8ToPc(std::string_view text);
 // they are, codes above 127 as their characters of the PC set.
 std::string pcToUtf8(std::string_view bytes);
 
+// The lines of a program read from its file (not sent by the editor), as
+// the server holds every program: in PC bytes. A program in UTF-8 (by
+// textCharsetOf) is turned into them as the editor's text is, without the
+// byte-order mark an editor does not show; a PC program stays as it is.
+std::vector<std::string> fileLinesAsPc(std::vector<std::string> lines);
+
 // Lines split as the editor splits them: at LF, CR LF and a lone CR.
 std::vector<std::string> splitEditorLines(std::string_view text);
 

@@ -31,7 +31,7 @@ void openSavedForm(Document& d) {
   try {
     std::vector<std::string> lines = splitEditorLines(detokenise(bytes));
     if (!lines.empty() && lines.back().empty()) lines.pop_back();
-    d.lines = std::move(lines);
+    d.lines = fileLinesAsPc(std::move(lines));
     d.note = name + " is a " + programFormName(form) +
              " program: the server reads it as the text the interpreter lists, read-only "
              "(korvatex/programText gives that text; to edit it, convert it with: korvatex "

@@ -4,8 +4,8 @@
 
 #include <fstream>
 
-#include "formats/tokenised/tokenised_fixture.h"
 #include "faces/lsp/server_test_support.h"
+#include "formats/tokenised/tokenised_fixture.h"
 
 namespace korva::lsp {
 namespace {
@@ -131,6 +131,37 @@ TEST(TextSync, ATokenisedProgramOpensReadOnlyAsItsText) {
                                                      {"end", {{"line", 0}, {"character", 0}}}}},
                                                    {"context", {{"diagnostics", json::array()}}}})
                   .empty());
+}
+
+// The text of a tokenised program is its strings' bytes: in UTF-8 when
+// they all are (by the rule for every program), else PC characters. Either
+// way the editor is given the characters once.
+TEST(TextSync, ATokenisedProgramsTextIsInItsOwnCharacterSet) {
+  struct Case {
+    const char* name;
+    std::string string;  // the bytes between the quotes
+  };
+  const Case cases[] = {
+      {"UTF8TOK.BAS",
+       "Gr\xC3\xB6\xC3\x9F"
+       "e"},
+      {"PCTOK.BAS",
+       "Gr\x94\xE1"
+       "e"},
+  };
+  for (const Case& c : cases) {
+    std::string path = ::testing::TempDir() + "/" + c.name;
+    {
+      // 10 PRINT "...": PRINT is 91h.
+      std::ofstream out(path, std::ios::binary);
+      out << fixture::program({{10, "\x91 \"" + c.string + "\"" + '\0'}});
+    }
+    ServerHarness h;
+    std::string uri = "file://" + path;
+    h.open("", uri);
+    json text = h.result("korvatex/programText", {{"textDocument", {{"uri", uri}}}});
+    EXPECT_EQ(text["text"], "10 PRINT \"Größe\"\n") << c.name;
+  }
 }
 
 }  // namespace
