@@ -1,6 +1,7 @@
 #include "reading/interpreter/tokeniser.h"
 
 #include <algorithm>
+#include <array>
 #include <utility>
 
 #include "reading/interpreter/binary_float.h"
@@ -61,6 +62,42 @@ struct NumberText {
   size_t end = 0;           // offset after the number's last character
 };
 
+// What a character starts outside strings, remarks and DATA, looked up at
+// once rather than asked of each kind in turn.
+enum class Starts : std::uint8_t {
+  Other,
+  Quote,
+  Blank,
+  UpperHalf,
+  Print,
+  Word,
+  Number,
+  Operator,
+  Based
+};
+
+Starts startsOf(char c) {
+  if (c == '"') return Starts::Quote;
+  if (c == ' ') return Starts::Blank;
+  if (static_cast<unsigned char>(c) >= 0x80) return Starts::UpperHalf;
+  if (c == '?') return Starts::Print;
+  if (isLetter(c)) return Starts::Word;
+  if (isDigit(c) || c == '.') return Starts::Number;
+  if (operatorToken(c) != 0) return Starts::Operator;
+  if (c == '&') return Starts::Based;
+  return Starts::Other;
+}
+
+// By the character's byte.
+const std::array<Starts, 256>& startsTable() {
+  static const std::array<Starts, 256> table = [] {
+    std::array<Starts, 256> t{};
+    for (size_t i = 0; i < t.size(); ++i) t[i] = startsOf(static_cast<char>(i));
+    return t;
+  }();
+  return table;
+}
+
 // Writes a line's stored bytes or pieces by index over the elements of a
 // container, which is made larger when they run out: a line writes
 // hundreds, push_back is not inlined, and room kept from line to line is
@@ -119,19 +156,29 @@ class Cruncher {
 
  private:
   void step() {
-    const char c = line_[pos_];
     if (inData_) return dataText();
-    if (c == '"') return string();
-    if (c == ' ') return blank();
-    if (static_cast<unsigned char>(c) >= 0x80) {
-      ++pos_;  // a character of the upper half outside strings is dropped
-      return;
+    const char c = line_[pos_];
+    switch (starts_[static_cast<unsigned char>(c)]) {
+      case Starts::Quote:
+        return string();
+      case Starts::Blank:
+        return blank();
+      case Starts::UpperHalf:
+        ++pos_;  // a character of the upper half outside strings is dropped
+        return;
+      case Starts::Print:
+        return keyword(token::kPrint, 1);
+      case Starts::Word:
+        return word();
+      case Starts::Number:
+        return number();
+      case Starts::Operator:
+        return operatorKeyword(operatorToken(c));
+      case Starts::Based:
+        return basedNumber();
+      case Starts::Other:
+        break;
     }
-    if (c == '?') return keyword(token::kPrint, 1);
-    if (isLetter(c)) return word();
-    if (isDigit(c) || c == '.') return number();
-    if (const std::uint16_t op = operatorToken(c)) return operatorKeyword(op);
-    if (c == '&') return basedNumber();
     other(c);
   }
 
@@ -441,6 +488,7 @@ class Cruncher {
     pieces_.put(piece);
   }
 
+  const std::array<Starts, 256>& starts_ = startsTable();
   std::string_view line_;
   size_t pos_;
   RoomWriter<std::string> out_;
