@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/devices/pc_charset.h"
+#include "platform/devices/text_charset.h"
 
 namespace korva {
 
@@ -31,33 +31,38 @@ std::string painted(std::string_view text, std::string_view colour, bool on) {
   return std::string(colour) + std::string(text) + std::string(kReset);
 }
 
-std::string findingLine(std::string_view program, const ReportedFinding& f, bool colour) {
+std::string findingLine(std::string_view program, const ReportedFinding& f, TextCharset charset,
+                        bool colour) {
   const Finding& finding = f.finding;
   std::string place = std::string(program) + ":" + std::to_string(finding.fileLine) + ":" +
                       std::to_string(finding.column) + ":";
   std::string_view hue = severityColour(f.check->severity);
   return painted(place, kBold, colour) + " " +
          painted(std::string(severityName(f.check->severity)) + ":", hue, colour) + " " +
-         finding.text + " [" + painted(f.check->name, hue, colour) + "]\n";
+         shownAsUtf8(finding.text, charset) + " [" + painted(f.check->name, hue, colour) + "]\n";
 }
 
 // The source line and the caret under `column`; nothing when the finding
 // names no line of the program.
-std::string caretLines(const Finding& finding, const std::vector<std::string>& lines, bool colour) {
+std::string caretLines(const Finding& finding, const std::vector<std::string>& lines,
+                       TextCharset charset, bool colour) {
   if (finding.fileLine < 1 || finding.fileLine > static_cast<long>(lines.size())) return "";
   const std::string& line = lines[static_cast<size_t>(finding.fileLine - 1)];
   long column = std::max(1L, std::min(finding.column, static_cast<long>(line.size()) + 1));
-  std::string out = std::string(kIndent) + pcTextToUtf8(line) + "\n";
-  out += std::string(kIndent) + std::string(static_cast<size_t>(column - 1), ' ');
+  const size_t before =
+      characterCount(std::string_view(line).substr(0, static_cast<size_t>(column - 1)), charset);
+  std::string out = std::string(kIndent) + shownAsUtf8(line, charset) + "\n";
+  out += std::string(kIndent) + std::string(before, ' ');
   return out + painted("^", kCaretColour, colour) + "\n";
 }
 
 }  // namespace
 
 std::string displayFinding(std::string_view program, const ReportedFinding& f,
-                           const std::vector<std::string>& lines, const DisplayStyle& style) {
-  std::string out = findingLine(program, f, style.colour);
-  if (style.caret) out += caretLines(f.finding, lines, style.colour);
+                           const std::vector<std::string>& lines, TextCharset charset,
+                           const DisplayStyle& style) {
+  std::string out = findingLine(program, f, charset, style.colour);
+  if (style.caret) out += caretLines(f.finding, lines, charset, style.colour);
   return out;
 }
 

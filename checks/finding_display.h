@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "checks/check_registry.h"
+#include "platform/devices/text_charset.h"
 
 namespace korva {
 
@@ -16,9 +17,12 @@ struct DisplayStyle {
 };
 
 // The finding's line (and, with a caret, two more), each ended by a line
-// end. `lines` are the program's lines as read; PC bytes are shown as the
-// PC shows them, one character each, so the caret stands under its column.
+// end. `lines` are the program's lines as read, in `charset`: PC bytes are
+// shown as the PC shows them, one character each, a UTF-8 program's
+// characters as they are, and the caret stands under its column's
+// character (the place itself counts bytes, as the JSON's does).
 std::string displayFinding(std::string_view program, const ReportedFinding& f,
-                           const std::vector<std::string>& lines, const DisplayStyle& style);
+                           const std::vector<std::string>& lines, TextCharset charset,
+                           const DisplayStyle& style);
 
 }  // namespace korva

@@ -32,7 +32,7 @@ struct Counts {
 
 json programJson(const CheckedProgram& p) {
   json findings = json::array();
-  for (const auto& f : p.findings) findings.push_back(findingJson(exportedFinding(f)));
+  for (const auto& f : p.findings) findings.push_back(findingJson(exportedFinding(f), p.charset));
   Counts counts;
   counts.add(p.findings);
   json out = {{"name", fileNameText(p.name)}, {"checked", p.checked}};
@@ -72,15 +72,28 @@ size_t ruleIndex(const CheckInfo* check) {
   return static_cast<size_t>(check - allChecks().data());
 }
 
-json sarifResult(const std::string& uri, const ReportedFinding& f) {
+// The finding's column in characters, as the run's columnKind says: the
+// characters of its line before it, one more.
+long characterColumn(const CheckedProgram& p, const Finding& f) {
+  if (p.charset == TextCharset::Pc || f.fileLine < 1 ||
+      f.fileLine > static_cast<long>(p.lines.size())) {
+    return f.column;
+  }
+  std::string_view line = p.lines[static_cast<size_t>(f.fileLine - 1)];
+  const size_t before = std::min(line.size(), static_cast<size_t>(f.column - 1));
+  return static_cast<long>(characterCount(line.substr(0, before), p.charset)) + 1 +
+         (f.column - 1 - static_cast<long>(before));
+}
+
+json sarifResult(const std::string& uri, const CheckedProgram& p, const ReportedFinding& f) {
   json region = {{"startLine", f.finding.fileLine}};
-  if (f.finding.column > 0) region["startColumn"] = f.finding.column;
+  if (f.finding.column > 0) region["startColumn"] = characterColumn(p, f.finding);
   json location = {
       {"physicalLocation", {{"artifactLocation", {{"uri", uri}}}, {"region", region}}}};
   return {{"ruleId", f.check->name},
           {"ruleIndex", ruleIndex(f.check)},
           {"level", sarifLevel(f.check->severity)},
-          {"message", {{"text", pcHighToUnicode(f.finding.text)}}},
+          {"message", {{"text", unicodeText(f.finding.text, p.charset)}}},
           {"locations", json::array({location})}};
 }
 
@@ -138,7 +151,7 @@ std::string checkSarif(const std::vector<CheckedProgram>& programs, std::string_
   for (const auto& p : programs) {
     std::string uri = uriReference(p.name);
     artifacts.push_back({{"location", {{"uri", uri}}}});
-    for (const auto& f : p.findings) results.push_back(sarifResult(uri, f));
+    for (const auto& f : p.findings) results.push_back(sarifResult(uri, p, f));
   }
   json driver = {{"name", "korvatex"}, {"version", toolVersion}, {"rules", std::move(rules)}};
   json run = {{"tool", {{"driver", std::move(driver)}}},

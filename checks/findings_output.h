@@ -24,6 +24,10 @@ struct CheckedProgram {
   bool checked = true;  // false: unreadable, or its processing stopped
   std::string failure;  // why it was not checked
   std::vector<ReportedFinding> findings;
+  TextCharset charset = TextCharset::Pc;  // of its text, and of the texts of its findings
+  // Its lines as read, when kept: for the caret under a finding, and for
+  // SARIF's columns, which count characters.
+  std::vector<std::string> lines{};
 };
 
 // The finding as the JSON formats carry it.

@@ -138,6 +138,31 @@ std::string framed(const nlohmann::json& message) {
 
 // The language server reads the programs of its folder that no editor has
 // open from their files: each is named by its remark as written.
+// check says the same of either program: a finding's text quotes the
+// program once converted, and SARIF, which counts characters, gives both
+// the same column, where the check JSON counts the UTF-8 program's bytes.
+TEST(TextCharsetE2E, CheckQuotesTheProgramOnceAndSarifCountsCharacters) {
+  Sandbox sb;
+  sb.write("UTF.BAS", "10 PRINT \"Größe\": IF A THEN 99\r\n20 GOTO 10: PRINT \"ß\"\r\n");
+  sb.write("PC.BAS",
+           "10 PRINT \"Gr\x94\xE1"
+           "e\": IF A THEN 99\r\n20 GOTO 10: PRINT \"\xE1\"\r\n");
+  std::vector<long> sarifColumns, jsonColumns;
+  for (const char* name : {"UTF.BAS", "PC.BAS"}) {
+    CommandResult text = sb.command({"check", name});
+    EXPECT_EQ(count(text.out, "'PRINT \"ß\"' never runs"), 1u) << text.out;
+    EXPECT_TRUE(isValidUtf8(text.out)) << name;
+    CommandResult sarif = sb.command({"check", "--format", "sarif", name});
+    const nlohmann::json results = nlohmann::json::parse(sarif.out)["runs"][0]["results"];
+    ASSERT_FALSE(results.empty()) << sarif.out;
+    sarifColumns.push_back(results[0]["locations"][0]["physicalLocation"]["region"]["startColumn"]);
+    CommandResult json = sb.command({"check", "--format", "json", name});
+    jsonColumns.push_back(nlohmann::json::parse(json.out)["programs"][0]["findings"][0]["column"]);
+  }
+  EXPECT_EQ(sarifColumns[0], sarifColumns[1]);
+  EXPECT_EQ(jsonColumns[0], jsonColumns[1] + 2) << "ö and ß are two bytes each in UTF-8";
+}
+
 TEST(TextCharsetE2E, TheLanguageServerNamesTheFoldersRoutinesAsWritten) {
   Sandbox sb;
   for (const Fixture& f : kFixtures) sb.write(f.name, *f.bytes);

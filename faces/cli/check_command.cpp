@@ -11,9 +11,9 @@
 #include "faces/cli/command_line.h"
 #include "faces/cli/common_options.h"
 #include "faces/cli/output_target.h"
-#include "platform/devices/versions.h"
 #include "faces/cli/stderr_observer.h"
 #include "model/load_program.h"
+#include "platform/devices/versions.h"
 
 namespace korva {
 
@@ -32,8 +32,7 @@ std::vector<std::string> severityNames() {
 
 struct ProgramResult {
   CheckedProgram program;
-  std::vector<std::string> lines;  // as read, for the caret
-  std::string notes;               // what the loading noticed, in the compiler form
+  std::string notes;  // what the loading noticed, in the compiler form
 };
 
 // What the loading noticed (blank lines, a byte-order mark, a long line),
@@ -79,7 +78,8 @@ ProgramResult checkOne(const std::string& input, const CheckRequest& request,
   }
   result.program.findings = runChecks(model, checks);
   if (!request.quiet) result.notes = loadNotes(model, checks);
-  result.lines = std::move(model.lines);
+  result.program.charset = model.charset;
+  result.program.lines = std::move(model.lines);
   return result;
 }
 
@@ -87,7 +87,7 @@ std::string textOf(const ProgramResult& r, const CheckDisplay& display) {
   std::string text = r.notes;
   DisplayStyle style{display.colour, display.caret};
   for (const auto& f : r.program.findings) {
-    text += displayFinding(r.program.name, f, r.lines, style);
+    text += displayFinding(r.program.name, f, r.program.lines, r.program.charset, style);
   }
   return text + formatSummary(r.program.name, r.program.findings) + "\n";
 }

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "platform/devices/pc_charset.h"
+
 namespace korva {
 
 namespace {
@@ -85,6 +87,24 @@ TextCharset textCharsetOf(const std::vector<std::string>& lines) {
     if (!isValidUtf8(line)) return TextCharset::Pc;
   }
   return high ? TextCharset::Utf8 : TextCharset::Pc;
+}
+
+std::string shownAsUtf8(std::string_view text, TextCharset charset) {
+  if (charset == TextCharset::Pc) return pcTextToUtf8(text);
+  std::string out;
+  out.reserve(text.size());
+  appendWellFormedUtf8(out, text);
+  return out;
+}
+
+size_t characterCount(std::string_view text, TextCharset charset) {
+  if (charset == TextCharset::Pc) return text.size();
+  size_t count = 0;
+  while (!text.empty()) {
+    text.remove_prefix(std::max<size_t>(1, utf8CharacterLength(text)));
+    ++count;
+  }
+  return count;
 }
 
 std::string_view textCharsetName(TextCharset charset) {

@@ -35,6 +35,15 @@ void appendWellFormedUtf8(std::string& out, std::string_view text);
 // ill-formed sequence anywhere means the bytes are PC characters.
 TextCharset textCharsetOf(const std::vector<std::string>& lines);
 
+// The text as a terminal shows it: PC text every byte as the PC shows it
+// (control bytes as their symbols too), UTF-8 text as it is with the bytes
+// of no well-formed character as U+FFFD.
+std::string shownAsUtf8(std::string_view text, TextCharset charset);
+
+// How many characters the text is when shown: its bytes for PC text; for
+// UTF-8 its characters, each stray byte one.
+size_t characterCount(std::string_view text, TextCharset charset);
+
 // "utf-8" or "pc", as the exports name it.
 std::string_view textCharsetName(TextCharset charset);
 
