@@ -179,7 +179,7 @@ class ModelBuilder {
   ProgramModel& model_;
   const LoadOptions& options_;
   long lastNumber_ = 0;
-  LineReader lineReader_;
+  LineReader lineReader_{StoredBytes::Dropped};
   StatementsReader statementsReader_;
 };
 
@@ -225,7 +225,7 @@ ProgramModel loadProgramBytes(std::string_view bytes, const std::string& name,
   model.programName = name;
   model.form = programForm(bytes);
   if (model.form == ProgramForm::Text) {
-    model.lines = splitLines(std::string(bytes));
+    model.lines = splitLines(bytes);
   } else {
     try {
       model.lines = splitLines(detokenise(bytes));

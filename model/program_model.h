@@ -45,8 +45,10 @@ struct ModelCodeLine {
   long number = 0;
   bool numbered = true;
   std::uint32_t textStart = 0;  // bytes of the file line before the text read (a byte-order mark)
-  LineReading reading;          // its tokens; columns count in the line as read
-  LineStatements code;          // its statements and line-number operands
+  // Its tokens, columns counting in the line as read; without the stored
+  // bytes, which nothing of the model reads (readLine gives them).
+  LineReading reading;
+  LineStatements code;  // its statements and line-number operands
 };
 
 struct ModelReference {

@@ -14,16 +14,79 @@ char upper(char c) {
   return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
 }
 
-void upperInto(std::string& out, std::string_view text) {
-  out.assign(text);
-  for (char& c : out) c = upper(c);
-}
-
 std::string upperText(std::string_view text) {
   std::string out(text);
   for (char& c : out) c = upper(c);
   return out;
 }
+
+// Whether `text` is `word` (given in capitals) in any case.
+bool sameUpper(std::string_view text, std::string_view word) {
+  if (text.size() != word.size()) return false;
+  for (size_t i = 0; i < text.size(); ++i)
+    if (upper(text[i]) != word[i]) return false;
+  return true;
+}
+
+// FNV-1a of the text in capitals.
+std::uint64_t hashUpper(std::string_view text) {
+  std::uint64_t h = 14695981039346656037ull;
+  for (const char c : text) h = (h ^ static_cast<unsigned char>(upper(c))) * 1099511628211ull;
+  return h;
+}
+
+size_t finalHash(std::uint64_t h) {
+  return static_cast<size_t>(h ^ (h >> 29));
+}
+
+// Indices into a vector kept by its user, found by their hash in a table
+// kept at most half full; `same` tells an index that matches from one that
+// only shares the hash.
+class HashIndex {
+ public:
+  static constexpr size_t kNone = static_cast<size_t>(-1);
+
+  template <typename Same>
+  size_t find(size_t hash, Same same) const {
+    if (slots_.empty()) return kNone;
+    const size_t mask = slots_.size() - 1;
+    for (size_t at = hash & mask; slots_[at].index != kNone; at = (at + 1) & mask) {
+      if (slots_[at].hash == hash && same(slots_[at].index)) return slots_[at].index;
+    }
+    return kNone;
+  }
+
+  void insert(size_t hash, size_t index) {
+    if (2 * (count_ + 1) > slots_.size()) grow();
+    place(hash, index);
+    ++count_;
+  }
+
+ private:
+  struct Slot {
+    size_t hash = 0;
+    size_t index = kNone;
+  };
+
+  void place(size_t hash, size_t index) {
+    const size_t mask = slots_.size() - 1;
+    size_t at = hash & mask;
+    while (slots_[at].index != kNone) at = (at + 1) & mask;
+    slots_[at] = {hash, index};
+  }
+
+  // Doubles the table and puts every index in again.
+  void grow() {
+    const std::vector<Slot> old = std::move(slots_);
+    slots_.assign(std::max<size_t>(64, 2 * old.size()), Slot{});
+    for (const Slot& slot : old) {
+      if (slot.index != kNone) place(slot.hash, slot.index);
+    }
+  }
+
+  std::vector<Slot> slots_;
+  size_t count_ = 0;
+};
 
 int typeOfSign(char sign) {
   switch (sign) {
@@ -52,16 +115,17 @@ const char* typeMark(int type) {
 }
 
 // Words of statement syntax the interpreter reads as letters, not tokens,
-// and the statements they belong to.
+// and the statements they belong to; `word` as written, in any case.
 bool isSyntaxWord(std::string_view word, std::uint16_t statement, const KeywordTokens& k) {
   if (statement == k.open) {
-    return word == "AS" || word == "OUTPUT" || word == "APPEND" || word == "RANDOM" ||
-           word == "ACCESS" || word == "SHARED" || word == "LEN";
+    for (std::string_view w : {"AS", "OUTPUT", "APPEND", "RANDOM", "ACCESS", "SHARED", "LEN"})
+      if (sameUpper(word, w)) return true;
+    return false;
   }
-  if (statement == k.field || statement == k.name) return word == "AS";
-  if (statement == k.chain) return word == "ALL";
-  if (statement == k.def) return word == "SEG";
-  return statement != 0 && tokenText(statement) == "OPTION" && word == "BASE";
+  if (statement == k.field || statement == k.name) return sameUpper(word, "AS");
+  if (statement == k.chain) return sameUpper(word, "ALL");
+  if (statement == k.def) return sameUpper(word, "SEG");
+  return statement == k.option && sameUpper(word, "BASE");
 }
 
 // The statements that name a file with a string right after their keyword.
@@ -101,8 +165,10 @@ class NameReader {
     return order;
   }
 
-  std::string_view text(const ModelCodeLine& line, const Piece& p) const {
-    return pieceText(model_, line, p);
+  // The text of a piece of the line being read.
+  std::string_view text(const ModelCodeLine& /*line*/, const Piece& p) const {
+    if (p.column < 1 || p.column - 1 > lineText_.size()) return {};
+    return lineText_.substr(p.column - 1, p.length);
   }
 
   // Whether the piece, of the line being read, is the one character `c`.
@@ -167,11 +233,10 @@ class NameReader {
         continue;
       }
       if (p.kind != PieceKind::Name) continue;
-      upperInto(word_, text(line, p));
-      const std::string& word = word_;
+      const std::string_view word = text(line, p);
       if (isSyntaxWord(word, s.keyword, k_)) {
-        reserved(line, word, p, id);
-        afterAs = word == "AS";
+        reserved(line, upperText(word), p, id);
+        afterAs = sameUpper(word, "AS");
         continue;
       }
       const bool array =
@@ -229,36 +294,22 @@ class NameReader {
   // The entry of `key`, made when new. The entries are found by the hash
   // of their text in a table kept at most half full.
   size_t entry(const std::string& key, NameCategory category, int type) {
-    if (2 * (entries_.size() + 1) > slots_.size()) rehash();
-    const size_t mask = slots_.size() - 1;
-    size_t at = hashOf(key) & mask;
-    for (; slots_[at] != kNoEntry; at = (at + 1) & mask) {
-      if (entries_[slots_[at]].text == key) return slots_[at];
-    }
+    const size_t hash = finalHash(hashOf(key));
+    const size_t found = entryIndex_.find(hash, [&](size_t i) { return entries_[i].text == key; });
+    if (found != HashIndex::kNone) return found;
     ModelName n;
     n.text = key;
     n.category = category;
     n.typeCode = type;
     entries_.push_back(std::move(n));
-    slots_[at] = entries_.size() - 1;
+    entryIndex_.insert(hash, entries_.size() - 1);
     return entries_.size() - 1;
   }
 
-  static size_t hashOf(std::string_view text) {
+  static std::uint64_t hashOf(std::string_view text) {
     std::uint64_t h = 14695981039346656037ull;  // FNV-1a
     for (const char c : text) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
-    return static_cast<size_t>(h ^ (h >> 29));
-  }
-
-  // Doubles the table and puts every entry in again.
-  void rehash() {
-    slots_.assign(std::max<size_t>(64, 2 * slots_.size()), kNoEntry);
-    const size_t mask = slots_.size() - 1;
-    for (size_t i = 0; i < entries_.size(); ++i) {
-      size_t at = hashOf(entries_[i].text) & mask;
-      while (slots_[at] != kNoEntry) at = (at + 1) & mask;
-      slots_[at] = i;
-    }
+    return h;
   }
 
   // A reserved word keeps only its places: a program has tens of thousands
@@ -281,16 +332,20 @@ class NameReader {
     return use;
   }
 
+  // A keyword's place; the operators stored as tokens (+ = <) are no names.
   void keyword(const ModelCodeLine& line, const Piece& p, std::uint32_t id) {
     size_t& at = keywordEntry_[slotOf(p.token)];
-    if (at == 0) {
+    if (at == kUnseen) {
       std::string_view word = tokenText(p.token);
-      if (word.empty() || !(word[0] >= 'A' && word[0] <= 'Z')) return;
-      at = entry(std::string(word), NameCategory::ReservedWord, kTypeReservedWord) + 1;
-      entries_[at - 1].places.reserve(keywordUses_[slotOf(p.token)]);
-      entries_[at - 1].statements.reserve(keywordUses_[slotOf(p.token)]);
+      if (word.empty() || !(word[0] >= 'A' && word[0] <= 'Z')) {
+        at = kNoEntry;
+        return;
+      }
+      at = entry(std::string(word), NameCategory::ReservedWord, kTypeReservedWord);
+      entries_[at].places.reserve(keywordUses_[slotOf(p.token)]);
+      entries_[at].statements.reserve(keywordUses_[slotOf(p.token)]);
     }
-    addUse(at - 1, useAt(line, p, id));
+    if (at != kNoEntry) addUse(at, useAt(line, p, id));
   }
 
   void reserved(const ModelCodeLine& line, const std::string& word, const Piece& p,
@@ -307,23 +362,41 @@ class NameReader {
     addUse(entry(key, NameCategory::IoItem, kTypeIoItem), use);
   }
 
-  size_t variable(const std::string& word, char sign, bool array, const NameUse& use,
+  size_t variable(std::string_view written, char sign, bool array, const NameUse& use,
                   const ModelCodeLine& line, std::uint32_t piece, bool dim) {
-    std::string& key = key_;
-    key = word;
-    if (sign != 0 && (key.empty() || key.back() != sign)) key += sign;
-    const char letter = key.empty() ? 'A' : key[0];
+    const char letter = written.empty() ? 'A' : upper(written[0]);
     const int type = sign != 0 ? typeOfSign(sign)
                      : (letter >= 'A' && letter <= 'Z')
                          ? letterTypes_[static_cast<size_t>(letter - 'A')]
                          : kTypeSingle;
-    if (array) key += "()";
-    if (sign == 0 && type != kTypeSingle) key += typeMark(type);
-    const size_t at = entry(key, NameCategory::Variable, type);
+    const size_t at = variableEntry(written, sign, array, type);
     ModelName& n = entries_[at];
     n.array = array;
     if (dim && array && n.dimensions.empty()) n.dimensions = subscripts(line, piece + 1);
     addUse(at, use);
+    return at;
+  }
+
+  // The entry of a variable, found by its spelling: most uses repeat one
+  // seen before, and only a new one builds the entry's text.
+  size_t variableEntry(std::string_view written, char sign, bool array, int type) {
+    std::uint64_t h = hashUpper(written);
+    h = (h ^ static_cast<unsigned char>(sign)) * 1099511628211ull;
+    h = (h ^ static_cast<unsigned>(type << 1 | (array ? 1 : 0))) * 1099511628211ull;
+    const size_t hash = finalHash(h);
+    const size_t found = spellingIndex_.find(hash, [&](size_t i) {
+      const Spelling& known = spellings_[i];
+      return known.sign == sign && known.array == array && known.type == type &&
+             sameUpper(written, known.word);
+    });
+    if (found != HashIndex::kNone) return spellings_[found].entry;
+    std::string key = upperText(written);
+    if (sign != 0 && (key.empty() || key.back() != sign)) key += sign;
+    if (array) key += "()";
+    if (sign == 0 && type != kTypeSingle) key += typeMark(type);
+    const size_t at = entry(key, NameCategory::Variable, type);
+    spellings_.push_back({upperText(written), sign, array, type, at});
+    spellingIndex_.insert(hash, spellings_.size() - 1);
     return at;
   }
 
@@ -406,8 +479,9 @@ class NameReader {
   void finish() {
     for (ModelName& n : entries_) {
       if (n.category != NameCategory::ReservedWord) {
-        n.places.reserve(n.uses.size());
-        for (const auto& u : n.uses) n.places.push_back(u.place);
+        n.places.resize(n.uses.size());
+        std::transform(n.uses.begin(), n.uses.end(), n.places.begin(),
+                       [](const NameUse& u) { return u.place; });
       }
       // Lines mostly come in ascending order already.
       if (!std::is_sorted(n.statements.begin(), n.statements.end())) {
@@ -437,16 +511,28 @@ class NameReader {
   const KeywordTokens& k_;
   std::array<int, 26> letterTypes_{};
   std::vector<ModelName> entries_;
-  std::vector<size_t> slots_;  // entry indices by hash, kNoEntry where free
+  HashIndex entryIndex_;  // entries_ by their text
+  // A variable as written: its name in capitals, its sign, whether an
+  // array, its type; and its entry.
+  struct Spelling {
+    std::string word;
+    char sign = 0;
+    bool array = false;
+    int type = 0;
+    size_t entry = 0;
+  };
+  std::vector<Spelling> spellings_;
+  HashIndex spellingIndex_;
   // By the slot of a token: a one-byte token, or one of the three prefixes' 256.
   static constexpr size_t kTokenSlots = 4 * 256;
   static size_t slotOf(std::uint16_t token) {
     const unsigned prefix = token >> 8;
     return prefix < 0xFD ? (token & 0xFF) : (prefix - 0xFC) * 256 + (token & 0xFF);
   }
-  std::vector<size_t> keywordEntry_ = std::vector<size_t>(kTokenSlots, 0);  // entry + 1
+  // By the slot of a token: its entry, kNoEntry for an operator, or kUnseen.
+  static constexpr size_t kUnseen = kNoEntry - 1;
+  std::vector<size_t> keywordEntry_ = std::vector<size_t>(kTokenSlots, kUnseen);
   std::vector<std::uint32_t> keywordUses_ = std::vector<std::uint32_t>(kTokenSlots, 0);
-  std::string word_, key_;     // scratch: names in capitals
   std::string_view lineText_;  // the text of the line being read
 };
 

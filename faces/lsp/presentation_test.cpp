@@ -84,5 +84,17 @@ TEST(SemanticTokens, WordsNamesByTypeNumbersStringsAndRemarks) {
   EXPECT_EQ(semanticTokensLegend()["tokenTypes"][6], "label");
 }
 
+// Digits after a name and a blank are kept as typed, and are still a number.
+TEST(SemanticTokens, TheFileNumberAfterAsIsANumber) {
+  ServerHarness h;
+  h.open("10 OPEN \"F\" AS 3\n");
+  const std::vector<long> data =
+      h.result("textDocument/semanticTokens/full", document())["data"].get<std::vector<long>>();
+  ASSERT_GE(data.size(), 5u);
+  const std::vector<long> last(data.end() - 5, data.end());
+  EXPECT_EQ(last, (std::vector<long>{0, 3, 1, 3, 0}));  // 3, a number, after AS
+  EXPECT_EQ(semanticTokensLegend()["tokenTypes"][3], "number");
+}
+
 }  // namespace
 }  // namespace korva::lsp

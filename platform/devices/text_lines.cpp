@@ -27,6 +27,69 @@ class SplitTextReader : public TextReader {
   LineSplitter splitter_;
 };
 
+// How the lines of a file end, told by its first 64 KB (or the whole
+// shorter file): a CR LF before the end mark makes it a PC file, and a CR
+// in a file with no LF makes CR alone end its lines. Only a 1Ah at a line
+// start (the start of the file or after an LF) ends the file; one inside a
+// line is data, so the search goes on past it.
+struct LineEnds {
+  bool pc = false;
+  bool cr = false;
+};
+
+LineEnds lineEndsOf(const uint8_t* data, size_t size) {
+  LineEnds ends;
+  const size_t limit = std::min(size, kLineEndProbeSize);
+  for (size_t i = 0; i < limit; ++i) {
+    if (data[i] == kEndOfFile && (i == 0 || data[i - 1] == kLf)) break;
+    if (data[i] == kCr && i + 1 < limit && data[i + 1] == kLf) {
+      ends.pc = true;
+      break;
+    }
+  }
+  // A CR that ends a full probe may be followed by an LF beyond it.
+  const size_t crLimit =
+      limit == kLineEndProbeSize && limit > 0 && data[limit - 1] == kCr ? limit - 1 : limit;
+  ends.cr = !ends.pc && std::memchr(data, kLf, limit) == nullptr &&
+            std::memchr(data, kCr, crLimit) != nullptr;
+  return ends;
+}
+
+const uint8_t* find(const uint8_t* from, const uint8_t* end, uint8_t byte) {
+  return static_cast<const uint8_t*>(std::memchr(from, byte, static_cast<size_t>(end - from)));
+}
+
+// The line that starts at `start` of bytes held in memory, read as the
+// splitter reads it: where its text ends and where the next line starts.
+struct LineSpan {
+  size_t end = 0;
+  size_t next = 0;
+};
+
+LineSpan lineFrom(const uint8_t* data, size_t size, size_t start, LineEnds ends) {
+  const uint8_t* last = data + size;
+  if (ends.cr) {
+    // CR ends a line, and so does an LF that comes after the first 64 KB.
+    for (size_t i = start; i < size; ++i) {
+      if (data[i] == kCr || data[i] == kLf) return {i, i + 1};
+    }
+  } else if (ends.pc) {
+    for (const uint8_t* cr = data + start; (cr = find(cr, last, kCr)) != nullptr; ++cr) {
+      const auto i = static_cast<size_t>(cr - data);
+      if (i + 1 < size && data[i + 1] == kLf) return {i, i + 2};
+    }
+  } else if (const uint8_t* lf = find(data + start, last, kLf)) {
+    const auto i = static_cast<size_t>(lf - data);
+    const bool crBefore = i > start && data[i - 1] == kCr;  // dropped
+    return {crBefore ? i - 1 : i, i + 1};
+  }
+  // The last line: 1Ah bytes that only the end of the file follows are the
+  // end mark, not data.
+  size_t end = size;
+  while (end > start && data[end - 1] == kEndOfFile) --end;
+  return {end, size};
+}
+
 }  // namespace
 
 LineSplitter::LineSplitter(ByteSource& source) : source_(source), buffer_(kBufferSize) {}
@@ -45,27 +108,13 @@ bool LineSplitter::fill() {
 }
 
 // Fills the buffer with the first 64 KB (or the whole shorter file) and
-// looks for a CR LF before the end mark, and for a CR in a file with no LF.
-// Only a 1Ah at a line start (the
-// start of the file or after an LF) ends the file; one inside a line is
-// data, so the search goes on past it.
+// tells its line ends from them.
 void LineSplitter::probeLineEnds() {
   while (end_ < kLineEndProbeSize && fill()) {
   }
-  const uint8_t* data = buffer_.data();
-  size_t limit = std::min(end_, kLineEndProbeSize);
-  for (size_t i = 0; i < limit; ++i) {
-    if (data[i] == kEndOfFile && (i == 0 || data[i - 1] == kLf)) break;
-    if (data[i] == kCr && i + 1 < limit && data[i + 1] == kLf) {
-      pcLineEnds_ = true;
-      break;
-    }
-  }
-  // A CR that ends a full probe may be followed by an LF beyond it.
-  size_t crLimit =
-      limit == kLineEndProbeSize && limit > 0 && data[limit - 1] == kCr ? limit - 1 : limit;
-  crLineEnds_ = !pcLineEnds_ && std::memchr(data, kLf, limit) == nullptr &&
-                std::memchr(data, kCr, crLimit) != nullptr;
+  const LineEnds ends = lineEndsOf(buffer_.data(), end_);
+  pcLineEnds_ = ends.pc;
+  crLineEnds_ = ends.cr;
   probed_ = true;
 }
 
@@ -149,12 +198,16 @@ size_t StringByteSource::read(uint8_t* buffer, size_t size) {
   return n;
 }
 
-std::vector<std::string> splitLines(const std::string& bytes) {
-  StringByteSource source(bytes);
-  LineSplitter splitter(source);
+std::vector<std::string> splitLines(std::string_view bytes) {
+  const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
+  const LineEnds ends = lineEndsOf(data, bytes.size());
   std::vector<std::string> lines;
-  std::string line;
-  while (splitter.next(line)) lines.push_back(line);
+  // At a line start 1Ah ends the file.
+  for (size_t at = 0; at < bytes.size() && data[at] != kEndOfFile;) {
+    const LineSpan line = lineFrom(data, bytes.size(), at, ends);
+    lines.emplace_back(bytes.substr(at, line.end - at));
+    at = line.next;
+  }
   return lines;
 }
 

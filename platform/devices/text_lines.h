@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/devices/disk.h"
@@ -78,7 +79,8 @@ class StringByteSource : public ByteSource {
   size_t pos_ = 0;
 };
 
-// Splits bytes held in memory into lines (for tests and small files).
-std::vector<std::string> splitLines(const std::string& bytes);
+// Splits bytes held in memory into lines, by the same rules, without
+// streaming them through the buffer.
+std::vector<std::string> splitLines(std::string_view bytes);
 
 }  // namespace korva

@@ -21,6 +21,15 @@ std::string bytes(std::initializer_list<int> values) {
   return s;
 }
 
+// The lines as a reader streams them through its buffer.
+Lines streamed(const std::string& bytes) {
+  auto reader = makeLineReader(std::make_unique<StringByteSource>(bytes));
+  Lines lines;
+  for (std::string line; reader->readLine(line);) lines.push_back(line);
+  return lines;
+}
+
+// Bytes held in memory and the same bytes streamed split alike.
 TEST(TextLines, SplitsBytesIntoLines) {
   const std::string longLine(300, 'X');
   const std::string pcPadding(kLineEndProbeSize, 'P');
@@ -68,12 +77,17 @@ TEST(TextLines, SplitsBytesIntoLines) {
       {"CR LF just inside the first 64 KB",
        std::string(kLineEndProbeSize - 2, 'P') + "\r\nA\nB",
        {std::string(kLineEndProbeSize - 2, 'P'), "A\nB"}},
+      {"a file without LF in its first 64 KB: a later LF ends a line as CR does",
+       "A\r" + pcPadding + "B\nC\rD",
+       {"A", pcPadding + "B", "C", "D"}},
+      {"a file without LF ends its last line without a line end", "A\rB\x1A", {"A", "B"}},
       {"CR LF across the 64 KB boundary does not count",
        std::string(kLineEndProbeSize - 1, 'P') + "\r\nA\nB",
        {std::string(kLineEndProbeSize - 1, 'P'), "A", "B"}},
   };
   for (const SplitCase& c : cases) {
     EXPECT_EQ(splitLines(c.bytes), c.lines) << c.title;
+    EXPECT_EQ(streamed(c.bytes), c.lines) << c.title << " (streamed)";
   }
 }
 

@@ -104,6 +104,7 @@ class FlowBuilder {
       }
     }
     numbers_ = std::move(unique);
+    indexNumbers();
     flow_.kept.assign(n, false);
     for (size_t i = 0; i < n; ++i) {
       const std::uint32_t h = head[i];
@@ -125,8 +126,25 @@ class FlowBuilder {
     flow_.runOrder = std::move(kept);
   }
 
+  // Programs whose numbers fit the 16 bits the interpreter stores them in
+  // (every program it runs) find their lines by a table of every number;
+  // others search the sorted numbers.
+  static constexpr long kTableNumbers = 1 << 16;
+
+  void indexNumbers() {
+    if (numbers_.empty() || numbers_.front().first < 0 || numbers_.back().first >= kTableNumbers)
+      return;
+    lineByNumber_.assign(static_cast<size_t>(numbers_.back().first) + 1, kNone);
+    for (const auto& [number, line] : numbers_) lineByNumber_[static_cast<size_t>(number)] = line;
+  }
+
   // The kept numbered line of `number`, kNone when there is none.
   std::uint32_t lineOfNumber(long number) const {
+    if (!lineByNumber_.empty()) {
+      return number >= 0 && static_cast<size_t>(number) < lineByNumber_.size()
+                 ? lineByNumber_[static_cast<size_t>(number)]
+                 : kNone;
+    }
     auto at = std::lower_bound(numbers_.begin(), numbers_.end(), std::make_pair(number, 0u),
                                [](const auto& a, const auto& b) { return a.first < b.first; });
     return at != numbers_.end() && at->first == number ? at->second : kNone;
@@ -388,6 +406,7 @@ class FlowBuilder {
   const KeywordTokens& k_;
   ProgramFlow flow_;
   std::vector<std::pair<long, std::uint32_t>> numbers_;  // kept numbered lines by number
+  std::vector<std::uint32_t> lineByNumber_;  // the same by number, kNone for none; or empty
   std::vector<StatementEdge> edges_;
   std::vector<std::pair<std::uint32_t, std::uint32_t>> loopStatements_;  // (position, j)
   std::vector<std::pair<std::uint32_t, std::uint32_t>> openPositions_;   // per loop: (position, j)

@@ -83,6 +83,10 @@ TEST(Flow, WhatIsNeverRun) {
        {20}},
       {"ListEndsAProgram", {"10 LIST", "20 PRINT"}, {20}},
       {"LinesSortedByNumber", {"20 END", "10 GOTO 20", "15 PRINT"}, {15}},
+      // Numbers past 16 bits are found by searching, not by the table.
+      {"NumbersPastSixteenBits",
+       {"10 GOTO 30", "20 PRINT", "30 END", "70000 PRINT", "20 STOP"},
+       {20, 70000}},
   };
   for (const auto& c : cases) EXPECT_EQ(Program(c.lines).deadLines(), c.dead) << c.name;
 }

@@ -12,8 +12,8 @@ struct KeywordTokens {
       edit, else_, end, erl, error, field, fn, for_, get, gosub, goto_, if_, input, key, let, line,
       list, llist, lset, merge, new_, next, on, com, pen, play, strig, timer, read, rem, remark,
       renum, restore, resume, return_, rset, run, stop, swap, system, then, wend, while_, mid,
-      erase, to, step, equals, open, name, kill, close, print, lprint, write, put, usr, varptr, out,
-      poke, files, load, save, bload, bsave, chdir, mkdir, rmdir, shell;
+      erase, to, step, equals, open, option, name, kill, close, print, lprint, write, put, usr,
+      varptr, out, poke, files, load, save, bload, bsave, chdir, mkdir, rmdir, shell;
 };
 
 // Every token above, found once by the keyword's text.

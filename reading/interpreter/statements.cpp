@@ -88,6 +88,7 @@ const KeywordTokens& keywordTokens() {
     t.step = tokenOf("STEP");
     t.equals = tokenOf("=");
     t.open = tokenOf("OPEN");
+    t.option = tokenOf("OPTION");
     t.name = tokenOf("NAME");
     t.kill = tokenOf("KILL");
     t.close = tokenOf("CLOSE");

@@ -109,13 +109,20 @@ TEST(Statements, ReadersOfLineAfterLineReadEachLineAsAlone) {
       "40 DATA 1,2,\"A:B\"",
       "  50    '",
       "",
+      // More pieces and stored bytes than the room a line of its length gets.
+      "55 PRINT " + std::string(60, ';') + "1#;1#;1#;1#;1#;1#;1#;1#;1#;1#;1#;1#",
       "60 FOR I=1 TO 9:NEXT I",
   };
   LineReader lineReader;
+  LineReader piecesOnly{StoredBytes::Dropped};
   StatementsReader statementsReader;
   for (const auto& line : lines) {
     const LineReading alone = readLine(line);
     const LineReading reading = lineReader.read(line);
+    const LineReading withoutBytes = piecesOnly.read(line);
+    EXPECT_TRUE(withoutBytes.stored.empty()) << line;
+    EXPECT_EQ(withoutBytes.number, alone.number) << line;
+    EXPECT_EQ(withoutBytes.pieces.size(), alone.pieces.size()) << line;
     EXPECT_EQ(reading.numbered, alone.numbered) << line;
     EXPECT_EQ(reading.number, alone.number) << line;
     EXPECT_EQ(reading.numberColumn, alone.numberColumn) << line;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <vector>
 
 namespace korva {
@@ -146,10 +145,6 @@ bool startsWith(std::string_view text, std::string_view word) {
   for (size_t i = 0; i < word.size(); ++i)
     if (upper(text[i]) != word[i]) return false;
   return true;
-}
-
-bool continuesWord(char c) {
-  return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '.';
 }
 
 }  // namespace

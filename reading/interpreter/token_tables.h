@@ -34,6 +34,12 @@ std::string_view keywordOf(unsigned char prefix, unsigned char code);
 // The keyword of a token written (prefix << 8) | code.
 std::string_view keywordOf(std::uint16_t token);
 
+// Whether `c` goes on a word of the program: a letter, a digit or a dot
+// (ASCII only, whatever the locale).
+inline bool continuesWord(char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '.';
+}
+
 // A keyword found at the start of a text, as the tokeniser finds it.
 struct KeywordMatch {
   std::uint16_t token = 0;  // 0: the word there is no keyword

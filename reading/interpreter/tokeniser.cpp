@@ -1,6 +1,8 @@
 #include "reading/interpreter/tokeniser.h"
 
-#include <cctype>
+#include <algorithm>
+#include <array>
+#include <utility>
 
 #include "reading/interpreter/binary_float.h"
 #include "reading/interpreter/token_tables.h"
@@ -60,35 +62,128 @@ struct NumberText {
   size_t end = 0;           // offset after the number's last character
 };
 
+// What a character starts outside strings, remarks and DATA, looked up at
+// once rather than asked of each kind in turn.
+enum class Starts : std::uint8_t {
+  Other,
+  Quote,
+  Blank,
+  UpperHalf,
+  Print,
+  Word,
+  Number,
+  Operator,
+  Based
+};
+
+Starts startsOf(char c) {
+  if (c == '"') return Starts::Quote;
+  if (c == ' ') return Starts::Blank;
+  if (static_cast<unsigned char>(c) >= 0x80) return Starts::UpperHalf;
+  if (c == '?') return Starts::Print;
+  if (isLetter(c)) return Starts::Word;
+  if (isDigit(c) || c == '.') return Starts::Number;
+  if (operatorToken(c) != 0) return Starts::Operator;
+  if (c == '&') return Starts::Based;
+  return Starts::Other;
+}
+
+// By the character's byte.
+const std::array<Starts, 256>& startsTable() {
+  static const std::array<Starts, 256> table = [] {
+    std::array<Starts, 256> t{};
+    for (size_t i = 0; i < t.size(); ++i) t[i] = startsOf(static_cast<char>(i));
+    return t;
+  }();
+  return table;
+}
+
+// Writes a line's stored bytes or pieces by index over the elements of a
+// container, which is made larger when they run out: a line writes
+// hundreds, push_back is not inlined, and room kept from line to line is
+// not cleared again for every line.
+template <typename Container>
+class RoomWriter {
+ public:
+  using Value = typename Container::value_type;
+
+  // `room` is what most lines need; a writer that does not keep what it
+  // is given writes nothing.
+  RoomWriter(Container& out, size_t room, bool keep = true) : out_(out), keep_(keep) {
+    if (keep_ && out_.size() < room) out_.resize(room);
+  }
+
+  bool keeps() const { return keep_; }
+
+  void put(Value v) {
+    if (!keep_) return;
+    if (size_ == out_.size()) grow();
+    out_[size_++] = v;
+  }
+
+  void put(std::string_view values) {
+    if (!keep_) return;
+    while (size_ + values.size() > out_.size()) grow();
+    std::copy(values.begin(), values.end(), out_.begin() + static_cast<std::ptrdiff_t>(size_));
+    size_ += values.size();
+  }
+
+  size_t written() const { return size_; }
+
+ private:
+  // Out of line, so that put stays small enough to be inlined.
+  [[gnu::noinline]] void grow() { out_.resize(2 * out_.size() + 16); }
+
+  Container& out_;
+  bool keep_;
+  size_t size_ = 0;
+};
+
 class Cruncher {
  public:
-  Cruncher(std::string_view line, size_t start, LineReading& reading)
-      : line_(line), pos_(start), reading_(reading) {}
+  Cruncher(std::string_view line, size_t start, LineReading& reading, bool storeBytes)
+      : line_(line),
+        pos_(start),
+        // About one stored byte for every character, one piece for every three.
+        out_(reading.stored, line.size() + 8, storeBytes),
+        pieces_(reading.pieces, line.size() / 3 + 8) {}
 
-  void run() {
+  // The number of stored bytes and of pieces written.
+  std::pair<size_t, size_t> run() {
     while (pos_ < line_.size()) step();
+    return {out_.written(), pieces_.written()};
   }
 
  private:
   void step() {
-    const char c = line_[pos_];
     if (inData_) return dataText();
-    if (c == '"') return string();
-    if (c == ' ') return blank();
-    if (static_cast<unsigned char>(c) >= 0x80) {
-      ++pos_;  // a character of the upper half outside strings is dropped
-      return;
+    const char c = line_[pos_];
+    switch (starts_[static_cast<unsigned char>(c)]) {
+      case Starts::Quote:
+        return string();
+      case Starts::Blank:
+        return blank();
+      case Starts::UpperHalf:
+        ++pos_;  // a character of the upper half outside strings is dropped
+        return;
+      case Starts::Print:
+        return keyword(token::kPrint, 1);
+      case Starts::Word:
+        return word();
+      case Starts::Number:
+        return number();
+      case Starts::Operator:
+        return operatorKeyword(operatorToken(c));
+      case Starts::Based:
+        return basedNumber();
+      case Starts::Other:
+        break;
     }
-    if (c == '?') return keyword(token::kPrint, 1);
-    if (isLetter(c)) return word();
-    if (isDigit(c) || c == '.') return number();
-    if (const std::uint16_t op = operatorToken(c)) return operatorKeyword(op);
-    if (c == '&') return basedNumber();
     other(c);
   }
 
   void blank() {
-    out() += ' ';
+    out_.put(' ');
     ++pos_;
   }
 
@@ -97,7 +192,7 @@ class Cruncher {
     const size_t start = pos_;
     size_t end = line_.find('"', pos_ + 1);
     end = end == std::string_view::npos ? line_.size() : end + 1;
-    out().append(line_.substr(start, end - start));
+    out_.put(line_.substr(start, end - start));
     addPiece(PieceKind::String, start, end - start);
     pos_ = end;
   }
@@ -109,7 +204,7 @@ class Cruncher {
     size_t end = pos_;
     for (bool quoted = false; end < line_.size() && (quoted || line_[end] != ':'); ++end)
       if (line_[end] == '"') quoted = !quoted;
-    out().append(line_.substr(start, end - start));
+    out_.put(line_.substr(start, end - start));
     size_t first = start;
     size_t last = end;
     while (first < last && line_[first] == ' ') ++first;
@@ -124,7 +219,7 @@ class Cruncher {
   }
 
   void separator() {
-    out() += ':';
+    out_.put(':');
     addPiece(PieceKind::Separator, pos_, 1);
     ++pos_;
   }
@@ -149,9 +244,7 @@ class Cruncher {
       bool same = true;
       for (size_t i = 0; i < rest.size(); ++i) same = same && upper(line_[at + i]) == rest[i];
       const size_t end = at + rest.size();
-      if (!same || (end < line_.size() &&
-                    (std::isalnum(static_cast<unsigned char>(line_[end])) || line_[end] == '.')))
-        continue;
+      if (!same || (end < line_.size() && continuesWord(line_[end]))) continue;
       keyword(token, end - pos_);
       return true;
     }
@@ -170,17 +263,17 @@ class Cruncher {
     const size_t start = pos_;
     pos_ += length;
     if (token > 0xFF) {
-      out() += static_cast<char>(token >> 8);
-      out() += static_cast<char>(token & 0xFF);
+      out_.put(static_cast<char>(token >> 8));
+      out_.put(static_cast<char>(token & 0xFF));
       numbers_ = Numbers::Constants;
       addPiece(PieceKind::Keyword, start, length, token);
       return;
     }
     numbers_ = takesLineNumbers(token) ? Numbers::LineNumbers : Numbers::Constants;
-    if (token == token::kElse) out() += ':';
-    if (token == token::kApostrophe) out() += ":\x8F";
-    out() += static_cast<char>(token);
-    if (token == token::kWhile) out() += static_cast<char>(token::kPlus);
+    if (token == token::kElse) out_.put(':');
+    if (token == token::kApostrophe) out_.put(":\x8F");
+    out_.put(static_cast<char>(token));
+    if (token == token::kWhile) out_.put(static_cast<char>(token::kPlus));
     addPiece(PieceKind::Keyword, start, length, token);
     if (token == token::kRem || token == token::kApostrophe) return remark();
     if (token == token::kData) inData_ = true;
@@ -189,7 +282,7 @@ class Cruncher {
   // The rest of the line after REM or ' is stored as it is.
   void remark() {
     if (pos_ < line_.size()) {
-      out().append(line_.substr(pos_));
+      out_.put(line_.substr(pos_));
       addPiece(PieceKind::Remark, pos_, line_.size() - pos_);
     }
     pos_ = line_.size();
@@ -199,16 +292,12 @@ class Cruncher {
   // after it belongs to the piece (it is stored as itself).
   void name() {
     const size_t start = pos_;
-    while (pos_ < line_.size() &&
-           (std::isalnum(static_cast<unsigned char>(line_[pos_])) || line_[pos_] == '.'))
-      ++pos_;
-    const size_t stored = out().size();
-    out().append(line_.substr(start, pos_ - start));
-    for (size_t i = stored; i < out().size(); ++i) out()[i] = upper(out()[i]);
+    while (pos_ < line_.size() && continuesWord(line_[pos_])) ++pos_;
+    for (size_t i = start; i < pos_; ++i) out_.put(upper(line_[i]));
     char sign = 0;
     if (pos_ < line_.size() && isTypeSign(line_[pos_])) {
       sign = line_[pos_];
-      out() += sign;
+      out_.put(sign);
       ++pos_;
     }
     addPiece(PieceKind::Name, start, pos_ - start, 0, sign);
@@ -216,17 +305,26 @@ class Cruncher {
   }
 
   void number() {
-    if (numbers_ == Numbers::InName) {  // digits after a name and a blank stay text
-      out() += line_[pos_];
-      addPiece(PieceKind::Punctuation, pos_, 1);
-      ++pos_;
-      return;
-    }
+    if (numbers_ == Numbers::InName) return digitsAsText();
     if (numbers_ == Numbers::LineNumbers) {
       if (line_[pos_] == '.') return other('.');
       return lineNumber();
     }
     constant();
+  }
+
+  // Digits after a name and a blank stay text, stored as typed: "AS 3" in
+  // OPEN and FIELD, "X=A 1". They are still a number; a dot alone is not.
+  void digitsAsText() {
+    const size_t start = pos_;
+    if (!isDigit(line_[pos_])) {
+      out_.put(line_[pos_]);
+      addPiece(PieceKind::Punctuation, pos_++, 1);
+      return;
+    }
+    while (pos_ < line_.size() && (isDigit(line_[pos_]) || line_[pos_] == '.'))
+      out_.put(line_[pos_++]);
+    addPiece(PieceKind::Number, start, pos_ - start);
   }
 
   // The digits of a line number, blanks between them skipped; a digit that
@@ -244,7 +342,7 @@ class Cruncher {
       value = value * 10 + (line_[at] - '0');
       end = ++at;
     }
-    out() += kLineNumber;
+    out_.put(kLineNumber);
     appendWord(static_cast<unsigned>(value));
     addPiece(PieceKind::LineNumber, start, end - start, 0, 0, static_cast<std::uint32_t>(value));
     pos_ = end;
@@ -304,14 +402,14 @@ class Cruncher {
     if (n.end == start) return other(line_[pos_]);  // a dot alone
     pos_ = n.end;
     addPiece(PieceKind::Number, start, n.end - start, 0, n.sign);
-    if (storeInteger(n)) return;
+    if (!out_.keeps() || storeInteger(n)) return;
     const bool isDouble = n.exponentLetter == 'D' || n.sign == '#' ||
                           (n.exponentLetter == 0 && n.sign != '!' && n.digits.size() > 7);
     std::string bytes =
         binaryFloatBytes(n.digits, n.scale, isDouble ? Precision::Double : Precision::Single);
     if (bytes.empty()) bytes = binaryFloatBytes("17014118346046923", 22, Precision::Single);
-    out() += isDouble ? kDouble : kSingle;
-    out() += bytes;
+    out_.put(isDouble ? kDouble : kSingle);
+    out_.put(bytes);
   }
 
   // Whole numbers up to 32767 written without point or exponent are
@@ -323,12 +421,12 @@ class Cruncher {
     for (const char d : n.digits) value = value * 10 + (d - '0');
     if (value > 32767) return false;
     if (value < 10) {
-      out() += static_cast<char>(kSmallZero + value);
+      out_.put(static_cast<char>(kSmallZero + value));
     } else if (value < 256) {
-      out() += kByteInteger;
-      out() += static_cast<char>(value);
+      out_.put(kByteInteger);
+      out_.put(static_cast<char>(value));
     } else {
-      out() += kInteger;
+      out_.put(kInteger);
       appendWord(static_cast<unsigned>(value));
     }
     return true;
@@ -352,7 +450,7 @@ class Cruncher {
         break;
       value = (value * (hex ? 16 : 8) + digit) & 0xFFFF;
     }
-    out() += hex ? kHex : kOctal;
+    out_.put(hex ? kHex : kOctal);
     appendWord(value);
     addPiece(PieceKind::Number, start, at - start);
     pos_ = at;
@@ -368,14 +466,14 @@ class Cruncher {
       return separator();
     }
     const bool control = static_cast<unsigned char>(c) < 0x20 && c != kTab && c != kLineFeed;
-    out() += control ? ' ' : c;
+    out_.put(control ? ' ' : c);
     if (!control && !isBlank(c)) addPiece(PieceKind::Punctuation, pos_, 1);
     ++pos_;
   }
 
   void appendWord(unsigned value) {
-    out() += static_cast<char>(value & 0xFF);
-    out() += static_cast<char>((value >> 8) & 0xFF);
+    out_.put(static_cast<char>(value & 0xFF));
+    out_.put(static_cast<char>((value >> 8) & 0xFF));
   }
 
   void addPiece(PieceKind kind, size_t start, size_t length, std::uint16_t token = 0, char sign = 0,
@@ -387,20 +485,22 @@ class Cruncher {
     piece.column = static_cast<std::uint32_t>(start + 1);
     piece.length = static_cast<std::uint32_t>(length);
     piece.value = value;
-    reading_.pieces.push_back(piece);
+    pieces_.put(piece);
   }
 
-  std::string& out() { return reading_.stored; }
-
+  const std::array<Starts, 256>& starts_ = startsTable();
   std::string_view line_;
   size_t pos_;
-  LineReading& reading_;
+  RoomWriter<std::string> out_;
+  RoomWriter<std::vector<Piece>> pieces_;
   Numbers numbers_ = Numbers::Constants;
   bool inData_ = false;
 };
 
-// The line's own number: digits after leading blanks (tabs too); the text starts
-// after the last digit and one blank after it.
+// The line's own number: digits after leading blanks (tabs too); a blank
+// ends it, as in the interpreter's own saved programs ("3610 3610 INPUT" is
+// line 3610 whose text starts with the number 3610). The text starts after
+// the last digit and one blank after it.
 size_t ownNumber(std::string_view line, LineReading& reading) {
   size_t at = 0;
   while (at < line.size() && isBlank(line[at])) ++at;
@@ -420,22 +520,23 @@ size_t ownNumber(std::string_view line, LineReading& reading) {
   return end < line.size() && line[end] == ' ' && number != 0 ? end + 1 : end;
 }
 
-// Reads the line into `reading`, which is empty.
-void readInto(std::string_view line, LineReading& reading) {
+// Reads the line into `reading`, which holds no number yet and whose
+// stored bytes and pieces are room to write over; returns how many of each
+// it wrote (no stored bytes unless `storeBytes`).
+std::pair<size_t, size_t> readInto(std::string_view line, LineReading& reading, bool storeBytes) {
   // A 00 byte ends the line for the tokeniser, as it ends a stored one.
   line = line.substr(0, line.find('\0'));
   const size_t start = ownNumber(line, reading);
-  if (reading.stored.capacity() < line.size() + 8) reading.stored.reserve(line.size() + 8);
-  // About one piece for every three bytes.
-  if (reading.pieces.capacity() < line.size() / 3 + 8) reading.pieces.reserve(line.size() / 3 + 8);
-  Cruncher(line, start, reading).run();
+  return Cruncher(line, start, reading, storeBytes).run();
 }
 
 }  // namespace
 
 LineReading readLine(std::string_view line) {
   LineReading reading;
-  readInto(line, reading);
+  const auto [stored, pieces] = readInto(line, reading, true);
+  reading.stored.resize(stored);
+  reading.pieces.resize(pieces);
   return reading;
 }
 
@@ -443,10 +544,17 @@ LineReading LineReader::read(std::string_view line) {
   scratch_.numbered = false;
   scratch_.number = 0;
   scratch_.numberColumn = scratch_.numberLength = 0;
-  scratch_.stored.clear();
-  scratch_.pieces.clear();
-  readInto(line, scratch_);
-  return scratch_;  // a copy: its string and vector as long as their contents
+  const auto [stored, pieces] = readInto(line, scratch_, stored_ == StoredBytes::Kept);
+  // Copies: their string and vector as long as their contents.
+  LineReading reading;
+  reading.numbered = scratch_.numbered;
+  reading.number = scratch_.number;
+  reading.numberColumn = scratch_.numberColumn;
+  reading.numberLength = scratch_.numberLength;
+  if (stored_ == StoredBytes::Kept) reading.stored.assign(scratch_.stored, 0, stored);
+  reading.pieces.assign(scratch_.pieces.begin(),
+                        scratch_.pieces.begin() + static_cast<std::ptrdiff_t>(pieces));
+  return reading;
 }
 
 }  // namespace korva

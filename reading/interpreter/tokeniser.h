@@ -63,7 +63,8 @@ constexpr std::size_t kMostLineCharacters = 255;
 //   skipped; a digit that would pass 65529 starts another: 70000 is 7000 and
 //   0); elsewhere a number is a constant in the smallest of the
 //   interpreter's forms (0-9, a byte, 16 bits, single, double, &H, &O);
-//   digits after a name and a blank stay text;
+//   digits after a name and a blank stay text, a Number piece stored as
+//   typed (OPEN "F" AS 3);
 // - one blank after the line's own number is not stored, except after 0;
 //   a character of the upper half outside strings, remarks and DATA is
 //   dropped, and control characters but the tab and the line feed are
@@ -71,14 +72,20 @@ constexpr std::size_t kMostLineCharacters = 255;
 // Takes time linear in the line's length.
 LineReading readLine(std::string_view line);
 
+// Whether the readings of a LineReader keep the stored bytes, or only the
+// line's own number and the pieces (all that a program's model reads).
+enum class StoredBytes : bool { Kept, Dropped };
+
 // readLine for line after line of a program: the tokens are read into room
 // kept from one line to the next, and each reading returned holds just the
 // room its tokens take (a program's model keeps tens of thousands).
 class LineReader {
  public:
+  explicit LineReader(StoredBytes stored = StoredBytes::Kept) : stored_(stored) {}
   LineReading read(std::string_view line);
 
  private:
+  StoredBytes stored_;
   LineReading scratch_;
 };
 

@@ -65,6 +65,9 @@ const StoredCase kStored[] = {
     {"10 A$=INPUT$(1)", "41 24 E7 85 24 28 12 29"},
     {"10 RETURN 100", "8E 20 0E 64 00"},
     {"10 X=A 1", "58 E7 41 20 31"},
+    // A blank ends the line's own number: a program the interpreter saved
+    // holds "3610 3610 INPUT" as line 3610 whose text starts with 3610.
+    {"3610 3610 INPUT J$", "1C 1A 0E 20 85 20 4A 24"},
     // The blank after the number 0 is kept (LIST drops it again).
     {"0 ' x", "20 3A 8F D9 20 78"},
 };
@@ -91,6 +94,34 @@ TEST(Tokeniser, ReadsTheLinesOwnNumberAndPlace) {
   const LineReading direct = readLine("PRINT 1");
   EXPECT_FALSE(direct.numbered);
   EXPECT_EQ(hex(direct.stored), "91 20 12");
+}
+
+// Digits after a name and a blank are stored as typed, as the
+// interpreter's own saved programs hold "OUTPUT AS 3" (4F 55 54 50 55 54
+// 20 41 53 20 33), yet they are a number.
+TEST(Tokeniser, DigitsAfterANameAreANumberStoredAsText) {
+  struct Case {
+    const char* text;
+    const char* stored;
+    std::uint32_t column, length;  // of the last piece, a Number
+  };
+  const Case cases[] = {
+      {"10 OPEN \"F\" FOR OUTPUT AS 3", "BA 20 22 46 22 20 82 20 4F 55 54 50 55 54 20 41 53 20 33",
+       27, 1},
+      {"10 OPEN \"F\" AS 12", "BA 20 22 46 22 20 41 53 20 31 32", 16, 2},
+      {"10 X=A 1.5", "58 E7 41 20 31 2E 35", 8, 3},
+  };
+  for (const Case& c : cases) {
+    const LineReading r = readLine(c.text);
+    EXPECT_EQ(hex(r.stored), c.stored) << c.text;
+    ASSERT_FALSE(r.pieces.empty()) << c.text;
+    EXPECT_EQ(r.pieces.back().kind, PieceKind::Number) << c.text;
+    EXPECT_EQ(r.pieces.back().column, c.column) << c.text;
+    EXPECT_EQ(r.pieces.back().length, c.length) << c.text;
+  }
+  // A dot alone after a name is no number.
+  const LineReading dot = readLine("10 X=A .");
+  EXPECT_EQ(dot.pieces.back().kind, PieceKind::Punctuation);
 }
 
 TEST(Tokeniser, GivesEachPieceItsKindAndPlace) {
