@@ -7,28 +7,23 @@
 #include <cstdio>
 #include <string>
 
+#include "bench/generated_program.h"
 #include "engine/analysis/process_program.h"
 #include "engine/model/memory_record_file.h"
-#include "bench/generated_program.h"
-#include "platform/devices/text_lines.h"
 #include "model/load_program.h"
+#include "platform/devices/text_lines.h"
 #include "renum/renumber.h"
 
 namespace {
 
 constexpr int kLines = 15000;
-constexpr int kRounds = 5;
+constexpr int kRounds = 7;
 
 template <typename F>
-double bestSeconds(F work) {
-  double best = 1e9;
-  for (int i = 0; i < kRounds; ++i) {
-    auto start = std::chrono::steady_clock::now();
-    work();
-    best = std::min(
-        best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-  }
-  return best;
+double secondsOf(F work) {
+  auto start = std::chrono::steady_clock::now();
+  work();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 std::unique_ptr<korva::TextReader> readerOf(const std::string& bytes) {
@@ -45,20 +40,27 @@ int main() {
   options.sourceName = "PROG.BAS";
   size_t renumberedSize = 0;
   std::string refusal;
-  double process = bestSeconds([&] {
+  auto model = korva::loadProgramBytes(bytes, "PROG.BAS");
+  auto processing = [&] {
     auto reader = readerOf(bytes);
     korva::MemoryRecordFile xref;
     korva::ProcessingObserver quiet;
     korva::processProgram(*reader, xref, options, quiet);
-  });
-  double read = bestSeconds([&] { korva::loadProgramBytes(bytes, "PROG.BAS"); });
-  auto model = korva::loadProgramBytes(bytes, "PROG.BAS");
-  double rewrite = bestSeconds([&] {
+  };
+  auto reading = [&] { korva::loadProgramBytes(bytes, "PROG.BAS"); };
+  auto rewriting = [&] {
     // Steps of 10 would pass 65529; 2, 6, 10, ... fit.
     auto out = korva::renumber(bytes, model, {2, {}, 4});
     refusal = out.refusal;
     renumberedSize = out.bytes.size();
-  });
+  };
+  // Alternating rounds, so that a change of the machine's load meets all.
+  double process = 1e9, read = 1e9, rewrite = 1e9;
+  for (int i = 0; i < kRounds; ++i) {
+    process = std::min(process, secondsOf(processing));
+    read = std::min(read, secondsOf(reading));
+    rewrite = std::min(rewrite, secondsOf(rewriting));
+  }
   double renum = read + rewrite;
   if (!refusal.empty()) {
     std::printf("renum refused: %s\n", refusal.c_str());
