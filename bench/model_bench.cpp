@@ -12,11 +12,14 @@
 // notes (--enable all) are measured beside it.
 //
 // `model_bench process`, `model`, `check` or `every` (the notes too) does
-// one pass over the 15,000-line program and nothing else, for a profiler:
+// one pass over the 15,000-line program and nothing else, for a profiler
+// (a count after it makes that many passes, for a sampling one):
 //   valgrind --tool=callgrind bench/model_bench check
+//   perf record bench/model_bench model 200
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -99,8 +102,11 @@ bool profileOnce(std::string_view what, const std::string& bytes) {
 int main(int argc, char** argv) {
   const std::string bytes = korva::bench::generatedProgramFile(kLines);
   if (argc > 1) {
-    if (profileOnce(argv[1], bytes)) return 0;
-    std::fprintf(stderr, "usage: model_bench [process|model|check|every]\n");
+    const int passes = argc > 2 ? std::max(1, std::atoi(argv[2])) : 1;
+    bool known = true;
+    for (int i = 0; i < passes && known; ++i) known = profileOnce(argv[1], bytes);
+    if (known) return 0;
+    std::fprintf(stderr, "usage: model_bench [process|model|check|every [PASSES]]\n");
     return 2;
   }
   const auto lines = korva::splitLines(bytes);
