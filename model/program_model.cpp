@@ -6,6 +6,39 @@
 
 namespace korva {
 
+namespace {
+
+// The view of `from` in the same place of `to`, a copy of the vector it is in.
+template <typename T>
+std::span<const T> samePlace(std::span<const T> view, const std::vector<T>& from,
+                             const std::vector<T>& to) {
+  if (view.empty()) return {};
+  return std::span<const T>(to).subspan(static_cast<size_t>(view.data() - from.data()),
+                                        view.size());
+}
+
+}  // namespace
+
+ProgramModel::ProgramModel(const ProgramModel& other) : ProgramModelParts(other) {
+  viewOwnStore(other);
+}
+
+ProgramModel& ProgramModel::operator=(const ProgramModel& other) {
+  if (this == &other) return *this;
+  ProgramModelParts::operator=(other);
+  viewOwnStore(other);
+  return *this;
+}
+
+void ProgramModel::viewOwnStore(const ProgramModel& copied) {
+  const ModelStore& from = copied.store;
+  for (ModelCodeLine& line : code) {
+    line.reading.pieces = samePlace(line.reading.pieces, from.pieces, store.pieces);
+    line.code.statements = samePlace(line.code.statements, from.statements, store.statements);
+    line.code.operands = samePlace(line.code.operands, from.operands, store.operands);
+  }
+}
+
 const ModelCodeLine& codeLineOf(const ProgramModel& model, std::uint32_t s) {
   return model.code[lineOfStatement(model.flow, s)];
 }
@@ -20,8 +53,7 @@ bool holdsCode(const ModelCodeLine& line) {
 }
 
 const Statement& statementAt(const ProgramModel& model, std::uint32_t s) {
-  const std::uint32_t line = lineOfStatement(model.flow, s);
-  return model.code[line].code.statements[s - model.flow.lineStart[line]];
+  return model.store.statements[s];
 }
 
 std::uint32_t keptLineOf(const ProgramModel& model, long number) {
