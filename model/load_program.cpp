@@ -58,15 +58,16 @@ class ModelBuilder {
   }
 
  private:
-  // Room for what most programs hold: a piece for every four bytes, two
-  // statements and an operand a line.
+  // Room for more than most programs hold, so that the store is seldom
+  // copied as it grows (room never written costs no memory): a piece for
+  // every three bytes, three statements and two operands a line.
   void reserveStore() {
     size_t bytes = 0;
     for (const auto& line : model_.lines) bytes += line.size();
     const size_t lines = model_.lines.size();
-    model_.store.pieces.reserve(bytes / 4 + lines);
-    model_.store.statements.reserve(2 * lines);
-    model_.store.operands.reserve(lines);
+    model_.store.pieces.reserve(bytes / 3 + lines);
+    model_.store.statements.reserve(3 * lines);
+    model_.store.operands.reserve(2 * lines);
     ranges_.reserve(lines);
   }
 

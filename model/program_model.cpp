@@ -43,6 +43,19 @@ const ModelCodeLine& codeLineOf(const ProgramModel& model, std::uint32_t s) {
   return model.code[lineOfStatement(model.flow, s)];
 }
 
+std::vector<SourcePlace> placesOf(const ModelName& name) {
+  if (name.uses.empty()) return name.places;
+  std::vector<SourcePlace> places(name.uses.size());
+  std::transform(name.uses.begin(), name.uses.end(), places.begin(),
+                 [](const NameUse& u) { return u.place; });
+  return places;
+}
+
+const SourcePlace* firstPlaceOf(const ModelName& name) {
+  if (!name.uses.empty()) return &name.uses.front().place;
+  return name.places.empty() ? nullptr : &name.places.front();
+}
+
 bool holdsCode(const ModelCodeLine& line) {
   static const std::uint16_t rem = tokenOf("REM"), remark = tokenOf("'"), data = tokenOf("DATA");
   for (const auto& s : line.code.statements) {

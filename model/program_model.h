@@ -96,9 +96,11 @@ struct ModelName {
   int typeCode = 0;  // 1 integer, 2 single, 3 double, 4 string, 5 reserved word, 6 i/o item
   bool array = false;
   std::string dimensions;           // the DIM subscript text, empty when none
-  std::vector<long> statements;     // the lines that use it, ascending, each once
-  std::vector<SourcePlace> places;  // every place, in file order
-  std::vector<NameUse> uses;        // variables and i/o items: every place with what it is
+  std::vector<long> statements;  // the lines that use it, ascending, each once
+  // A reserved word's places, in file order; a variable or an i/o item
+  // has its places in `uses` (placesOf gives them for either).
+  std::vector<SourcePlace> places;
+  std::vector<NameUse> uses;  // variables and i/o items: every place with what it is
 };
 
 struct ModelFunction {
@@ -168,6 +170,10 @@ struct ProgramModel : ProgramModelParts {
 // Whether a line holds something that runs: not only remarks, DATA or
 // empty statements.
 bool holdsCode(const ModelCodeLine& line);
+
+// Every place of a name, in file order, and the first (none when it has none).
+std::vector<SourcePlace> placesOf(const ModelName& name);
+const SourcePlace* firstPlaceOf(const ModelName& name);
 
 // The statement `s` (numbered over the program) and the code line it is in.
 const Statement& statementAt(const ProgramModel& model, std::uint32_t s);

@@ -572,10 +572,14 @@ LineReading LineReader::read(std::string_view line) {
 }
 
 LineReadingView LineReader::readAppending(std::string_view line, std::vector<Piece>& pieces) {
+  // Read into the room kept, then copied: cheaper than making room in
+  // `pieces`, which would be cleared first.
   LineReading head;
+  const size_t written =
+      readInto(line, head, scratch_.stored, scratch_.pieces, 0, false).second;
   const size_t first = pieces.size();
-  const auto written = readInto(line, head, scratch_.stored, pieces, first, false).second;
-  pieces.resize(first + written);
+  pieces.insert(pieces.end(), scratch_.pieces.begin(),
+                scratch_.pieces.begin() + static_cast<std::ptrdiff_t>(written));
   return {head.numbered, head.number, head.numberColumn, head.numberLength,
           std::span<const Piece>(pieces).subspan(first)};
 }
