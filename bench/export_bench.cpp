@@ -88,7 +88,13 @@ int main() {
       {"page graph (size check)", [&] { return korva::pageGraph(model).dot.size(); }},
   };
   for (const auto& [name, run] : formats) {
-    double seconds = bestSeconds(run, bytes);
+    double seconds = 0;
+    try {
+      seconds = bestSeconds(run, bytes);
+    } catch (const korva::GraphTooLarge& e) {
+      std::printf("%-26s not drawn: %s\n", name, e.what());
+      continue;
+    }
     std::printf("%-26s %9.1f ms  %5.2f x process  (+ model %5.2f x)  %9zu bytes\n", name,
                 seconds * 1e3, seconds / process, (seconds + build) / process, bytes);
   }
