@@ -52,11 +52,6 @@ std::vector<bool> walkFrom(const ProgramFlow& flow, const std::vector<std::uint3
   return reached;
 }
 
-bool staysInRoutine(const StatementEdge& e) {
-  return e.kind == StatementEdgeKind::Next || e.kind == StatementEdgeKind::Jump ||
-         e.kind == StatementEdgeKind::Loop;
-}
-
 StatementPlace placeOfStatement(const ProgramModel& model, std::uint32_t s) {
   const ModelCodeLine& line = codeLineOf(model, s);
   return {line.fileLine, static_cast<long>(statementAt(model, s).column), line.number};

@@ -30,7 +30,10 @@ std::vector<bool> walkFrom(const ProgramFlow& flow, const std::vector<std::uint3
 
 // The edges that stay within one routine: on, jumps and loops (a call is
 // followed by its return point, the Next edge of the calling statement).
-bool staysInRoutine(const StatementEdge& e);
+inline bool staysInRoutine(const StatementEdge& e) {
+  return e.kind == StatementEdgeKind::Next || e.kind == StatementEdgeKind::Jump ||
+         e.kind == StatementEdgeKind::Loop;
+}
 
 // The statement's place: its line in the file and the column of its first piece.
 struct StatementPlace {

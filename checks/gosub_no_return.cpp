@@ -1,25 +1,29 @@
 #include "checks/gosub_no_return.h"
 
-#include <map>
-#include <unordered_set>
-
 #include "checks/routine_fates.h"
 
 namespace korva {
 
 std::vector<Finding> checkGosubNoReturn(const ProgramModel& model) {
-  std::map<std::uint32_t, bool> leaks;  // routine start -> neither returns nor ends the program
-  for (const RoutineFate& f : routineFates(model).routines)
-    leaks[f.start] = !f.returns && !f.endsProgram;
+  const RoutineFates fates = routineFates(model);
+  // Per routine of the flow (each line number called names one): whether
+  // it was told.
+  std::vector<bool> told(fates.routines.size(), false);
   std::vector<Finding> out;
-  std::unordered_set<long> done;
   for (const auto& r : model.references) {
     if (!isCallKind(r.kind) || r.off || r.missing || r.invalid) continue;
     const FlowRoutine* routine = routineOfLine(model, r.target);
-    if (!routine || !leaks[routine->start] || !done.insert(r.target).second) continue;
-    out.push_back({r.place.fileLine, r.place.column,
-                   "no RETURN can be reached from line " + std::to_string(r.target) +
-                       ", which is called here"});
+    const auto i =
+        routine ? static_cast<size_t>(routine - model.flow.routines.data()) : told.size();
+    if (i >= told.size()) continue;
+    const RoutineFate& fate = fates.routines[i];
+    if (fate.returns || fate.endsProgram || told[i]) continue;
+    told[i] = true;
+    std::string text = "no RETURN can be reached from line ";
+    text.reserve(80);
+    appendNumber(text, r.target);
+    text += ", which is called here";
+    out.push_back({r.place.fileLine, r.place.column, std::move(text)});
   }
   return out;
 }

@@ -49,11 +49,12 @@ std::vector<Finding> checkUndefinedLine(const ProgramModel& model) {
   for (const auto& r : model.references) {
     if (!r.missing || r.off || r.split || !needsLine(r.kind)) continue;  // split: invalid-line
     if (r.kind == LineRefKind::Erl && !comparedForEquality(model, r)) continue;
-    std::string text = "line ";
-    text.reserve(48);
-    text += std::to_string(r.target);
+    std::string text;
+    text.reserve(64);
+    text += "line ";
+    appendNumber(text, r.target);
     text += " is not defined (referred to in ";
-    text += std::to_string(r.source);
+    appendNumber(text, r.source);
     text += ')';
     out.push_back({r.place.fileLine, r.place.column, std::move(text)});
   }
