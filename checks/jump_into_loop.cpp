@@ -53,8 +53,8 @@ std::string loopName(const ProgramModel& model, const FlowLoop& loop) {
          " of line " + std::to_string(number);
 }
 
-// The plain jumps of kept lines, found once for all the loops, in the
-// order of the ranks of their targets.
+// The plain jumps of kept lines into loops, found once for all the loops,
+// in the order of the ranks of their targets.
 struct Jumps {
   std::vector<StatementEdge> edges;
   std::vector<std::uint32_t> targetRanks;  // ascending, one per edge
@@ -74,10 +74,31 @@ struct Jumps {
   }
 };
 
+// Per rank, whether it lies inside a loop past its FOR or WHILE: where a
+// jump can land inside one. Counted as the loops that start and end there.
+std::vector<bool> insideLoops(const ProgramFlow& flow, const std::vector<std::uint32_t>& rank) {
+  std::vector<std::int32_t> starts(rank.size() + 1, 0);
+  for (const FlowLoop& loop : flow.loops) {
+    if (loop.close == kNoStatement || rank[loop.open] == kNoStatement) continue;
+    const std::uint32_t last = rank[loop.close] == kNoStatement
+                                   ? static_cast<std::uint32_t>(rank.size() - 1)
+                                   : rank[loop.close];
+    if (rank[loop.open] >= last) continue;
+    ++starts[rank[loop.open] + 1];
+    --starts[last + 1];
+  }
+  std::vector<bool> inside(rank.size(), false);
+  std::int32_t open = 0;
+  for (size_t r = 0; r < rank.size(); ++r) inside[r] = (open += starts[r]) > 0;
+  return inside;
+}
+
 Jumps jumpsOf(const ProgramModel& model, const std::vector<std::uint32_t>& rank) {
+  const std::vector<bool> inside = insideLoops(model.flow, rank);
   Jumps j;
   for (const StatementEdge& e : model.flow.edges) {
-    if (isPlainJump(model, e) && rank[e.to] != kNoStatement && rank[e.from] != kNoStatement) {
+    if (isPlainJump(model, e) && rank[e.to] != kNoStatement && rank[e.from] != kNoStatement &&
+        inside[rank[e.to]]) {
       j.edges.push_back(e);
     }
   }
