@@ -23,10 +23,6 @@ std::vector<std::uint16_t> statementKeywords(const ProgramModel& model) {
   return keywords;
 }
 
-std::span<const StatementEdge> edgesOf(const ProgramFlow& flow, std::uint32_t s) {
-  return {flow.edges.data() + flow.edgeStart[s], flow.edges.data() + flow.edgeStart[s + 1]};
-}
-
 std::vector<bool> walkFrom(const ProgramFlow& flow, const std::vector<std::uint32_t>& starts,
                            const std::function<bool(const StatementEdge&)>& follow,
                            const std::function<bool(std::uint32_t)>& stop) {

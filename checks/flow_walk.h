@@ -20,7 +20,9 @@ std::vector<std::uint32_t> runRanks(const ProgramFlow& flow);
 // read once for the checks that ask it of every statement.
 std::vector<std::uint16_t> statementKeywords(const ProgramModel& model);
 
-std::span<const StatementEdge> edgesOf(const ProgramFlow& flow, std::uint32_t s);
+inline std::span<const StatementEdge> edgesOf(const ProgramFlow& flow, std::uint32_t s) {
+  return {flow.edges.data() + flow.edgeStart[s], flow.edges.data() + flow.edgeStart[s + 1]};
+}
 
 // The statements reached from `starts` along the edges `follow` takes; a
 // statement `stop` accepts is reached but not left.

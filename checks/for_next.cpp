@@ -182,11 +182,11 @@ class LoopReading {
   }
 
   std::vector<Finding> findings() const {
+    // Each finding has a statement of its own, and so a place of its own:
+    // they are looked for in any order and put in order at the end.
     std::vector<Finding> out;
-    for (std::uint32_t line : flow_.runOrder) {
-      for (std::uint32_t s = flow_.lineStart[line]; s < flow_.lineStart[line + 1]; ++s) {
-        closeFindings(s, out);
-      }
+    for (std::uint32_t s = 0; s < rank_.size(); ++s) {
+      if (rank_[s] != kNoStatement) closeFindings(s, out);  // not of a replaced line
     }
     for (size_t i = 0; i < flow_.loops.size(); ++i) {
       const FlowLoop& loop = flow_.loops[i];
