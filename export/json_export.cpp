@@ -121,7 +121,7 @@ void writeName(JsonWriter& w, const ModelName& n, TextCharset charset) {
   w.member("array", n.array);
   w.member("dimensions", unicodeText(n.dimensions, charset));
   writeArray(w, "statements", n.statements, [](JsonWriter& out, long s) { out.value(s); });
-  writeArray(w, "places", n.places, writePlace);
+  writeArray(w, "places", placesOf(n), writePlace);
   w.close('}');
 }
 

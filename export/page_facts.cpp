@@ -115,7 +115,8 @@ long definitionLine(const ModelName& name) {
   for (const NameUse& use : name.uses) {
     if (use.declared) return use.place.fileLine;
   }
-  return name.places.empty() ? 0 : name.places.front().fileLine;
+  const SourcePlace* first = firstPlaceOf(name);
+  return first ? first->fileLine : 0;
 }
 
 void sortNames(PageFacts& f) {

@@ -59,7 +59,7 @@ std::vector<LineRemark> remarksByLine(const ProgramModel& model) {
   std::vector<LineRemark> out(model.lines.size());
   for (const ModelCodeLine& line : model.code) {
     if (line.fileLine < 1 || static_cast<size_t>(line.fileLine) > out.size()) continue;
-    const std::vector<Piece>& pieces = line.reading.pieces;
+    const std::span<const Piece> pieces = line.reading.pieces;
     std::string_view text = model.lines[static_cast<size_t>(line.fileLine - 1)];
     for (size_t i = 0; i < pieces.size(); ++i) {
       if (!remarkWord(pieces[i])) continue;

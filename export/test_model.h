@@ -72,8 +72,8 @@ inline ModelName& addName(ProgramModel& m, const std::string& text, NameCategory
     const std::string& line = m.lines[static_cast<size_t>(l - 1)];
     size_t at = line.find(written);
     SourcePlace p{l, static_cast<long>(at) + 1, static_cast<int>(written.size())};
-    n.places.push_back(p);
-    n.uses.push_back({p, statementOfLine(m, l), 0, false, false});
+    if (category == NameCategory::ReservedWord) n.places.push_back(p);
+    if (category != NameCategory::ReservedWord) n.uses.push_back({p, statementOfLine(m, l), 0, false, false});
     long s = statementOfLine(m, l);
     if (n.statements.empty() || n.statements.back() != s) n.statements.push_back(s);
   }

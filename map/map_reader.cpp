@@ -160,7 +160,7 @@ void readMapProgram(const std::string& bytes, MapProgram& program) {
     lines.reserve(model.code.size());
     for (const ModelCodeLine& line : model.code) {
       const std::string& text = model.lines[static_cast<size_t>(line.fileLine - 1)];
-      lines.push_back({line.fileLine, text, &line.reading});
+      lines.push_back({line.fileLine, text, line.reading});
     }
     program.links = findProgramLinks(lines);
   } catch (const LoadError& e) {

@@ -22,11 +22,23 @@ bool isBlankLine(std::string_view line) {
 }
 
 // Moves every place of a reading made of the line's text after `start`
-// bytes back onto the line as read.
-void shiftReading(LineReading& reading, std::uint32_t start) {
+// bytes back onto the line as read; `pieces` are its pieces.
+void shiftReading(LineReadingView& reading, std::span<Piece> pieces, std::uint32_t start) {
   if (start == 0) return;
   if (reading.numbered) reading.numberColumn += start;
-  for (auto& p : reading.pieces) p.column += start;
+  for (auto& p : pieces) p.column += start;
+}
+
+// Where a code line's pieces, statements and operands stand in the store.
+struct StoreRange {
+  std::uint32_t firstPiece = 0, pieces = 0;
+  std::uint32_t firstStatement = 0, statements = 0;
+  std::uint32_t firstOperand = 0, operands = 0;
+};
+
+template <typename T>
+std::span<const T> rangeOf(const std::vector<T>& all, std::uint32_t first, std::uint32_t count) {
+  return std::span<const T>(all).subspan(first, count);
 }
 
 class ModelBuilder {
@@ -37,13 +49,28 @@ class ModelBuilder {
   void build() {
     model_.code.reserve(model_.lines.size());
     model_.statements.reserve(model_.lines.size());
+    reserveStore();
     for (size_t i = 0; i < model_.lines.size() && !model_.stop; ++i) readFileLine(i);
+    bindViews();
     flow();
     references();
     readNames(model_);
   }
 
  private:
+  // Room for more than most programs hold, so that the store is seldom
+  // copied as it grows (room never written costs no memory): a piece for
+  // every three bytes, three statements and two operands a line.
+  void reserveStore() {
+    size_t bytes = 0;
+    for (const auto& line : model_.lines) bytes += line.size();
+    const size_t lines = model_.lines.size();
+    model_.store.pieces.reserve(bytes / 3 + lines);
+    model_.store.statements.reserve(3 * lines);
+    model_.store.operands.reserve(2 * lines);
+    ranges_.reserve(lines);
+  }
+
   void note(LoadNoteKind kind, NoteSeverity severity, std::string text, long fileLine) {
     model_.diagnostics.push_back({kind, severity, std::move(text), lastNumber_, fileLine});
   }
@@ -74,8 +101,12 @@ class ModelBuilder {
     ModelCodeLine line;
     line.fileLine = fileLine;
     line.textStart = start;
-    line.reading = lineReader_.read(rest);
-    shiftReading(line.reading, start);
+    auto& store = model_.store;
+    StoreRange range;
+    range.firstPiece = static_cast<std::uint32_t>(store.pieces.size());
+    line.reading = lineReader_.readAppending(rest, store.pieces);
+    range.pieces = static_cast<std::uint32_t>(line.reading.pieces.size());
+    shiftReading(line.reading, std::span<Piece>(store.pieces).subspan(range.firstPiece), start);
     if (!line.reading.numbered) {
       if (!options_.unnumbered) {
         stop("line " + std::to_string(fileLine) + " has no line number (try --unnumbered)", text,
@@ -95,7 +126,13 @@ class ModelBuilder {
       line.number = line.reading.number;
       lastNumber_ = line.number;
     }
-    line.code = statementsReader_.read(line.reading, text);
+    range.firstStatement = static_cast<std::uint32_t>(store.statements.size());
+    range.firstOperand = static_cast<std::uint32_t>(store.operands.size());
+    line.code = statementsReader_.readAppending(line.reading.pieces, text, store.statements,
+                                                store.operands);
+    range.statements = static_cast<std::uint32_t>(line.code.statements.size());
+    range.operands = static_cast<std::uint32_t>(line.code.operands.size());
+    ranges_.push_back(range);
     ModelStatement s;
     s.number = line.number;
     s.fileLine = fileLine;
@@ -110,8 +147,23 @@ class ModelBuilder {
     model_.code.push_back(std::move(line));
   }
 
+  // The line refused keeps nothing in the store.
   void stop(std::string message, const std::string& text, long fileLine) {
     model_.stop = ModelStop{std::move(message), text, fileLine};
+    const std::uint32_t kept =
+        ranges_.empty() ? 0 : ranges_.back().firstPiece + ranges_.back().pieces;
+    model_.store.pieces.resize(kept);
+  }
+
+  // The store has stopped growing: each code line's views point into it.
+  void bindViews() {
+    const auto& store = model_.store;
+    for (size_t i = 0; i < model_.code.size(); ++i) {
+      const StoreRange& r = ranges_[i];
+      model_.code[i].reading.pieces = rangeOf(store.pieces, r.firstPiece, r.pieces);
+      model_.code[i].code.statements = rangeOf(store.statements, r.firstStatement, r.statements);
+      model_.code[i].code.operands = rangeOf(store.operands, r.firstOperand, r.operands);
+    }
   }
 
   void flow() {
@@ -119,8 +171,8 @@ class ModelBuilder {
     input.reserve(model_.code.size());
     for (const auto& line : model_.code) {
       input.push_back({line.number, line.numbered,
-                       model_.lines[static_cast<size_t>(line.fileLine - 1)], &line.reading,
-                       &line.code});
+                       model_.lines[static_cast<size_t>(line.fileLine - 1)], line.reading.pieces,
+                       line.code});
     }
     model_.flow = buildProgramFlow(input);
   }
@@ -179,6 +231,7 @@ class ModelBuilder {
   ProgramModel& model_;
   const LoadOptions& options_;
   long lastNumber_ = 0;
+  std::vector<StoreRange> ranges_;  // per code line
   LineReader lineReader_{StoredBytes::Dropped};
   StatementsReader statementsReader_;
 };

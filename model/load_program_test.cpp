@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -79,6 +80,43 @@ TEST(LoadProgram, ANumberAboveTheLastStops) {
   const auto m = load("10 END\r\n70000 END\r\n");
   ASSERT_TRUE(m.stop);
   EXPECT_EQ(m.stop->fileLine, 2);
+}
+
+// The statements of a line, each as its first piece's text and keyword.
+std::vector<std::string> statementsOf(const ProgramModel& m, size_t line) {
+  std::vector<std::string> out;
+  const ModelCodeLine& l = m.code[line];
+  for (const Statement& s : l.code.statements) {
+    std::string text = std::string(tokenText(s.keyword)) + "|";
+    if (s.pieceCount > 0) text += pieceText(m, l, l.reading.pieces[s.firstPiece]);
+    out.push_back(text);
+  }
+  return out;
+}
+
+TEST(LoadProgram, ACopyOrAMoveKeepsEveryLineWhole) {
+  const std::string bytes = "10 A=1: PRINT A\r\n20 GOTO 10\r\n";
+  const std::vector<std::string> first{"|A", "PRINT|PRINT"}, second{"GOTO|GOTO"};
+  std::optional<ProgramModel> original = load(bytes);
+  ProgramModel copied = *original;
+  ProgramModel assigned;
+  assigned = *original;
+  ProgramModel moved = std::move(*original);
+  original.reset();  // nothing may point into it now
+  for (const ProgramModel* m : {&copied, &assigned, &moved}) {
+    EXPECT_EQ(statementsOf(*m, 0), first);
+    EXPECT_EQ(statementsOf(*m, 1), second);
+    ASSERT_EQ(m->code[1].code.operands.size(), 1u);
+    EXPECT_EQ(m->code[1].code.operands[0].target, 10);
+    EXPECT_EQ(&statementAt(*m, 2), &m->code[1].code.statements[0]);
+  }
+}
+
+TEST(LoadProgram, ALineRefusedLeavesNothingOfItsOwn) {
+  const auto m = load("10 PRINT 1\r\n70000 PRINT 2: PRINT 3\r\n");
+  ASSERT_TRUE(m.stop);
+  EXPECT_EQ(m.store.pieces.size(), m.code[0].reading.pieces.size());
+  EXPECT_EQ(m.store.statements.size(), 1u);
 }
 
 TEST(LoadProgram, ReadsATokenisedProgramAsItsText) {

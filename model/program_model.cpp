@@ -6,8 +6,54 @@
 
 namespace korva {
 
+namespace {
+
+// The view of `from` in the same place of `to`, a copy of the vector it is in.
+template <typename T>
+std::span<const T> samePlace(std::span<const T> view, const std::vector<T>& from,
+                             const std::vector<T>& to) {
+  if (view.empty()) return {};
+  return std::span<const T>(to).subspan(static_cast<size_t>(view.data() - from.data()),
+                                        view.size());
+}
+
+}  // namespace
+
+ProgramModel::ProgramModel(const ProgramModel& other) : ProgramModelParts(other) {
+  viewOwnStore(other);
+}
+
+ProgramModel& ProgramModel::operator=(const ProgramModel& other) {
+  if (this == &other) return *this;
+  ProgramModelParts::operator=(other);
+  viewOwnStore(other);
+  return *this;
+}
+
+void ProgramModel::viewOwnStore(const ProgramModel& copied) {
+  const ModelStore& from = copied.store;
+  for (ModelCodeLine& line : code) {
+    line.reading.pieces = samePlace(line.reading.pieces, from.pieces, store.pieces);
+    line.code.statements = samePlace(line.code.statements, from.statements, store.statements);
+    line.code.operands = samePlace(line.code.operands, from.operands, store.operands);
+  }
+}
+
 const ModelCodeLine& codeLineOf(const ProgramModel& model, std::uint32_t s) {
   return model.code[lineOfStatement(model.flow, s)];
+}
+
+std::vector<SourcePlace> placesOf(const ModelName& name) {
+  if (name.uses.empty()) return name.places;
+  std::vector<SourcePlace> places(name.uses.size());
+  std::transform(name.uses.begin(), name.uses.end(), places.begin(),
+                 [](const NameUse& u) { return u.place; });
+  return places;
+}
+
+const SourcePlace* firstPlaceOf(const ModelName& name) {
+  if (!name.uses.empty()) return &name.uses.front().place;
+  return name.places.empty() ? nullptr : &name.places.front();
 }
 
 bool holdsCode(const ModelCodeLine& line) {
@@ -20,8 +66,7 @@ bool holdsCode(const ModelCodeLine& line) {
 }
 
 const Statement& statementAt(const ProgramModel& model, std::uint32_t s) {
-  const std::uint32_t line = lineOfStatement(model.flow, s);
-  return model.code[line].code.statements[s - model.flow.lineStart[line]];
+  return model.store.statements[s];
 }
 
 std::uint32_t keptLineOf(const ProgramModel& model, long number) {

@@ -46,9 +46,19 @@ struct ModelCodeLine {
   bool numbered = true;
   std::uint32_t textStart = 0;  // bytes of the file line before the text read (a byte-order mark)
   // Its tokens, columns counting in the line as read; without the stored
-  // bytes, which nothing of the model reads (readLine gives them).
-  LineReading reading;
-  LineStatements code;  // its statements and line-number operands
+  // bytes, which nothing of the model reads (readLine gives them). Kept in
+  // the model's store, as are its statements and line-number operands.
+  LineReadingView reading;
+  LineStatementsView code;
+};
+
+// The pieces, statements and line-number operands of every code line, line
+// after line in file order, so that a statement's index here is its number
+// over the program and an operand's is the flow's.
+struct ModelStore {
+  std::vector<Piece> pieces;
+  std::vector<Statement> statements;
+  std::vector<LineOperand> operands;
 };
 
 struct ModelReference {
@@ -86,9 +96,11 @@ struct ModelName {
   int typeCode = 0;  // 1 integer, 2 single, 3 double, 4 string, 5 reserved word, 6 i/o item
   bool array = false;
   std::string dimensions;           // the DIM subscript text, empty when none
-  std::vector<long> statements;     // the lines that use it, ascending, each once
-  std::vector<SourcePlace> places;  // every place, in file order
-  std::vector<NameUse> uses;        // variables and i/o items: every place with what it is
+  std::vector<long> statements;  // the lines that use it, ascending, each once
+  // A reserved word's places, in file order; a variable or an i/o item
+  // has its places in `uses` (placesOf gives them for either).
+  std::vector<SourcePlace> places;
+  std::vector<NameUse> uses;  // variables and i/o items: every place with what it is
 };
 
 struct ModelFunction {
@@ -124,13 +136,15 @@ struct ModelStop {
   long fileLine = 0;
 };
 
-struct ProgramModel {
+// What a program model holds; see ProgramModel.
+struct ProgramModelParts {
   std::string programName;
   ProgramForm form = ProgramForm::Text;      // as saved; the lines are its text either way
   std::vector<std::string> lines;            // every line of the file as read, without line ends
   TextCharset charset = TextCharset::Pc;     // how the bytes of the lines stand for characters
   std::vector<ModelStatement> statements;    // the program's lines, in file order
   std::vector<ModelCodeLine> code;           // the same lines as read, in file order
+  ModelStore store;                          // what the code lines hold
   std::vector<ModelReference> references;    // in file order; numbered as the flow's operands
   std::vector<ModelName> names;              // reserved words, variables, i/o items, each by text
   std::vector<ModelFunction> functions;      // DEF FN, in file order
@@ -139,9 +153,27 @@ struct ProgramModel {
   ProgramFlow flow;
 };
 
+// A program model. The code lines' views point into its own store: a copy
+// points them into the copy's.
+struct ProgramModel : ProgramModelParts {
+  ProgramModel() = default;
+  ProgramModel(const ProgramModel& other);
+  ProgramModel& operator=(const ProgramModel& other);
+  ProgramModel(ProgramModel&&) noexcept = default;
+  ProgramModel& operator=(ProgramModel&&) noexcept = default;
+  ~ProgramModel() = default;
+
+ private:
+  void viewOwnStore(const ProgramModel& copied);
+};
+
 // Whether a line holds something that runs: not only remarks, DATA or
 // empty statements.
 bool holdsCode(const ModelCodeLine& line);
+
+// Every place of a name, in file order, and the first (none when it has none).
+std::vector<SourcePlace> placesOf(const ModelName& name);
+const SourcePlace* firstPlaceOf(const ModelName& name);
 
 // The statement `s` (numbered over the program) and the code line it is in.
 const Statement& statementAt(const ProgramModel& model, std::uint32_t s);

@@ -478,11 +478,6 @@ class NameReader {
   // The uses came in file order; each name's lines are sorted once.
   void finish() {
     for (ModelName& n : entries_) {
-      if (n.category != NameCategory::ReservedWord) {
-        n.places.resize(n.uses.size());
-        std::transform(n.uses.begin(), n.uses.end(), n.places.begin(),
-                       [](const NameUse& u) { return u.place; });
-      }
       // Lines mostly come in ascending order already.
       if (!std::is_sorted(n.statements.begin(), n.statements.end())) {
         std::sort(n.statements.begin(), n.statements.end());

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "engine/model/program_model.h"
-#include "platform/devices/text_lines.h"
 #include "model/load_program.h"
+#include "platform/devices/text_lines.h"
 #include "reading/interpreter/token_tables.h"
 
 namespace korva {

@@ -61,7 +61,7 @@ void erlNumbers(const ProgramModel& model, const ModelCodeLine& line, const Numb
                 std::vector<RenumHazard>& out) {
   const std::uint16_t erl = tokenOf("ERL"), less = tokenOf("<"), equal = tokenOf("="),
                       greater = tokenOf(">");
-  const std::vector<Piece>& pieces = line.reading.pieces;
+  const std::span<const Piece> pieces = line.reading.pieces;
   for (size_t i = 0; i < pieces.size(); ++i) {
     if (pieces[i].kind != PieceKind::Number) continue;
     size_t j = i + 1;

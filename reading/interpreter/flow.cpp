@@ -46,10 +46,10 @@ class FlowBuilder {
 
  private:
   const Statement& statement(std::uint32_t line, std::uint32_t j) const {
-    return lines_[line].statements->statements[j];
+    return lines_[line].statements.statements[j];
   }
   std::uint32_t count(std::uint32_t line) const {
-    return static_cast<std::uint32_t>(lines_[line].statements->statements.size());
+    return static_cast<std::uint32_t>(lines_[line].statements.statements.size());
   }
 
   void number() {
@@ -58,7 +58,7 @@ class FlowBuilder {
     for (size_t i = 0; i < lines_.size(); ++i) {
       flow_.lineStart[i + 1] = flow_.lineStart[i] + count(static_cast<std::uint32_t>(i));
       flow_.operandStart[i + 1] =
-          flow_.operandStart[i] + static_cast<std::uint32_t>(lines_[i].statements->operands.size());
+          flow_.operandStart[i] + static_cast<std::uint32_t>(lines_[i].statements.operands.size());
     }
     flow_.ends.assign(flow_.lineStart.back(), false);
     flow_.statementLine.reserve(flow_.lineStart.back());
@@ -159,8 +159,8 @@ class FlowBuilder {
   // go on after a RUN or CHAIN that failed.
   void facts() {
     for (size_t line = 0; line < lines_.size(); ++line) {
-      const auto& pieces = lines_[line].reading->pieces;
-      for (const auto& s : lines_[line].statements->statements) {
+      const auto& pieces = lines_[line].pieces;
+      for (const auto& s : lines_[line].statements.statements) {
         if (s.keyword != k_.resume || s.pieceCount < 2) continue;
         const Piece& p = pieces[s.firstPiece + 1];
         if (p.kind == PieceKind::Keyword && p.token == k_.next) resumeNext_ = true;
@@ -190,7 +190,7 @@ class FlowBuilder {
                                                 : kNone;
   }
 
-  bool endsAlways(const Statement& s, const std::vector<Piece>& pieces) const {
+  bool endsAlways(const Statement& s, std::span<const Piece> pieces) const {
     const std::uint16_t t = s.keyword;
     if (t == 0) return false;
     if (t == k_.end || t == k_.stop || t == k_.system || t == k_.goto_ || t == k_.return_ ||
@@ -209,11 +209,11 @@ class FlowBuilder {
 
   void lineEdges(std::uint32_t position) {
     const std::uint32_t line = flow_.runOrder[position];
-    const LineStatements& ls = *lines_[line].statements;
+    const LineStatementsView& ls = lines_[line].statements;
     for (std::uint32_t j = 0; j < ls.statements.size(); ++j) {
       const Statement& s = ls.statements[j];
       const std::uint32_t id = flow_.lineStart[line] + j;
-      bool ends = endsAlways(s, lines_[line].reading->pieces);
+      bool ends = endsAlways(s, lines_[line].pieces);
       for (std::uint32_t o = s.firstOperand; o < s.firstOperand + s.operandCount; ++o) {
         operandEdge(id, ls.operands[o], flow_.operandStart[line] + o);
       }
@@ -263,7 +263,7 @@ class FlowBuilder {
   }
 
   std::string firstName(std::uint32_t line, const Statement& s) const {
-    const auto& pieces = lines_[line].reading->pieces;
+    const auto& pieces = lines_[line].pieces;
     for (std::uint32_t p = s.firstPiece + 1; p < s.firstPiece + s.pieceCount; ++p) {
       if (pieces[p].kind == PieceKind::Name) return nameKey(lines_[line].text, pieces[p]);
       if (pieces[p].kind != PieceKind::Punctuation) break;
@@ -274,7 +274,7 @@ class FlowBuilder {
   // The variables a NEXT names, in order; none for a bare NEXT.
   std::vector<std::string> nextNames(std::uint32_t line, const Statement& s) const {
     std::vector<std::string> names;
-    const auto& pieces = lines_[line].reading->pieces;
+    const auto& pieces = lines_[line].pieces;
     for (std::uint32_t p = s.firstPiece + 1; p < s.firstPiece + s.pieceCount; ++p) {
       if (pieces[p].kind == PieceKind::Name) names.push_back(nameKey(lines_[line].text, pieces[p]));
     }

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -24,8 +25,8 @@ struct FlowLineInput {
   // with the numbered line before it.
   bool numbered = true;
   std::string_view text;
-  const LineReading* reading = nullptr;
-  const LineStatements* statements = nullptr;
+  std::span<const Piece> pieces;
+  LineStatementsView statements;
 };
 
 enum class StatementEdgeKind : std::uint8_t {

@@ -23,8 +23,8 @@ struct Program {
       statements.push_back(readStatements(readings.back(), line));
     }
     for (size_t i = 0; i < text.size(); ++i) {
-      input.push_back(
-          {readings[i].number, readings[i].numbered, text[i], &readings[i], &statements[i]});
+      input.push_back({readings[i].number, readings[i].numbered, text[i], readings[i].pieces,
+                       viewOf(statements[i])});
     }
     flow = buildProgramFlow(input);
   }

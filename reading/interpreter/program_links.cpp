@@ -106,8 +106,8 @@ class Reader {
       line_ = std::string(line.text);
       reading_ = line.reading;
       fileLine_ = line.fileLine;
-      number_ = reading_->numbered ? reading_->number : -1;
-      if (reading_->numbered) out_.lineNumbers.push_back(reading_->number);
+      number_ = reading_.numbered ? reading_.number : -1;
+      if (reading_.numbered) out_.lineNumbers.push_back(reading_.number);
       LineFlow flow;
       flow.fileLine = fileLine_;
       flow.number = number_;
@@ -161,7 +161,7 @@ class Reader {
   }
 
  private:
-  using Pieces = std::vector<Piece>;
+  using Pieces = std::span<const Piece>;
 
   std::string_view text(const Piece& p) const {
     return std::string_view(line_).substr(p.column - 1, p.length);
@@ -176,7 +176,7 @@ class Reader {
   bool isWord(size_t i, std::string_view word) const {
     return i < end_ && pieces()[i].kind == PieceKind::Name && sameWord(text(pieces()[i]), word);
   }
-  const Pieces& pieces() const { return reading_->pieces; }
+  Pieces pieces() const { return reading_.pieces; }
 
   LinkPlace placeOf(size_t i) const {
     return {fileLine_, static_cast<long>(pieces()[i].column), number_};
@@ -191,7 +191,7 @@ class Reader {
 
   // Statements end at ":" and around THEN and ELSE; a remark ends the line.
   void readStatements() {
-    const Pieces& ps = pieces();
+    const Pieces ps = pieces();
     size_t begin = 0;
     size_t last = ps.size();
     for (size_t i = 0; i < ps.size(); ++i) {
@@ -730,7 +730,7 @@ class Reader {
  private:
   ProgramLinks& out_;
   std::string line_;
-  const LineReading* reading_ = nullptr;
+  LineReadingView reading_;
   long fileLine_ = 0;
   long number_ = -1;
   size_t end_ = 0;  // the end of the statement being read
@@ -757,7 +757,7 @@ ProgramLinks findProgramLinks(const std::vector<std::string>& lines) {
   for (const std::string& line : lines) readings.push_back(readLine(line));
   std::vector<ReadLine> read;
   for (size_t i = 0; i < lines.size(); ++i)
-    read.push_back({static_cast<long>(i + 1), lines[i], &readings[i]});
+    read.push_back({static_cast<long>(i + 1), lines[i], viewOf(readings[i])});
   return findProgramLinks(read);
 }
 

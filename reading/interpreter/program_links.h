@@ -158,7 +158,7 @@ std::vector<VariableUse> readsBeforeAssigned(const ProgramLinks& links, std::opt
 struct ReadLine {
   long fileLine = 0;      // 1-based
   std::string_view text;  // the line as read, without its line end
-  const LineReading* reading = nullptr;
+  LineReadingView reading;
 };
 
 // The links of a program from its lines as the interpreter read them.

@@ -160,9 +160,9 @@ bool isPunctuation(const Piece& p, std::string_view line, char c) {
 class StatementReader {
  public:
   // Reads into `out` and `pending`, which are empty.
-  StatementReader(const LineReading& reading, std::string_view line, LineStatements& out,
+  StatementReader(std::span<const Piece> pieces, std::string_view line, LineStatements& out,
                   std::vector<std::uint32_t>& pending)
-      : pieces_(reading.pieces), line_(line), k_(keywordTokens()), out_(out), pending_(pending) {}
+      : pieces_(pieces), line_(line), k_(keywordTokens()), out_(out), pending_(pending) {}
 
   void read() {
     if (out_.statements.capacity() < 4) out_.statements.reserve(4);
@@ -376,7 +376,7 @@ class StatementReader {
     out_.operands.push_back(o);
   }
 
-  const std::vector<Piece>& pieces_;
+  std::span<const Piece> pieces_;
   std::string_view line_;
   const KeywordTokens& k_;
   LineStatements& out_;
@@ -392,19 +392,40 @@ class StatementReader {
 
 }  // namespace
 
+LineStatementsView viewOf(const LineStatements& statements) {
+  return {statements.statements, statements.operands};
+}
+
 LineStatements readStatements(const LineReading& reading, std::string_view line) {
   LineStatements out;
   std::vector<std::uint32_t> pending;
-  StatementReader(reading, line, out, pending).read();
+  StatementReader(reading.pieces, line, out, pending).read();
   return out;
 }
 
-LineStatements StatementsReader::read(const LineReading& reading, std::string_view line) {
+const LineStatements& StatementsReader::readHere(std::span<const Piece> pieces,
+                                                 std::string_view line) {
   scratch_.statements.clear();
   scratch_.operands.clear();
   pending_.clear();
-  StatementReader(reading, line, scratch_, pending_).read();
-  return scratch_;  // a copy: its vectors as long as their contents
+  StatementReader(pieces, line, scratch_, pending_).read();
+  return scratch_;
+}
+
+LineStatements StatementsReader::read(const LineReading& reading, std::string_view line) {
+  return readHere(reading.pieces, line);  // a copy: its vectors as long as their contents
+}
+
+LineStatementsView StatementsReader::readAppending(std::span<const Piece> pieces,
+                                                   std::string_view line,
+                                                   std::vector<Statement>& statements,
+                                                   std::vector<LineOperand>& operands) {
+  const LineStatements& read = readHere(pieces, line);
+  const size_t firstStatement = statements.size(), firstOperand = operands.size();
+  statements.insert(statements.end(), read.statements.begin(), read.statements.end());
+  operands.insert(operands.end(), read.operands.begin(), read.operands.end());
+  return {std::span<const Statement>(statements).subspan(firstStatement),
+          std::span<const LineOperand>(operands).subspan(firstOperand)};
 }
 
 }  // namespace korva

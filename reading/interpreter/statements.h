@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -53,6 +54,15 @@ struct LineStatements {
   std::vector<LineOperand> operands;
 };
 
+// A line's statements kept elsewhere: a program's model holds the
+// statements and operands of all its lines in one array each.
+struct LineStatementsView {
+  std::span<const Statement> statements;
+  std::span<const LineOperand> operands;
+};
+
+LineStatementsView viewOf(const LineStatements& statements);
+
 // The statements of `line`, which readLine read as `reading`.
 LineStatements readStatements(const LineReading& reading, std::string_view line);
 
@@ -61,8 +71,16 @@ LineStatements readStatements(const LineReading& reading, std::string_view line)
 class StatementsReader {
  public:
   LineStatements read(const LineReading& reading, std::string_view line);
+  // The same for the pieces of a line, its statements and operands
+  // appended to `statements` and `operands` (their indices in the line
+  // stay the line's own); the view holds them until either next grows.
+  LineStatementsView readAppending(std::span<const Piece> pieces, std::string_view line,
+                                   std::vector<Statement>& statements,
+                                   std::vector<LineOperand>& operands);
 
  private:
+  const LineStatements& readHere(std::span<const Piece> pieces, std::string_view line);
+
   LineStatements scratch_;
   std::vector<std::uint32_t> pending_;
 };

@@ -107,10 +107,11 @@ class RoomWriter {
  public:
   using Value = typename Container::value_type;
 
-  // `room` is what most lines need; a writer that does not keep what it
-  // is given writes nothing.
-  RoomWriter(Container& out, size_t room, bool keep = true) : out_(out), keep_(keep) {
-    if (keep_ && out_.size() < room) out_.resize(room);
+  // Writes from `start` on; `room` is what most lines need; a writer that
+  // does not keep what it is given writes nothing.
+  RoomWriter(Container& out, size_t start, size_t room, bool keep = true)
+      : out_(out), keep_(keep), start_(start), size_(start) {
+    if (keep_ && out_.size() < start + room) out_.resize(start + room);
   }
 
   bool keeps() const { return keep_; }
@@ -128,25 +129,30 @@ class RoomWriter {
     size_ += values.size();
   }
 
-  size_t written() const { return size_; }
+  size_t written() const { return size_ - start_; }
 
  private:
-  // Out of line, so that put stays small enough to be inlined.
-  [[gnu::noinline]] void grow() { out_.resize(2 * out_.size() + 16); }
+  // Out of line, so that put stays small enough to be inlined. Doubles the
+  // room of this line, not what came before it.
+  [[gnu::noinline]] void grow() { out_.resize(out_.size() + (out_.size() - start_) + 16); }
 
   Container& out_;
   bool keep_;
-  size_t size_ = 0;
+  size_t start_;
+  size_t size_;
 };
 
 class Cruncher {
  public:
-  Cruncher(std::string_view line, size_t start, LineReading& reading, bool storeBytes)
+  // Writes the stored bytes over `stored` and the pieces into `pieces`
+  // from `firstPiece` on.
+  Cruncher(std::string_view line, size_t start, std::string& stored, std::vector<Piece>& pieces,
+           size_t firstPiece, bool storeBytes)
       : line_(line),
         pos_(start),
         // About one stored byte for every character, one piece for every three.
-        out_(reading.stored, line.size() + 8, storeBytes),
-        pieces_(reading.pieces, line.size() / 3 + 8) {}
+        out_(stored, 0, line.size() + 8, storeBytes),
+        pieces_(pieces, firstPiece, line.size() / 3 + 8) {}
 
   // The number of stored bytes and of pieces written.
   std::pair<size_t, size_t> run() {
@@ -520,21 +526,28 @@ size_t ownNumber(std::string_view line, LineReading& reading) {
   return end < line.size() && line[end] == ' ' && number != 0 ? end + 1 : end;
 }
 
-// Reads the line into `reading`, which holds no number yet and whose
-// stored bytes and pieces are room to write over; returns how many of each
-// it wrote (no stored bytes unless `storeBytes`).
-std::pair<size_t, size_t> readInto(std::string_view line, LineReading& reading, bool storeBytes) {
+// Reads the line's number into `reading`, which holds none yet, its
+// stored bytes over `stored` and its pieces into `pieces` from `firstPiece`
+// on; returns how many of each it wrote (no stored bytes unless
+// `storeBytes`).
+std::pair<size_t, size_t> readInto(std::string_view line, LineReading& reading, std::string& stored,
+                                   std::vector<Piece>& pieces, size_t firstPiece, bool storeBytes) {
   // A 00 byte ends the line for the tokeniser, as it ends a stored one.
   line = line.substr(0, line.find('\0'));
   const size_t start = ownNumber(line, reading);
-  return Cruncher(line, start, reading, storeBytes).run();
+  return Cruncher(line, start, stored, pieces, firstPiece, storeBytes).run();
 }
 
 }  // namespace
 
+LineReadingView viewOf(const LineReading& reading) {
+  return {reading.numbered, reading.number, reading.numberColumn, reading.numberLength,
+          reading.pieces};
+}
+
 LineReading readLine(std::string_view line) {
   LineReading reading;
-  const auto [stored, pieces] = readInto(line, reading, true);
+  const auto [stored, pieces] = readInto(line, reading, reading.stored, reading.pieces, 0, true);
   reading.stored.resize(stored);
   reading.pieces.resize(pieces);
   return reading;
@@ -544,17 +557,31 @@ LineReading LineReader::read(std::string_view line) {
   scratch_.numbered = false;
   scratch_.number = 0;
   scratch_.numberColumn = scratch_.numberLength = 0;
-  const auto [stored, pieces] = readInto(line, scratch_, stored_ == StoredBytes::Kept);
+  const bool keep = stored_ == StoredBytes::Kept;
+  const auto [stored, pieces] = readInto(line, scratch_, scratch_.stored, scratch_.pieces, 0, keep);
   // Copies: their string and vector as long as their contents.
   LineReading reading;
   reading.numbered = scratch_.numbered;
   reading.number = scratch_.number;
   reading.numberColumn = scratch_.numberColumn;
   reading.numberLength = scratch_.numberLength;
-  if (stored_ == StoredBytes::Kept) reading.stored.assign(scratch_.stored, 0, stored);
+  if (keep) reading.stored.assign(scratch_.stored, 0, stored);
   reading.pieces.assign(scratch_.pieces.begin(),
                         scratch_.pieces.begin() + static_cast<std::ptrdiff_t>(pieces));
   return reading;
+}
+
+LineReadingView LineReader::readAppending(std::string_view line, std::vector<Piece>& pieces) {
+  // Read into the room kept, then copied: cheaper than making room in
+  // `pieces`, which would be cleared first.
+  LineReading head;
+  const size_t written =
+      readInto(line, head, scratch_.stored, scratch_.pieces, 0, false).second;
+  const size_t first = pieces.size();
+  pieces.insert(pieces.end(), scratch_.pieces.begin(),
+                scratch_.pieces.begin() + static_cast<std::ptrdiff_t>(written));
+  return {head.numbered, head.number, head.numberColumn, head.numberLength,
+          std::span<const Piece>(pieces).subspan(first)};
 }
 
 }  // namespace korva

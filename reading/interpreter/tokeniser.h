@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -42,6 +43,17 @@ struct LineReading {
   std::string stored;  // the token bytes of the text after the number (no link, no number, no 00)
   std::vector<Piece> pieces;  // in text order; blanks are not pieces
 };
+
+// A line's reading whose pieces are kept elsewhere: a program's model
+// holds the pieces of all its lines in one array.
+struct LineReadingView {
+  bool numbered = false;
+  long number = 0;
+  std::uint32_t numberColumn = 0, numberLength = 0;
+  std::span<const Piece> pieces;
+};
+
+LineReadingView viewOf(const LineReading& reading);
 
 // The longest line, in characters without its line end, that the
 // interpreter's LOAD reads ("Line buffer overflow" past it).
@@ -83,6 +95,9 @@ class LineReader {
  public:
   explicit LineReader(StoredBytes stored = StoredBytes::Kept) : stored_(stored) {}
   LineReading read(std::string_view line);
+  // The same, its pieces appended to `pieces`; the view holds them until
+  // `pieces` next grows. No stored bytes are kept.
+  LineReadingView readAppending(std::string_view line, std::vector<Piece>& pieces);
 
  private:
   StoredBytes stored_;
