@@ -15,11 +15,11 @@ std::vector<std::uint32_t> runRanks(const ProgramFlow& flow) {
 }
 
 std::vector<std::uint16_t> statementKeywords(const ProgramModel& model) {
-  std::vector<std::uint16_t> keywords;
-  keywords.reserve(model.flow.lineStart.empty() ? 0 : model.flow.lineStart.back());
-  for (const ModelCodeLine& line : model.code) {
-    for (const Statement& st : line.code.statements) keywords.push_back(st.keyword);
-  }
+  // Statement by statement over the program, not line by line: the
+  // statements lie one after another, and the lines need not be read.
+  const std::uint32_t count = model.flow.lineStart.empty() ? 0 : model.flow.lineStart.back();
+  std::vector<std::uint16_t> keywords(count);
+  for (std::uint32_t s = 0; s < count; ++s) keywords[s] = statementAt(model, s).keyword;
   return keywords;
 }
 
