@@ -91,7 +91,10 @@ std::vector<ReportedFinding> runChecks(const ProgramModel& model,
   std::vector<ReportedFinding> out;
   for (const auto* c : checks) {
     const auto before = static_cast<std::ptrdiff_t>(out.size());
-    for (auto& f : c->run(model)) out.push_back({std::move(f), c});
+    std::vector<Finding> found = c->run(model);
+    if (out.capacity() < out.size() + found.size())
+      out.reserve(std::max(out.size() + found.size(), 2 * out.capacity()));
+    for (auto& f : found) out.push_back({std::move(f), c});
     if (!std::is_sorted(out.begin() + before, out.end(), byPlace))
       std::stable_sort(out.begin() + before, out.end(), byPlace);
     std::inplace_merge(out.begin(), out.begin() + before, out.end(), byPlace);
