@@ -4,14 +4,27 @@
 
 namespace korva {
 
-std::vector<std::uint32_t> runRanks(const ProgramFlow& flow) {
-  std::vector<std::uint32_t> rank(flow.lineStart.empty() ? 0 : flow.lineStart.back(), kNoStatement);
+namespace {
+
+bool runsAsItStands(const ProgramFlow& flow) {
+  if (flow.runOrder.size() + 1 != flow.lineStart.size()) return false;
+  for (std::uint32_t i = 0; i < flow.runOrder.size(); ++i) {
+    if (flow.runOrder[i] != i) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+RunRanks::RunRanks(const ProgramFlow& flow)
+    : count_(flow.lineStart.empty() ? 0 : flow.lineStart.back()) {
+  if (runsAsItStands(flow)) return;
+  table_.assign(count_, kNoStatement);
   std::uint32_t next = 0;
   for (std::uint32_t line : flow.runOrder) {
     for (std::uint32_t s = flow.lineStart[line]; s < flow.lineStart[line + 1]; ++s)
-      rank[s] = next++;
+      table_[s] = next++;
   }
-  return rank;
 }
 
 std::vector<std::uint16_t> statementKeywords(const ProgramModel& model) {

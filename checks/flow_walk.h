@@ -14,7 +14,18 @@ namespace korva {
 
 // Each statement's position in the order the interpreter keeps the lines
 // (by number, a replaced line left out); kNoStatement for a replaced line.
-std::vector<std::uint32_t> runRanks(const ProgramFlow& flow);
+class RunRanks {
+ public:
+  explicit RunRanks(const ProgramFlow& flow);
+  std::uint32_t operator[](std::uint32_t s) const { return table_.empty() ? s : table_[s]; }
+  size_t size() const { return count_; }
+
+ private:
+  size_t count_ = 0;
+  // Empty when the lines run as they stand, none replaced: each
+  // statement's rank is its own number then, and no table is kept.
+  std::vector<std::uint32_t> table_;
+};
 
 // Each statement's keyword (0 for an assignment or an empty statement),
 // read once for the checks that ask it of every statement.

@@ -70,7 +70,7 @@ std::vector<std::string_view> forVariables(const ProgramFlow& flow) {
   return names;
 }
 
-LoopKeys loopKeys(const ProgramFlow& flow, const std::vector<std::uint32_t>& rank) {
+LoopKeys loopKeys(const ProgramFlow& flow, const RunRanks& rank) {
   LoopKeys k;
   k.forNames = forVariables(flow);
   k.count = k.forNames.size();
@@ -139,7 +139,7 @@ class LoopReading {
         flow_(model.flow),
         k_(keywordTokens()),
         keywords_(statementKeywords(model)),
-        rank_(runRanks(model.flow)),
+        rank_(model.flow),
         keys_(loopKeys(model.flow, rank_)) {}
 
   // From the start of the program, and then from each line nothing
@@ -392,7 +392,7 @@ class LoopReading {
   const ProgramFlow& flow_;
   const KeywordTokens& k_;
   const std::vector<std::uint16_t> keywords_;
-  std::vector<std::uint32_t> rank_;
+  const RunRanks rank_;
   LoopKeys keys_;
   OpenSets in_;
   std::vector<LoopEffect> effects_;      // those of the statements that have one

@@ -33,6 +33,11 @@ INSTANTIATE_TEST_SUITE_P(
         {"NextOfTheCallersLoop",
          {"10 FOR I = 1 TO 2: GOSUB 100: NEXT I", "20 END", "100 NEXT I: RETURN"},
          {"3:5"}},
+        // A line replaced by a later one of its number never runs.
+        {"ReplacedLineLeftOut",
+         {"10 FOR I = 1 TO 2", "20 NEXT J", "20 NEXT I", "30 NEXT I", "40 END"},
+         {"4:4"}},
+        {"LinesOutOfOrder", {"20 NEXT I", "10 FOR I = 1 TO 2", "30 END"}, {}},
         // Near misses.
         {"Nested", {"10 FOR I = 1 TO 2: FOR J = 1 TO 2", "20 NEXT J, I", "30 END"}, {}},
         {"TwoNextsOfOneLoop",
