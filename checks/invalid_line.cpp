@@ -27,6 +27,7 @@ Written writtenNumber(const ProgramModel& model, const SourcePlace& place) {
 }
 
 bool aboveTheLast(std::string_view written) {
+  if (written.size() < 5) return false;  // four digits at most
   size_t digits = 0;  // leading zeros left out
   long value = 0;
   for (char d : written) {
