@@ -17,7 +17,7 @@ struct Finding {
 inline void appendNumber(std::string& text, long n) {
   char digits[24];
   const auto written = std::to_chars(digits, digits + sizeof digits, n);
-  text.append(digits, written.ptr);
+  text.append(digits, static_cast<size_t>(written.ptr - digits));
 }
 
 }  // namespace korva
