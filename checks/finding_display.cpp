@@ -44,13 +44,12 @@ std::string findingLine(std::string_view program, const ReportedFinding& f, Text
 
 // The source line and the caret under `column`; nothing when the finding
 // names no line of the program.
-std::string caretLines(const Finding& finding, const std::vector<std::string>& lines,
-                       TextCharset charset, bool colour) {
+std::string caretLines(const Finding& finding, const ModelLines& lines, TextCharset charset,
+                       bool colour) {
   if (finding.fileLine < 1 || finding.fileLine > static_cast<long>(lines.size())) return "";
-  const std::string& line = lines[static_cast<size_t>(finding.fileLine - 1)];
+  const std::string_view line = lines[static_cast<size_t>(finding.fileLine - 1)];
   long column = std::max(1L, std::min(finding.column, static_cast<long>(line.size()) + 1));
-  const size_t before =
-      characterCount(std::string_view(line).substr(0, static_cast<size_t>(column - 1)), charset);
+  const size_t before = characterCount(line.substr(0, static_cast<size_t>(column - 1)), charset);
   std::string out = std::string(kIndent) + shownAsUtf8(line, charset) + "\n";
   out += std::string(kIndent) + std::string(before, ' ');
   return out + painted("^", kCaretColour, colour) + "\n";
@@ -59,7 +58,7 @@ std::string caretLines(const Finding& finding, const std::vector<std::string>& l
 }  // namespace
 
 std::string displayFinding(std::string_view program, const ReportedFinding& f,
-                           const std::vector<std::string>& lines, TextCharset charset,
+                           const ModelLines& lines, TextCharset charset,
                            const DisplayStyle& style) {
   std::string out = findingLine(program, f, charset, style.colour);
   if (style.caret) out += caretLines(f.finding, lines, charset, style.colour);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "checks/check_registry.h"
+#include "model/model_lines.h"
 #include "platform/devices/text_charset.h"
 
 namespace korva {
@@ -22,7 +23,6 @@ struct DisplayStyle {
 // characters as they are, and the caret stands under its column's
 // character (the place itself counts bytes, as the JSON's does).
 std::string displayFinding(std::string_view program, const ReportedFinding& f,
-                           const std::vector<std::string>& lines, TextCharset charset,
-                           const DisplayStyle& style);
+                           const ModelLines& lines, TextCharset charset, const DisplayStyle& style);
 
 }  // namespace korva

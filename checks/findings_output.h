@@ -27,7 +27,7 @@ struct CheckedProgram {
   TextCharset charset = TextCharset::Pc;  // of its text, and of the texts of its findings
   // Its lines as read, when kept: for the caret under a finding, and for
   // SARIF's columns, which count characters.
-  std::vector<std::string> lines{};
+  ModelLines lines{};
 };
 
 // The finding as the JSON formats carry it.

@@ -211,7 +211,7 @@ TEST(FlowGraph, UnnumberedLinesBelongToTheBlockBefore) {
 TEST(FlowGraph, AStoppedProgramEndsItsLastBlockBeforeTheStop) {
   ProgramModel m = modelOf({"10 GOTO 20", "20 PRINT"});
   m.lines.push_back("PRINT \"DIRECT\"");
-  m.stop = ModelStop{"DIRECT STATEMENT IN FILE", m.lines.back(), 3};
+  m.stop = ModelStop{"DIRECT STATEMENT IN FILE", std::string(m.lines.back()), 3};
   addRef(m, 1, K::Goto, "20");
   EXPECT_EQ(describe(buildFlowGraph(m)),
             "[10-10 lines 1-1]\n"

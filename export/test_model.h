@@ -30,7 +30,7 @@ inline long statementOfLine(const ProgramModel& m, long fileLine) {
 // `occurrence` picks a later one when the text stands there more than once.
 inline void addRef(ProgramModel& m, long fileLine, LineRefKind kind, const std::string& written,
                    int occurrence = 1) {
-  const std::string& line = m.lines[static_cast<size_t>(fileLine - 1)];
+  const std::string_view line = m.lines[static_cast<size_t>(fileLine - 1)];
   size_t from = 0;
   while (from < line.size() && line[from] >= '0' && line[from] <= '9') ++from;
   size_t at = std::string::npos;
@@ -69,11 +69,12 @@ inline ModelName& addName(ProgramModel& m, const std::string& text, NameCategory
   n.typeCode = typeCode;
   n.array = text.size() > 2 && text.back() == ')';
   for (long l : fileLines) {
-    const std::string& line = m.lines[static_cast<size_t>(l - 1)];
+    const std::string_view line = m.lines[static_cast<size_t>(l - 1)];
     size_t at = line.find(written);
     SourcePlace p{l, static_cast<long>(at) + 1, static_cast<int>(written.size())};
     if (category == NameCategory::ReservedWord) n.places.push_back(p);
-    if (category != NameCategory::ReservedWord) n.uses.push_back({p, statementOfLine(m, l), 0, false, false});
+    if (category != NameCategory::ReservedWord)
+      n.uses.push_back({p, statementOfLine(m, l), 0, false, false});
     long s = statementOfLine(m, l);
     if (n.statements.empty() || n.statements.back() != s) n.statements.push_back(s);
   }

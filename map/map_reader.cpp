@@ -159,7 +159,7 @@ void readMapProgram(const std::string& bytes, MapProgram& program) {
     std::vector<ReadLine> lines;
     lines.reserve(model.code.size());
     for (const ModelCodeLine& line : model.code) {
-      const std::string& text = model.lines[static_cast<size_t>(line.fileLine - 1)];
+      const std::string_view text = model.lines[static_cast<size_t>(line.fileLine - 1)];
       lines.push_back({line.fileLine, text, line.reading});
     }
     program.links = findProgramLinks(lines);

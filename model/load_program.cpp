@@ -76,7 +76,7 @@ class ModelBuilder {
   }
 
   void readFileLine(size_t i) {
-    const std::string& text = model_.lines[i];
+    const std::string_view text = model_.lines[i];
     const long fileLine = static_cast<long>(i + 1);
     std::uint32_t start = 0;
     if (i == 0 && text.substr(0, kByteOrderMark.size()) == kByteOrderMark) {
@@ -148,8 +148,8 @@ class ModelBuilder {
   }
 
   // The line refused keeps nothing in the store.
-  void stop(std::string message, const std::string& text, long fileLine) {
-    model_.stop = ModelStop{std::move(message), text, fileLine};
+  void stop(std::string message, std::string_view text, long fileLine) {
+    model_.stop = ModelStop{std::move(message), std::string(text), fileLine};
     const std::uint32_t kept =
         ranges_.empty() ? 0 : ranges_.back().firstPiece + ranges_.back().pieces;
     model_.store.pieces.resize(kept);
@@ -278,15 +278,15 @@ ProgramModel loadProgramBytes(std::string_view bytes, const std::string& name,
   model.programName = name;
   model.form = programForm(bytes);
   if (model.form == ProgramForm::Text) {
-    model.lines = splitLines(bytes);
+    model.lines = ModelLines::ofFile(std::string(bytes));
   } else {
     try {
-      model.lines = splitLines(detokenise(bytes));
+      model.lines = ModelLines::ofFile(detokenise(bytes));
     } catch (const TokenisedError& e) {
       throw LoadError(name + ": damaged " + programFormName(model.form) + " program: " + e.what());
     }
   }
-  model.charset = textCharsetOf(model.lines);
+  model.charset = textCharsetOf(model.lines.views());
   ModelBuilder(model, options).build();
   return model;
 }

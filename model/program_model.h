@@ -20,6 +20,7 @@
 
 #include "formats/tokenised/detokeniser.h"
 #include "formats/xref/xref_facts.h"
+#include "model/model_lines.h"
 #include "platform/devices/text_charset.h"
 #include "reading/interpreter/flow.h"
 #include "reading/interpreter/source_place.h"
@@ -95,7 +96,7 @@ struct ModelName {
   NameCategory category = NameCategory::Variable;
   int typeCode = 0;  // 1 integer, 2 single, 3 double, 4 string, 5 reserved word, 6 i/o item
   bool array = false;
-  std::string dimensions;           // the DIM subscript text, empty when none
+  std::string dimensions;        // the DIM subscript text, empty when none
   std::vector<long> statements;  // the lines that use it, ascending, each once
   // A reserved word's places, in file order; a variable or an i/o item
   // has its places in `uses` (placesOf gives them for either).
@@ -140,7 +141,7 @@ struct ModelStop {
 struct ProgramModelParts {
   std::string programName;
   ProgramForm form = ProgramForm::Text;      // as saved; the lines are its text either way
-  std::vector<std::string> lines;            // every line of the file as read, without line ends
+  ModelLines lines;                          // every line of the file as read, without line ends
   TextCharset charset = TextCharset::Pc;     // how the bytes of the lines stand for characters
   std::vector<ModelStatement> statements;    // the program's lines, in file order
   std::vector<ModelCodeLine> code;           // the same lines as read, in file order

@@ -407,7 +407,7 @@ class NameReader {
     for (std::uint32_t i = open; i < pieces.size(); ++i) {
       if (isChar(line, pieces[i], '(') || isChar(line, pieces[i], '[')) ++depth;
       if ((isChar(line, pieces[i], ')') || isChar(line, pieces[i], ']')) && --depth == 0) {
-        const std::string& t = model_.lines[static_cast<size_t>(line.fileLine - 1)];
+        const std::string_view t = model_.lines[static_cast<size_t>(line.fileLine - 1)];
         const size_t from = pieces[open].column - 1;
         const size_t to = pieces[i].column - 1 + pieces[i].length;
         return upperText(std::string_view(t).substr(from, to - from));

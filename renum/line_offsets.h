@@ -14,5 +14,7 @@ namespace korva {
 // the lines are not the file's (the file changed after it was read).
 std::optional<std::vector<size_t>> lineOffsets(std::string_view bytes,
                                                const std::vector<std::string>& lines);
+std::optional<std::vector<size_t>> lineOffsets(std::string_view bytes,
+                                               const std::vector<std::string_view>& lines);
 
 }  // namespace korva

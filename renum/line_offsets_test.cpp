@@ -44,7 +44,8 @@ INSTANTIATE_TEST_SUITE_P(Files, LineOffsetsTest,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(LineOffsetsTest, OtherLinesAreNotTheFile) {
-  EXPECT_FALSE(lineOffsets("10 A\r\n20 B\r\n", {"10 A", "20 C"}).has_value());
+  EXPECT_FALSE(
+      lineOffsets("10 A\r\n20 B\r\n", std::vector<std::string>{"10 A", "20 C"}).has_value());
 }
 
 }  // namespace

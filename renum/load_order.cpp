@@ -49,7 +49,7 @@ using Range = std::pair<size_t, size_t>;  // file lines [first, second)
 LoadOrder loadOrder(std::string_view bytes, const ProgramModel& model) {
   LoadOrder order;
   if (model.stop) return order;
-  auto offsets = lineOffsets(bytes, model.lines);
+  auto offsets = lineOffsets(bytes, model.lines.views());
   if (!offsets) return order;
   size_t tail = 0;
   std::vector<LineBytes> lines = fileLines(bytes, model, *offsets, tail);

@@ -178,7 +178,7 @@ RenumOutcome renumber(std::string_view bytes, const ProgramModel& model,
   if (auto fault = programFault(bytes, model); !fault.empty()) return refuse(fault);
   NumberMap numbers;
   if (auto fault = newNumbers(model, request, numbers); !fault.empty()) return refuse(fault);
-  auto offsets = lineOffsets(bytes, model.lines);
+  auto offsets = lineOffsets(bytes, model.lines.views());
   if (!offsets) return refuse("the file is not the one that was analysed");
   RenumOutcome out;
   std::vector<Edit> edits;

@@ -33,7 +33,7 @@ ProgramModel modelOf(const std::string& bytes) {
 }
 
 // The line split into runs of digits and runs of other bytes.
-std::vector<std::string> runs(const std::string& line) {
+std::vector<std::string> runs(std::string_view line) {
   std::vector<std::string> out;
   for (char c : line) {
     bool digit = std::isdigit(static_cast<unsigned char>(c));

@@ -79,14 +79,27 @@ void appendWellFormedUtf8(std::string& out, std::string_view text) {
   }
 }
 
-TextCharset textCharsetOf(const std::vector<std::string>& lines) {
+namespace {
+
+template <typename Lines>
+TextCharset charsetOfLines(const Lines& lines) {
   bool high = false;
-  for (const std::string& line : lines) {
+  for (std::string_view line : lines) {
     if (!high && !hasHighByte(line)) continue;
     high = true;
     if (!isValidUtf8(line)) return TextCharset::Pc;
   }
   return high ? TextCharset::Utf8 : TextCharset::Pc;
+}
+
+}  // namespace
+
+TextCharset textCharsetOf(const std::vector<std::string>& lines) {
+  return charsetOfLines(lines);
+}
+
+TextCharset textCharsetOf(const std::vector<std::string_view>& lines) {
+  return charsetOfLines(lines);
 }
 
 std::string wellFormedUtf8(std::string_view text) {

@@ -35,6 +35,7 @@ std::string wellFormedUtf8(std::string_view text);
 // character set otherwise. Pure ASCII reads the same either way; one
 // ill-formed sequence anywhere means the bytes are PC characters.
 TextCharset textCharsetOf(const std::vector<std::string>& lines);
+TextCharset textCharsetOf(const std::vector<std::string_view>& lines);
 
 // The text as a terminal shows it: PC text every byte as the PC shows it
 // (control bytes as their symbols too), UTF-8 text as it is with the bytes

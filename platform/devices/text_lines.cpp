@@ -198,17 +198,23 @@ size_t StringByteSource::read(uint8_t* buffer, size_t size) {
   return n;
 }
 
-std::vector<std::string> splitLines(std::string_view bytes) {
+std::vector<std::string_view> splitLineViews(std::string_view bytes) {
   const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
   const LineEnds ends = lineEndsOf(data, bytes.size());
-  std::vector<std::string> lines;
+  std::vector<std::string_view> lines;
+  lines.reserve(static_cast<size_t>(std::count(bytes.begin(), bytes.end(), '\n')) + 1);
   // At a line start 1Ah ends the file.
   for (size_t at = 0; at < bytes.size() && data[at] != kEndOfFile;) {
     const LineSpan line = lineFrom(data, bytes.size(), at, ends);
-    lines.emplace_back(bytes.substr(at, line.end - at));
+    lines.push_back(bytes.substr(at, line.end - at));
     at = line.next;
   }
   return lines;
+}
+
+std::vector<std::string> splitLines(std::string_view bytes) {
+  const std::vector<std::string_view> views = splitLineViews(bytes);
+  return {views.begin(), views.end()};
 }
 
 }  // namespace korva

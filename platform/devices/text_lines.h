@@ -82,5 +82,7 @@ class StringByteSource : public ByteSource {
 // Splits bytes held in memory into lines, by the same rules, without
 // streaming them through the buffer.
 std::vector<std::string> splitLines(std::string_view bytes);
+// The same as views into `bytes`.
+std::vector<std::string_view> splitLineViews(std::string_view bytes);
 
 }  // namespace korva

@@ -19,11 +19,13 @@ bool isJumpKind(LineRefKind kind);  // GOTO, THEN, ELSE, ON ... GOTO, RETURN n, 
 bool isCallKind(LineRefKind kind);  // GOSUB, ON ... GOSUB, event traps
 bool isFlowKind(LineRefKind kind);  // jumps, calls, ON ERROR GOTO and CHAIN's line
 
+// 24 bytes, as Statement is 32: a program's model keeps one for every
+// operand and statement.
 struct LineOperand {
-  LineRefKind kind = LineRefKind::Other;
   long target = 0;                       // the line number as the interpreter reads it
   std::uint32_t piece = 0;               // the piece of the line that holds it
   std::uint32_t column = 0, length = 0;  // its place in the line as read
+  LineRefKind kind = LineRefKind::Other;
   // Stored as a line-number token, so the interpreter's RENUM rewrites it;
   // CHAIN's line is an ordinary constant and stays as written.
   bool stored = true;
@@ -31,23 +33,25 @@ struct LineOperand {
   // trap switched off with GOSUB 0.
   bool off = false;
 };
+static_assert(sizeof(LineOperand) <= 24);
 
 inline constexpr std::uint32_t kNoStatement = 0xFFFFFFFFu;
 
 struct Statement {
   std::uint16_t keyword = 0;  // token of its first keyword; 0 for an assignment or an empty one
+  bool inElse = false;        // in the ELSE branch of `owner`
+  bool isElse = false;        // the ELSE marker that opens a branch
   std::uint32_t firstPiece = 0, pieceCount = 0;
   std::uint32_t column = 0;  // of its first piece (of the colon before an empty statement)
   std::uint32_t firstOperand = 0, operandCount = 0;  // in LineStatements::operands
   // The IF (an index in the line's statements) whose THEN or ELSE branch
   // holds this statement, kNoStatement outside any.
   std::uint32_t owner = kNoStatement;
-  bool inElse = false;  // in the ELSE branch of `owner`
   // IF only: the ELSE statement of its own ELSE branch, kNoStatement when
   // it has none.
   std::uint32_t elseStatement = kNoStatement;
-  bool isElse = false;  // the ELSE marker that opens a branch
 };
+static_assert(sizeof(Statement) <= 32);
 
 struct LineStatements {
   std::vector<Statement> statements;  // at least one: a line with no text has one empty statement

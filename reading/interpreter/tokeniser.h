@@ -27,14 +27,16 @@ enum class PieceKind : std::uint8_t {
 // (prefix << 8) | code for the two-byte FDh/FEh/FFh tokens; operators the
 // interpreter stores as tokens (+ - * / ^ = < > \ AND ...) are Keywords
 // too; ? is PRINT; ' is its own remark token.
+// 16 bytes: a program's model keeps hundreds of thousands.
 struct Piece {
   PieceKind kind{};
+  char sign = 0;  // Name: '$' '%' '!' '#' or 0; Number: its stored type when marked
   std::uint16_t token = 0;
-  char sign = 0;             // Name: '$' '%' '!' '#' or 0; Number: its stored type when marked
   std::uint32_t column = 0;  // 1-based column of its first byte in the line as read
   std::uint32_t length = 0;  // bytes of the line it covers
   std::uint32_t value = 0;   // LineNumber: the line number as the interpreter reads it
 };
+static_assert(sizeof(Piece) == 16);
 
 struct LineReading {
   bool numbered = false;  // the line starts with its own line number
