@@ -12,16 +12,19 @@ namespace korva {
 namespace {
 
 // The loops open at each statement, as a set of keys (one per FOR
-// variable, one per WHILE): a row of bits per statement in one block.
+// variable, one per WHILE, and one for the statement being reached at
+// all): a row of bits per statement in one block.
 class OpenSets {
  public:
   using Row = std::span<std::uint64_t>;
   using ConstRow = std::span<const std::uint64_t>;
 
   void assign(size_t statements, size_t keys) {
+    statements_ = statements;
     words_ = (keys + 63) / 64;
     bits_.assign(statements * words_, 0);
   }
+  size_t statements() const { return statements_; }
   size_t words() const { return words_; }
   Row at(size_t s) { return {bits_.data() + s * words_, words_}; }
   ConstRow at(size_t s) const { return {bits_.data() + s * words_, words_}; }
@@ -33,7 +36,7 @@ class OpenSets {
   }
 
  private:
-  size_t words_ = 0;
+  size_t statements_ = 0, words_ = 0;
   std::vector<std::uint64_t> bits_;
 };
 
@@ -41,14 +44,14 @@ constexpr std::uint32_t kNoKey = 0xFFFFFFFFu;
 
 // The keys of the open sets: one per FOR variable, numbered in the order
 // of the variables' names (the order in which a finding lists them), then
-// one per WHILE loop.
+// one per WHILE loop; after them, one that marks a statement reached.
 struct LoopKeys {
   std::vector<std::string_view> forNames;  // ascending; a FOR variable's key is its index
   std::vector<std::uint32_t> loopKey;      // per loop of the flow, its key
   // Every FOR loop as the run rank of its FOR and its key, ascending.
   std::vector<std::pair<std::uint32_t, std::uint32_t>> forRanks;
   std::vector<std::uint64_t> forMask, whileMask;  // which keys are FOR variables, which WHILEs
-  size_t count = 0;
+  size_t count = 0;  // of the loops' keys; the key `count` marks a statement reached
 
   // The key of a FOR variable, kNoKey when no FOR has it.
   std::uint32_t forKey(std::string_view name) const {
@@ -86,7 +89,7 @@ LoopKeys loopKeys(const ProgramFlow& flow, const RunRanks& rank) {
   // The loops come in run order, so this is mostly sorted already.
   if (!std::is_sorted(k.forRanks.begin(), k.forRanks.end()))
     std::sort(k.forRanks.begin(), k.forRanks.end());
-  k.forMask.assign((k.count + 63) / 64, 0);
+  k.forMask.assign((k.count + 1 + 63) / 64, 0);
   k.whileMask = k.forMask;
   for (size_t i = 0; i < flow.loops.size(); ++i) {
     auto& mask = flow.loops[i].kind == LoopKind::For ? k.forMask : k.whileMask;
@@ -147,22 +150,22 @@ class LoopReading {
   // loop open.
   void run() {
     const size_t count = flow_.lineStart.empty() ? 0 : flow_.lineStart.back();
-    in_.assign(count, keys_.count);
-    reached_.assign(count, false);
+    in_.assign(count, keys_.count + 1);
     scratch_.assign(in_.words(), 0);
     none_.assign(in_.words(), 0);
+    OpenSets::set(none_, keys_.count, true);
     findEffects(count);
     for (std::uint32_t line : flow_.runOrder) {
       const std::uint32_t first = flow_.lineStart[line];
-      if (first < count && !reached_[first]) spread(first);
+      if (first < count && !reached(first)) spread(first);
     }
     findClosable();
   }
 
   void spread(std::uint32_t start) {
-    const size_t count = reached_.size();
+    const size_t count = in_.statements();
     work_.assign(1, start);
-    reached_[start] = true;
+    OpenSets::set(in_.at(start), keys_.count, true);
     while (!work_.empty()) {
       const std::uint32_t s = work_.back();
       work_.pop_back();
@@ -297,11 +300,12 @@ class LoopReading {
     return out;
   }
 
-  // Statement s is reached with the loops of `open` open too; whether
-  // that is news.
+  bool reached(std::uint32_t s) const { return OpenSets::has(in_.at(s), keys_.count); }
+
+  // Statement s is reached with the loops of `open` open too (whose
+  // reached mark it takes); whether that is news.
   bool grow(std::uint32_t s, OpenSets::ConstRow open) {
-    bool changed = !reached_[s];
-    reached_[s] = true;
+    bool changed = false;
     const OpenSets::Row in = in_.at(s);
     for (size_t w = 0; w < open.size(); ++w) {
       if (open[w] & ~in[w]) changed = true;
@@ -371,8 +375,8 @@ class LoopReading {
   // an open loop (which closes the loops inside it too), the FOR loops.
   void findClosable() {
     closable_.assign(in_.words(), 0);
-    for (std::uint32_t s = 0; s < reached_.size(); ++s) {
-      if (!reached_[s]) continue;
+    for (std::uint32_t s = 0; s < in_.statements(); ++s) {
+      if (!reached(s)) continue;
       const OpenSets::ConstRow open = in_.at(s);
       const std::vector<std::uint64_t>* mask = nullptr;
       if (keywords_[s] == k_.wend) {
@@ -401,10 +405,9 @@ class LoopReading {
   std::vector<NextName> names_;          // the variables the NEXTs name
   std::string name_;                     // a NEXT's variable in capitals, while it is looked up
 
-  std::vector<bool> reached_;
   std::vector<std::uint32_t> work_;      // the statements whose open loops grew, for spread
   std::vector<std::uint64_t> scratch_;   // the loops open after a statement's effect
-  std::vector<std::uint64_t> none_;      // no loop open
+  std::vector<std::uint64_t> none_;      // no loop open, and reached
   std::vector<std::uint64_t> closable_;  // a bit per key
 };
 
