@@ -78,10 +78,13 @@ LoopKeys loopKeys(const ProgramFlow& flow, const RunRanks& rank) {
   k.forNames = forVariables(flow);
   k.count = k.forNames.size();
   k.loopKey.reserve(flow.loops.size());
+  const FlowLoop* lastFor = nullptr;  // loops in a row often share their variable
   for (const FlowLoop& loop : flow.loops) {
     if (loop.kind == LoopKind::For) {
-      k.loopKey.push_back(k.forKey(loop.variable));
+      const bool same = lastFor && lastFor->variable == loop.variable;
+      k.loopKey.push_back(same ? k.forRanks.back().second : k.forKey(loop.variable));
       k.forRanks.emplace_back(rank[loop.open], k.loopKey.back());
+      lastFor = &loop;
     } else {
       k.loopKey.push_back(static_cast<std::uint32_t>(k.count++));
     }
