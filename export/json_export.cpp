@@ -112,7 +112,8 @@ void writePlace(JsonWriter& w, const SourcePlace& place) {
   w.close(']');
 }
 
-void writeName(JsonWriter& w, const ModelName& n, TextCharset charset) {
+void writeName(JsonWriter& w, const ProgramModel& model, const ModelName& n) {
+  const TextCharset charset = model.charset;
   w.open('{');
   w.member("text", unicodeText(n.text, charset));
   w.member("category", nameCategoryName(n.category));
@@ -121,7 +122,7 @@ void writeName(JsonWriter& w, const ModelName& n, TextCharset charset) {
   w.member("array", n.array);
   w.member("dimensions", unicodeText(n.dimensions, charset));
   writeArray(w, "statements", n.statements, [](JsonWriter& out, long s) { out.value(s); });
-  writeArray(w, "places", placesOf(n), writePlace);
+  writeArray(w, "places", placesOf(model, n), writePlace);
   w.close('}');
 }
 
@@ -154,7 +155,7 @@ void writeProgram(JsonWriter& w, const ProgramModel& model,
   writeArray(w, "references", model.references, writeReference);
   const TextCharset charset = model.charset;
   writeArray(w, "names", model.names,
-             [&](JsonWriter& out, const ModelName& n) { writeName(out, n, charset); });
+             [&](JsonWriter& out, const ModelName& n) { writeName(out, model, n); });
   w.key("diagnostics");
   w.open('[');
   for (const ModelDiagnostic& d : model.diagnostics) writeDiagnostic(w, d, charset);

@@ -111,11 +111,11 @@ void gatherRoutines(PageFacts& f) {
 
 // The file line that defines a name: its DIM, DEF FN or COMMON, or else
 // the first place it is used.
-long definitionLine(const ModelName& name) {
+long definitionLine(const ProgramModel& model, const ModelName& name) {
   for (const NameUse& use : name.uses) {
     if (use.declared) return use.place.fileLine;
   }
-  const SourcePlace* first = firstPlaceOf(name);
+  const std::optional<SourcePlace> first = firstPlaceOf(model, name);
   return first ? first->fileLine : 0;
 }
 
@@ -124,7 +124,7 @@ void sortNames(PageFacts& f) {
   f.nameDefinition.resize(model.names.size());
   for (size_t n = 0; n < model.names.size(); ++n) {
     const ModelName& name = model.names[n];
-    f.nameDefinition[n] = definitionLine(name);
+    f.nameDefinition[n] = definitionLine(model, name);
     switch (name.category) {
       case NameCategory::ReservedWord:
         f.reservedWords.push_back(n);

@@ -69,7 +69,7 @@ std::vector<LineSpan> unorderedSpans(const PageFacts& facts) {
   for (size_t i = 0; i < model.references.size(); ++i)
     add(model.references[i].place, SpanKind::Reference, i);
   for (size_t n = 0; n < model.names.size(); ++n) {
-    for (const SourcePlace& p : placesOf(model.names[n])) add(p, SpanKind::Name, n);
+    for (const SourcePlace& p : placesOf(model, model.names[n])) add(p, SpanKind::Name, n);
   }
   for (size_t l = 0; l < facts.lines.size(); ++l) {
     for (size_t r = 0; r < facts.lines[l].remarks.size(); ++r) {

@@ -57,6 +57,18 @@ inline void addRef(ProgramModel& m, long fileLine, LineRefKind kind, const std::
 
 // The name `text` of the model, added with a place where `written` stands
 // in each of the given lines when the model has no such name.
+// The piece of file line `fileLine` that starts at `column`.
+inline PieceRef pieceAt(const ProgramModel& m, long fileLine, long column) {
+  for (std::uint32_t i = 0; i < m.code.size(); ++i) {
+    if (m.code[i].fileLine != fileLine) continue;
+    for (const Piece& p : m.code[i].reading.pieces) {
+      if (p.column == column) return {i, static_cast<std::uint32_t>(&p - m.store.pieces.data())};
+    }
+  }
+  ADD_FAILURE() << "no piece at line " << fileLine << " column " << column;
+  return {};
+}
+
 inline ModelName& addName(ProgramModel& m, const std::string& text, NameCategory category,
                           int typeCode, const std::string& written,
                           std::initializer_list<long> fileLines) {
@@ -72,9 +84,11 @@ inline ModelName& addName(ProgramModel& m, const std::string& text, NameCategory
     const std::string_view line = m.lines[static_cast<size_t>(l - 1)];
     size_t at = line.find(written);
     SourcePlace p{l, static_cast<long>(at) + 1, static_cast<int>(written.size())};
-    if (category == NameCategory::ReservedWord) n.places.push_back(p);
-    if (category != NameCategory::ReservedWord)
+    if (category == NameCategory::ReservedWord) {
+      n.pieces.push_back(pieceAt(m, l, p.column));
+    } else {
       n.uses.push_back({p, statementOfLine(m, l), 0, false, false});
+    }
     long s = statementOfLine(m, l);
     if (n.statements.empty() || n.statements.back() != s) n.statements.push_back(s);
   }

@@ -1,6 +1,7 @@
 #include "model/program_model.h"
 
 #include <algorithm>
+#include <tuple>
 
 #include "reading/interpreter/statements.h"
 
@@ -43,17 +44,28 @@ const ModelCodeLine& codeLineOf(const ProgramModel& model, std::uint32_t s) {
   return model.code[lineOfStatement(model.flow, s)];
 }
 
-std::vector<SourcePlace> placesOf(const ModelName& name) {
-  if (name.uses.empty()) return name.places;
-  std::vector<SourcePlace> places(name.uses.size());
-  std::transform(name.uses.begin(), name.uses.end(), places.begin(),
-                 [](const NameUse& u) { return u.place; });
+SourcePlace placeOf(const ProgramModel& model, PieceRef piece) {
+  const Piece& p = model.store.pieces[piece.piece];
+  return {model.code[piece.line].fileLine, static_cast<long>(p.column), static_cast<int>(p.length)};
+}
+
+std::vector<SourcePlace> placesOf(const ProgramModel& model, const ModelName& name) {
+  std::vector<SourcePlace> places;
+  places.reserve(name.uses.size() + name.pieces.size());
+  for (const NameUse& u : name.uses) places.push_back(u.place);
+  for (PieceRef p : name.pieces) places.push_back(placeOf(model, p));
+  if (!name.uses.empty() && !name.pieces.empty()) {
+    std::sort(places.begin(), places.end(), [](const SourcePlace& a, const SourcePlace& b) {
+      return std::tie(a.fileLine, a.column) < std::tie(b.fileLine, b.column);
+    });
+  }
   return places;
 }
 
-const SourcePlace* firstPlaceOf(const ModelName& name) {
-  if (!name.uses.empty()) return &name.uses.front().place;
-  return name.places.empty() ? nullptr : &name.places.front();
+std::optional<SourcePlace> firstPlaceOf(const ProgramModel& model, const ModelName& name) {
+  if (!name.uses.empty()) return name.uses.front().place;
+  if (!name.pieces.empty()) return placeOf(model, name.pieces.front());
+  return std::nullopt;
 }
 
 bool holdsCode(const ModelCodeLine& line) {

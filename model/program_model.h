@@ -77,6 +77,12 @@ struct ModelReference {
   std::uint32_t statement = 0;  // the statement that holds it, over the program
 };
 
+// A piece of the program: its code line, and its index in the store.
+struct PieceRef {
+  std::uint32_t line = 0;   // in ProgramModel::code
+  std::uint32_t piece = 0;  // in ModelStore::pieces
+};
+
 enum class NameCategory { ReservedWord, Variable, IoItem };
 
 // One place a name stands, and what the statement does with it there.
@@ -98,9 +104,10 @@ struct ModelName {
   bool array = false;
   std::string dimensions;        // the DIM subscript text, empty when none
   std::vector<long> statements;  // the lines that use it, ascending, each once
-  // A reserved word's places, in file order; a variable or an i/o item
-  // has its places in `uses` (placesOf gives them for either).
-  std::vector<SourcePlace> places;
+  // A reserved word's pieces, in file order (a program has tens of
+  // thousands); a variable or an i/o item has its places in `uses`.
+  // placesOf gives the places of either.
+  std::vector<PieceRef> pieces;
   std::vector<NameUse> uses;  // variables and i/o items: every place with what it is
 };
 
@@ -172,9 +179,12 @@ struct ProgramModel : ProgramModelParts {
 // empty statements.
 bool holdsCode(const ModelCodeLine& line);
 
+// Where a piece stands in the file.
+SourcePlace placeOf(const ProgramModel& model, PieceRef piece);
+
 // Every place of a name, in file order, and the first (none when it has none).
-std::vector<SourcePlace> placesOf(const ModelName& name);
-const SourcePlace* firstPlaceOf(const ModelName& name);
+std::vector<SourcePlace> placesOf(const ProgramModel& model, const ModelName& name);
+std::optional<SourcePlace> firstPlaceOf(const ProgramModel& model, const ModelName& name);
 
 // The statement `s` (numbered over the program) and the code line it is in.
 const Statement& statementAt(const ProgramModel& model, std::uint32_t s);

@@ -187,6 +187,7 @@ class NameReader {
 
   void readLine(std::uint32_t index) {
     const ModelCodeLine& line = model_.code[index];
+    lineIndex_ = index;
     lineText_ = model_.lines[static_cast<size_t>(line.fileLine - 1)];
     const std::uint32_t first = model_.flow.lineStart[index];
     for (std::uint32_t j = 0; j < line.code.statements.size(); ++j) {
@@ -207,7 +208,7 @@ class NameReader {
       const Piece& p = pieces[i];
       const Piece* before = i > s.firstPiece ? &pieces[i - 1] : nullptr;
       if (p.kind == PieceKind::Keyword) {
-        keyword(line, p, id);
+        keyword(line, p);
         if (p.token == k_.equals && depth == 0) beforeEquals = false;
         if (p.token == k_.input && before && before->kind == PieceKind::Keyword &&
             before->token == k_.line) {
@@ -235,7 +236,7 @@ class NameReader {
       if (p.kind != PieceKind::Name) continue;
       const std::string_view word = text(line, p);
       if (isSyntaxWord(word, s.keyword, k_)) {
-        reserved(line, upperText(word), p, id);
+        reserved(line, upperText(word), p);
         afterAs = sameUpper(word, "AS");
         continue;
       }
@@ -312,16 +313,22 @@ class NameReader {
     return h;
   }
 
-  // A reserved word keeps only its places: a program has tens of thousands
-  // of them, and nothing assigns or declares a keyword.
   void addUse(size_t at, const NameUse& use) {
     ModelName& n = entries_[at];
-    if (n.category == NameCategory::ReservedWord) {
-      n.places.push_back(use.place);
-    } else {
-      n.uses.push_back(use);
-    }
-    if (n.statements.empty() || n.statements.back() != use.line) n.statements.push_back(use.line);
+    n.uses.push_back(use);
+    addLine(n, use.line);
+  }
+
+  static void addLine(ModelName& n, long line) {
+    if (n.statements.empty() || n.statements.back() != line) n.statements.push_back(line);
+  }
+
+  // A reserved word keeps only its pieces: a program has tens of thousands
+  // of them, and nothing assigns or declares a keyword.
+  void addReserved(size_t at, const ModelCodeLine& line, const Piece& p) {
+    ModelName& n = entries_[at];
+    n.pieces.push_back({lineIndex_, static_cast<std::uint32_t>(&p - model_.store.pieces.data())});
+    addLine(n, line.number);
   }
 
   NameUse useAt(const ModelCodeLine& line, const Piece& p, std::uint32_t id) const {
@@ -333,7 +340,7 @@ class NameReader {
   }
 
   // A keyword's place; the operators stored as tokens (+ = <) are no names.
-  void keyword(const ModelCodeLine& line, const Piece& p, std::uint32_t id) {
+  void keyword(const ModelCodeLine& line, const Piece& p) {
     size_t& at = keywordEntry_[slotOf(p.token)];
     if (at == kUnseen) {
       std::string_view word = tokenText(p.token);
@@ -342,15 +349,14 @@ class NameReader {
         return;
       }
       at = entry(std::string(word), NameCategory::ReservedWord, kTypeReservedWord);
-      entries_[at].places.reserve(keywordUses_[slotOf(p.token)]);
+      entries_[at].pieces.reserve(keywordUses_[slotOf(p.token)]);
       entries_[at].statements.reserve(keywordUses_[slotOf(p.token)]);
     }
-    if (at != kNoEntry) addUse(at, useAt(line, p, id));
+    if (at != kNoEntry) addReserved(at, line, p);
   }
 
-  void reserved(const ModelCodeLine& line, const std::string& word, const Piece& p,
-                std::uint32_t id) {
-    addUse(entry(word, NameCategory::ReservedWord, kTypeReservedWord), useAt(line, p, id));
+  void reserved(const ModelCodeLine& line, const std::string& word, const Piece& p) {
+    addReserved(entry(word, NameCategory::ReservedWord, kTypeReservedWord), line, p);
   }
 
   void ioItem(const ModelCodeLine& line, const std::string& item, const Piece& first,
@@ -528,7 +534,8 @@ class NameReader {
   static constexpr size_t kUnseen = kNoEntry - 1;
   std::vector<size_t> keywordEntry_ = std::vector<size_t>(kTokenSlots, kUnseen);
   std::vector<std::uint32_t> keywordUses_ = std::vector<std::uint32_t>(kTokenSlots, 0);
-  std::string_view lineText_;  // the text of the line being read
+  std::string_view lineText_;    // the text of the line being read
+  std::uint32_t lineIndex_ = 0;  // and its index in the code lines
 };
 
 }  // namespace
