@@ -202,7 +202,9 @@ std::vector<std::string_view> splitLineViews(std::string_view bytes) {
   const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
   const LineEnds ends = lineEndsOf(data, bytes.size());
   std::vector<std::string_view> lines;
-  lines.reserve(static_cast<size_t>(std::count(bytes.begin(), bytes.end(), '\n')) + 1);
+  // Room for lines of 24 bytes and more: a count of the line ends first
+  // would cost more than growing now and then.
+  lines.reserve(bytes.size() / 24 + 1);
   // At a line start 1Ah ends the file.
   for (size_t at = 0; at < bytes.size() && data[at] != kEndOfFile;) {
     const LineSpan line = lineFrom(data, bytes.size(), at, ends);
