@@ -62,6 +62,145 @@ void markReaching(const Predecessors& p, std::vector<bool>& marked) {
   }
 }
 
+// The statements of a program in strongly connected parts along the edges
+// within a routine (each statement of a part reaches every other), found
+// by Tarjan's method without recursion; per statement, its part.
+std::vector<std::uint32_t> stronglyConnectedParts(const ProgramFlow& flow,
+                                                  const std::vector<bool>& within,
+                                                  std::uint32_t& parts) {
+  const std::uint32_t count = statementCount(flow);
+  std::vector<std::uint32_t> part(count, kNoStatement), order(count, kNoStatement), low(count);
+  std::vector<std::uint32_t> open, path;  // statements not yet in a part; the walk's way down
+  std::vector<std::uint32_t> nextEdge(count);
+  std::uint32_t seen = 0;
+  parts = 0;
+  auto enter = [&](std::uint32_t s) {
+    order[s] = low[s] = seen++;
+    nextEdge[s] = flow.edgeStart[s];
+    open.push_back(s);
+    path.push_back(s);
+  };
+  for (std::uint32_t root = 0; root < count; ++root) {
+    if (order[root] != kNoStatement) continue;
+    enter(root);
+    while (!path.empty()) {
+      const std::uint32_t s = path.back();
+      bool deeper = false;
+      for (; nextEdge[s] < flow.edgeStart[s + 1] && !deeper; ++nextEdge[s]) {
+        const std::uint32_t e = nextEdge[s], t = flow.edges[e].to;
+        if (!within[e] || t >= count) continue;
+        if (order[t] == kNoStatement) {
+          enter(t);
+          deeper = true;
+        } else if (part[t] == kNoStatement) {
+          low[s] = std::min(low[s], order[t]);
+        }
+      }
+      if (deeper) continue;
+      path.pop_back();
+      if (!path.empty()) low[path.back()] = std::min(low[path.back()], low[s]);
+      if (low[s] != order[s]) continue;
+      for (std::uint32_t t = kNoStatement; t != s;) {
+        t = open.back();
+        open.pop_back();
+        part[t] = parts;
+      }
+      ++parts;
+    }
+  }
+  return part;
+}
+
+// Which parts of the statements reach a statement that ends the program
+// (END, SYSTEM, RUN, CHAIN, or a call of a routine that ends it), which
+// reach only parts that do (all ends), and so which routines end it: the
+// least solution of those rules, each fact found once. A part all ends
+// when it reaches an end and every part it leads to all ends, counted
+// down as they are found.
+class EndingParts {
+ public:
+  EndingParts(const ProgramFlow& flow, const std::vector<bool>& within) {
+    std::uint32_t count = 0;
+    part_ = stronglyConnectedParts(flow, within, count);
+    reaches_.assign(count, false);
+    allEnd_.assign(count, false);
+    waiting_.assign(count, 1);  // the part's own end, and each edge out of it
+    routinesAt_.resize(count);
+    before_.resize(count);
+    for (size_t i = 0; i < flow.edges.size(); ++i) {
+      const StatementEdge& e = flow.edges[i];
+      if (!within[i] || e.from >= part_.size() || e.to >= part_.size()) continue;
+      const std::uint32_t from = part_[e.from], to = part_[e.to];
+      if (from == to) continue;
+      ++waiting_[from];
+      before_[to].push_back(from);
+    }
+  }
+
+  std::uint32_t partOf(std::uint32_t s) const { return part_[s]; }
+
+  void addRoutine(std::uint32_t routine, std::uint32_t part) {
+    routinesAt_[part].push_back(routine);
+    if (routine >= callers_.size()) callers_.resize(routine + 1);
+  }
+
+  void addCaller(std::uint32_t routine, std::uint32_t part) {
+    if (routine < callers_.size()) callers_[routine].push_back(part);
+  }
+
+  void reachesAnEnd(std::uint32_t part) {
+    if (reaches_[part]) return;
+    reaches_[part] = true;
+    work_.push_back({part, false});
+  }
+
+  // Works the facts out; `ends(routine)` is told of each routine whose
+  // start all ends, and says whether it ends the program.
+  template <typename Ends>
+  void settle(Ends ends) {
+    while (!work_.empty()) {
+      const auto [part, all] = work_.back();
+      work_.pop_back();
+      if (!all) {
+        countDown(part);
+        for (std::uint32_t p : before_[part]) reachesAnEnd(p);
+        continue;
+      }
+      for (std::uint32_t p : before_[part]) countDown(p);
+      for (std::uint32_t r : routinesAt_[part]) {
+        if (!ends(r)) continue;
+        for (std::uint32_t caller : callers_[r]) reachesAnEnd(caller);
+      }
+    }
+  }
+
+ private:
+  void countDown(std::uint32_t part) {
+    if (--waiting_[part] == 0 && !allEnd_[part]) {
+      allEnd_[part] = true;
+      work_.push_back({part, true});
+    }
+  }
+
+  struct Fact {
+    std::uint32_t part;
+    bool all;  // it all ends; else it reaches an end
+  };
+
+  std::vector<std::uint32_t> part_;
+  std::vector<bool> reaches_, allEnd_;
+  std::vector<std::uint32_t> waiting_;
+  std::vector<std::vector<std::uint32_t>> before_, routinesAt_, callers_;
+  std::vector<Fact> work_;
+};
+
+// Room for walking the bodies of routines one after another.
+struct BodyWalks {
+  std::vector<std::uint32_t> walked;  // per statement, the last walk that came to it
+  std::uint32_t walk = 0;
+  std::vector<std::uint32_t> work;
+};
+
 class Fates {
  public:
   explicit Fates(const ProgramModel& model)
@@ -146,37 +285,46 @@ class Fates {
     return false;
   }
 
-  // The routines that end the program, in rounds: each round finds the
-  // statements from which every way within a routine ends the program
-  // (at END, SYSTEM, RUN or CHAIN, or in a call of a routine found to end
-  // it), and a routine ends it when its start reaches no other. A round
-  // that finds a new one opens the next, for the routines that call it.
+  // The routines that end the program: those from whose start every way
+  // within the routine can still reach a statement that ends it (END,
+  // SYSTEM, RUN or CHAIN, or a call of a routine that ends it), and whose
+  // body does not enter it again. Worked out on the strongly connected
+  // parts of the statements, whose statements reach the same ones, as the
+  // least solution of those rules: each part and each routine is settled
+  // once, however deep the routines that end the program call each other.
   void findEnds(RoutineFates& fates) const {
     // Only a routine that cannot return may end the program, and only
     // where the program has a statement that ends it.
     const bool someMay = std::any_of(fates.routines.begin(), fates.routines.end(),
                                      [](const RoutineFate& f) { return !f.returns; });
     if (!someMay || !anyEnd()) return;
-    const Predecessors before = predecessorsWithin(flow_, fates.withinRoutine);
+    EndingParts parts(flow_, fates.withinRoutine);
+    for (std::uint32_t s = 0; s < count_; ++s) {
+      if (endsTheProgram(keywords_[s])) parts.reachesAnEnd(parts.partOf(s));
+    }
+    addRoutines(fates, parts);
+    BodyWalks walks{std::vector<std::uint32_t>(count_, 0), 0, {}};
+    parts.settle([&](std::uint32_t routine) {
+      RoutineFate& fate = fates.routines[routine];
+      if (entersItself(fates, fate.start, walks)) return false;
+      fate.endsProgram = true;
+      return true;
+    });
+  }
+
+  // The routines that may end the program, at the part of their start, and
+  // the parts of the statements that call them.
+  void addRoutines(const RoutineFates& fates, EndingParts& parts) const {
     std::vector<std::uint32_t> routineAt(count_, kNoStatement);
     for (std::uint32_t i = 0; i < fates.routines.size(); ++i) {
-      if (fates.routines[i].start < count_) routineAt[fates.routines[i].start] = i;
+      const RoutineFate& fate = fates.routines[i];
+      if (fate.start < count_) routineAt[fate.start] = i;
+      if (!fate.returns && fate.start < count_) parts.addRoutine(i, parts.partOf(fate.start));
     }
-    std::vector<signed char> callsItself(fates.routines.size(), -1);
-    for (bool found = true; found;) {
-      found = false;
-      std::vector<bool> ending(count_, false);
-      for (std::uint32_t s = 0; s < count_; ++s) ending[s] = endsHere(s, fates, routineAt);
-      markReaching(before, ending);
-      std::vector<bool> open = ending;  // reaches a statement that does not end it
-      open.flip();
-      markReaching(before, open);
-      for (std::uint32_t i = 0; i < fates.routines.size(); ++i) {
-        RoutineFate& fate = fates.routines[i];
-        if (fate.returns || fate.endsProgram || fate.start >= count_ || open[fate.start]) continue;
-        if (callsItself[i] < 0) callsItself[i] = entersItself(fates, fate.start);
-        if (callsItself[i]) continue;
-        fate.endsProgram = found = true;
+    for (const StatementEdge& e : flow_.edges) {
+      if (e.kind == StatementEdgeKind::Call && e.from < count_ && e.to < count_ &&
+          routineAt[e.to] != kNoStatement) {
+        parts.addCaller(routineAt[e.to], parts.partOf(e.from));
       }
     }
   }
@@ -191,26 +339,24 @@ class Fates {
                        [&](std::uint16_t t) { return endsTheProgram(t); });
   }
 
-  bool endsHere(std::uint32_t s, const RoutineFates& fates,
-                const std::vector<std::uint32_t>& routineAt) const {
-    if (endsTheProgram(keywords_[s])) return true;
-    for (const StatementEdge& e : edgesOf(flow_, s)) {
-      if (e.kind == StatementEdgeKind::Call && e.to < count_ && routineAt[e.to] != kNoStatement &&
-          fates.routines[routineAt[e.to]].endsProgram) {
-        return true;
-      }
-    }
-    return false;
-  }
-
-  // The routine's body calls it again, or sets a trap into it.
-  bool entersItself(const RoutineFates& fates, std::uint32_t start) const {
-    const std::vector<bool> body = routineBody(flow_, fates, {start});
-    for (std::uint32_t s = 0; s < count_; ++s) {
-      if (!body[s]) continue;
-      for (const StatementEdge& e : edgesOf(flow_, s)) {
+  // The routine's body calls it again, or sets a trap into it: its
+  // statements walked from its start, each once, marked with the walk's
+  // own number in `walked`, which the walks of one program share.
+  bool entersItself(const RoutineFates& fates, std::uint32_t start, BodyWalks& walks) const {
+    ++walks.walk;
+    std::vector<std::uint32_t>& work = walks.work;
+    work.assign(1, start);
+    walks.walked[start] = walks.walk;
+    while (!work.empty()) {
+      const std::uint32_t s = work.back();
+      work.pop_back();
+      for (std::uint32_t i = flow_.edgeStart[s]; i < flow_.edgeStart[s + 1]; ++i) {
+        const StatementEdge& e = flow_.edges[i];
         const bool enters = e.kind == StatementEdgeKind::Call || e.kind == StatementEdgeKind::Trap;
         if (enters && e.to == start) return true;
+        if (!fates.withinRoutine[i] || e.to >= count_ || walks.walked[e.to] == walks.walk) continue;
+        walks.walked[e.to] = walks.walk;
+        work.push_back(e.to);
       }
     }
     return false;

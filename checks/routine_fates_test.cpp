@@ -57,6 +57,11 @@ INSTANTIATE_TEST_SUITE_P(
          {"10 GOSUB 100: GOTO 10", "100 IF A THEN SYSTEM", "110 GOTO 10"},
          false,
          false},
+        // Routines that call each other end the program only through each other: neither does.
+        {"ExitsThroughEachOther",
+         {"10 GOSUB 100: GOTO 10", "100 GOSUB 200", "200 IF A THEN 100 ELSE GOSUB 100"},
+         false,
+         false},
         {"ExitAfterAWait",
          {"10 GOSUB 100: GOTO 10", "100 IF INKEY$ = \"\" THEN 100", "110 RUN \"OTHER\""},
          false,
@@ -80,6 +85,21 @@ TEST(RoutineFatesChainTest, AReturnAtTheEndOfALongChainReachesItsStart) {
     ASSERT_EQ(fates.size(), static_cast<size_t>(routines));
     for (const auto& f : fates) EXPECT_EQ(f.returns, last);
   }
+}
+
+// A chain of exit handlers, each calling the next before its END: every
+// one ends the program, found once each however deep the chain.
+TEST(RoutineFatesChainTest, AnExitAtTheEndOfALongChainEndsEveryOne) {
+  std::vector<std::string> lines = {"10 GOSUB 1000: GOTO 10"};
+  const int routines = 5000;
+  for (int i = 0; i < routines; ++i) {
+    const int at = 1000 + i * 10;
+    lines.push_back(std::to_string(at) +
+                    (i + 1 < routines ? " GOSUB " + std::to_string(at + 10) + ": END" : " END"));
+  }
+  auto fates = routineFates(testing::modelOf(lines)).routines;
+  ASSERT_EQ(fates.size(), static_cast<size_t>(routines));
+  for (const auto& f : fates) EXPECT_TRUE(f.endsProgram);
 }
 
 }  // namespace
