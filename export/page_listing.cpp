@@ -107,8 +107,9 @@ ListingSpans listingSpans(const PageFacts& facts) {
   return out;
 }
 
-void appendReferenceTag(std::string& out, const PageFacts& facts, const ModelReference& r) {
-  const PageTarget* target = facts.targetOf(r);
+void appendReferenceTag(std::string& out, const PageFacts& facts, size_t reference) {
+  const ModelReference& r = facts.model->references[reference];
+  const PageTarget* target = facts.targetOf(reference);
   PageTargetState state = target ? target->state : PageTargetState::Missing;
   std::string_view kind = lineRefKindName(r.kind);
   switch (state) {
@@ -166,7 +167,7 @@ const char* appendOpenTag(std::string& out, const PageFacts& facts, const Span& 
       return "</a>";
     }
     case SpanKind::Reference:
-      appendReferenceTag(out, facts, model.references[s.index]);
+      appendReferenceTag(out, facts, s.index);
       return "</a>";
     case SpanKind::Name:
       out += "<a class=\"";
