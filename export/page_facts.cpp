@@ -7,6 +7,7 @@
 #include <unordered_set>
 
 #include "export/export_text.h"
+#include "export/html_text.h"
 #include "export/routine_titles.h"
 #include "reading/interpreter/statements.h"
 
@@ -18,17 +19,25 @@ long targetKey(long number, PageTargetState state) {
   return number * 8 + static_cast<long>(state);
 }
 
+std::string anchorOf(char kind, long number) {
+  std::string anchor(1, kind);
+  appendNumber(anchor, number);
+  return anchor;
+}
+
 void anchorLines(PageFacts& f) {
   const ProgramModel& model = *f.model;
   f.lines.resize(model.lines.size());
-  for (size_t i = 0; i < f.lines.size(); ++i) f.lines[i].anchor = "F" + std::to_string(i + 1);
+  for (size_t i = 0; i < f.lines.size(); ++i)
+    f.lines[i].anchor = anchorOf('F', static_cast<long>(i + 1));
+  f.statementAnchor.reserve(model.statements.size());
   for (const ModelStatement& s : model.statements) {
     if (s.fileLine < 1 || static_cast<size_t>(s.fileLine) > f.lines.size()) continue;
     std::string& lineAnchor = f.lines[static_cast<size_t>(s.fileLine - 1)].anchor;
-    if (s.place.length > 0 &&
-        f.statementAnchor.emplace(s.number, "L" + std::to_string(s.number)).second) {
-      lineAnchor = "L" + std::to_string(s.number);
-    } else if (s.place.length == 0) {
+    if (s.place.length > 0) {
+      auto [it, added] = f.statementAnchor.try_emplace(s.number);
+      if (added) lineAnchor = it->second = anchorOf('L', s.number);
+    } else {
       f.statementAnchor.emplace(s.number, lineAnchor);
     }
   }
