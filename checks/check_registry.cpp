@@ -80,23 +80,55 @@ CheckChoice chooseChecks(const std::vector<std::string>& disable,
   return choice;
 }
 
-std::vector<ReportedFinding> runChecks(const ProgramModel& model,
-                                       const std::vector<const CheckInfo*>& checks) {
-  auto byPlace = [](const ReportedFinding& a, const ReportedFinding& b) {
-    if (a.finding.fileLine != b.finding.fileLine) return a.finding.fileLine < b.finding.fileLine;
-    return a.finding.column < b.finding.column;
-  };
-  // By place; at one place, in the order of the checks. Each check's
-  // findings come in order, or nearly: each is ordered, then merged in.
+namespace {
+
+bool beforeByPlace(const Finding& a, const Finding& b) {
+  return a.fileLine != b.fileLine ? a.fileLine < b.fileLine : a.column < b.column;
+}
+
+// The findings of each check (each list in order by place) as one list by
+// place; at one place, in the order of the checks. Each finding is moved
+// once, from the head of the list whose head comes first.
+std::vector<ReportedFinding> mergedByPlace(std::vector<std::vector<Finding>>& found,
+                                           const std::vector<const CheckInfo*>& checks) {
+  std::vector<std::pair<size_t, size_t>>
+      heads;  // (list, its next finding), in the order of the checks
+  size_t total = 0;
+  for (size_t i = 0; i < found.size(); ++i) {
+    if (!found[i].empty()) heads.emplace_back(i, 0);
+    total += found[i].size();
+  }
   std::vector<ReportedFinding> out;
-  for (const auto* c : checks) {
-    const auto before = static_cast<std::ptrdiff_t>(out.size());
-    for (auto& f : c->run(model)) out.push_back({std::move(f), c});
-    if (!std::is_sorted(out.begin() + before, out.end(), byPlace))
-      std::stable_sort(out.begin() + before, out.end(), byPlace);
-    std::inplace_merge(out.begin(), out.begin() + before, out.end(), byPlace);
+  out.reserve(total);
+  while (!heads.empty()) {
+    size_t first = 0;
+    for (size_t h = 1; h < heads.size(); ++h) {
+      if (beforeByPlace(found[heads[h].first][heads[h].second],
+                        found[heads[first].first][heads[first].second]))
+        first = h;
+    }
+    auto& [list, next] = heads[first];
+    out.push_back({std::move(found[list][next]), checks[list]});
+    if (++next == found[list].size())
+      heads.erase(heads.begin() + static_cast<std::ptrdiff_t>(first));
   }
   return out;
+}
+
+}  // namespace
+
+std::vector<ReportedFinding> runChecks(const ProgramModel& model,
+                                       const std::vector<const CheckInfo*>& checks) {
+  // Each check's findings come in order, or nearly: those that do not are
+  // put in order (keeping the check's own order at one place).
+  std::vector<std::vector<Finding>> found;
+  found.reserve(checks.size());
+  for (const auto* c : checks) {
+    found.push_back(c->run(model));
+    if (!std::is_sorted(found.back().begin(), found.back().end(), beforeByPlace))
+      std::stable_sort(found.back().begin(), found.back().end(), beforeByPlace);
+  }
+  return mergedByPlace(found, checks);
 }
 
 std::string formatFinding(std::string_view program, const ReportedFinding& f) {

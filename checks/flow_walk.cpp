@@ -4,27 +4,36 @@
 
 namespace korva {
 
-std::vector<std::uint32_t> runRanks(const ProgramFlow& flow) {
-  std::vector<std::uint32_t> rank(flow.lineStart.empty() ? 0 : flow.lineStart.back(), kNoStatement);
+namespace {
+
+bool runsAsItStands(const ProgramFlow& flow) {
+  if (flow.runOrder.size() + 1 != flow.lineStart.size()) return false;
+  for (std::uint32_t i = 0; i < flow.runOrder.size(); ++i) {
+    if (flow.runOrder[i] != i) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+RunRanks::RunRanks(const ProgramFlow& flow)
+    : count_(flow.lineStart.empty() ? 0 : flow.lineStart.back()) {
+  if (runsAsItStands(flow)) return;
+  table_.assign(count_, kNoStatement);
   std::uint32_t next = 0;
   for (std::uint32_t line : flow.runOrder) {
     for (std::uint32_t s = flow.lineStart[line]; s < flow.lineStart[line + 1]; ++s)
-      rank[s] = next++;
+      table_[s] = next++;
   }
-  return rank;
 }
 
 std::vector<std::uint16_t> statementKeywords(const ProgramModel& model) {
-  std::vector<std::uint16_t> keywords;
-  keywords.reserve(model.flow.lineStart.empty() ? 0 : model.flow.lineStart.back());
-  for (const ModelCodeLine& line : model.code) {
-    for (const Statement& st : line.code.statements) keywords.push_back(st.keyword);
-  }
+  // Statement by statement over the program, not line by line: the
+  // statements lie one after another, and the lines need not be read.
+  const std::uint32_t count = model.flow.lineStart.empty() ? 0 : model.flow.lineStart.back();
+  std::vector<std::uint16_t> keywords(count);
+  for (std::uint32_t s = 0; s < count; ++s) keywords[s] = statementAt(model, s).keyword;
   return keywords;
-}
-
-std::span<const StatementEdge> edgesOf(const ProgramFlow& flow, std::uint32_t s) {
-  return {flow.edges.data() + flow.edgeStart[s], flow.edges.data() + flow.edgeStart[s + 1]};
 }
 
 std::vector<bool> walkFrom(const ProgramFlow& flow, const std::vector<std::uint32_t>& starts,
@@ -50,11 +59,6 @@ std::vector<bool> walkFrom(const ProgramFlow& flow, const std::vector<std::uint3
     }
   }
   return reached;
-}
-
-bool staysInRoutine(const StatementEdge& e) {
-  return e.kind == StatementEdgeKind::Next || e.kind == StatementEdgeKind::Jump ||
-         e.kind == StatementEdgeKind::Loop;
 }
 
 StatementPlace placeOfStatement(const ProgramModel& model, std::uint32_t s) {

@@ -14,13 +14,26 @@ namespace korva {
 
 // Each statement's position in the order the interpreter keeps the lines
 // (by number, a replaced line left out); kNoStatement for a replaced line.
-std::vector<std::uint32_t> runRanks(const ProgramFlow& flow);
+class RunRanks {
+ public:
+  explicit RunRanks(const ProgramFlow& flow);
+  std::uint32_t operator[](std::uint32_t s) const { return table_.empty() ? s : table_[s]; }
+  size_t size() const { return count_; }
+
+ private:
+  size_t count_ = 0;
+  // Empty when the lines run as they stand, none replaced: each
+  // statement's rank is its own number then, and no table is kept.
+  std::vector<std::uint32_t> table_;
+};
 
 // Each statement's keyword (0 for an assignment or an empty statement),
 // read once for the checks that ask it of every statement.
 std::vector<std::uint16_t> statementKeywords(const ProgramModel& model);
 
-std::span<const StatementEdge> edgesOf(const ProgramFlow& flow, std::uint32_t s);
+inline std::span<const StatementEdge> edgesOf(const ProgramFlow& flow, std::uint32_t s) {
+  return {flow.edges.data() + flow.edgeStart[s], flow.edges.data() + flow.edgeStart[s + 1]};
+}
 
 // The statements reached from `starts` along the edges `follow` takes; a
 // statement `stop` accepts is reached but not left.
@@ -30,7 +43,10 @@ std::vector<bool> walkFrom(const ProgramFlow& flow, const std::vector<std::uint3
 
 // The edges that stay within one routine: on, jumps and loops (a call is
 // followed by its return point, the Next edge of the calling statement).
-bool staysInRoutine(const StatementEdge& e);
+inline bool staysInRoutine(const StatementEdge& e) {
+  return e.kind == StatementEdgeKind::Next || e.kind == StatementEdgeKind::Jump ||
+         e.kind == StatementEdgeKind::Loop;
+}
 
 // The statement's place: its line in the file and the column of its first piece.
 struct StatementPlace {

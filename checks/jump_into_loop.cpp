@@ -53,8 +53,8 @@ std::string loopName(const ProgramModel& model, const FlowLoop& loop) {
          " of line " + std::to_string(number);
 }
 
-// The plain jumps of kept lines, found once for all the loops, in the
-// order of the ranks of their targets.
+// The plain jumps of kept lines into loops, found once for all the loops,
+// in the order of the ranks of their targets.
 struct Jumps {
   std::vector<StatementEdge> edges;
   std::vector<std::uint32_t> targetRanks;  // ascending, one per edge
@@ -74,10 +74,31 @@ struct Jumps {
   }
 };
 
-Jumps jumpsOf(const ProgramModel& model, const std::vector<std::uint32_t>& rank) {
+// Per rank, whether it lies inside a loop past its FOR or WHILE: where a
+// jump can land inside one. Counted as the loops that start and end there.
+std::vector<bool> insideLoops(const ProgramFlow& flow, const RunRanks& rank) {
+  std::vector<std::int32_t> starts(rank.size() + 1, 0);
+  for (const FlowLoop& loop : flow.loops) {
+    if (loop.close == kNoStatement || rank[loop.open] == kNoStatement) continue;
+    const std::uint32_t last = rank[loop.close] == kNoStatement
+                                   ? static_cast<std::uint32_t>(rank.size() - 1)
+                                   : rank[loop.close];
+    if (rank[loop.open] >= last) continue;
+    ++starts[rank[loop.open] + 1];
+    --starts[last + 1];
+  }
+  std::vector<bool> inside(rank.size(), false);
+  std::int32_t open = 0;
+  for (size_t r = 0; r < rank.size(); ++r) inside[r] = (open += starts[r]) > 0;
+  return inside;
+}
+
+Jumps jumpsOf(const ProgramModel& model, const RunRanks& rank) {
+  const std::vector<bool> inside = insideLoops(model.flow, rank);
   Jumps j;
   for (const StatementEdge& e : model.flow.edges) {
-    if (isPlainJump(model, e) && rank[e.to] != kNoStatement && rank[e.from] != kNoStatement) {
+    if (isPlainJump(model, e) && rank[e.to] != kNoStatement && rank[e.from] != kNoStatement &&
+        inside[rank[e.to]]) {
       j.edges.push_back(e);
     }
   }
@@ -88,9 +109,8 @@ Jumps jumpsOf(const ProgramModel& model, const std::vector<std::uint32_t>& rank)
   return j;
 }
 
-void jumpsInto(const ProgramModel& model, const FlowLoop& loop,
-               const std::vector<std::uint32_t>& rank, const Jumps& jumps,
-               std::set<std::uint32_t>& reported, std::vector<Finding>& out) {
+void jumpsInto(const ProgramModel& model, const FlowLoop& loop, const RunRanks& rank,
+               const Jumps& jumps, std::set<std::uint32_t>& reported, std::vector<Finding>& out) {
   const ProgramFlow& flow = model.flow;
   const std::uint32_t open = rank[loop.open], close = rank[loop.close];
   std::optional<LoopReach> reach;
@@ -117,7 +137,7 @@ void jumpsInto(const ProgramModel& model, const FlowLoop& loop,
 // The ranks of the FOR statements of each variable, ascending.
 using ForsByVariable = std::map<std::string, std::vector<std::uint32_t>>;
 
-ForsByVariable forsByVariable(const ProgramFlow& flow, const std::vector<std::uint32_t>& rank) {
+ForsByVariable forsByVariable(const ProgramFlow& flow, const RunRanks& rank) {
   ForsByVariable fors;
   for (const FlowLoop& loop : flow.loops) {
     if (loop.kind == LoopKind::For) fors[loop.variable].push_back(rank[loop.open]);
@@ -128,8 +148,7 @@ ForsByVariable forsByVariable(const ProgramFlow& flow, const std::vector<std::ui
 
 // A FOR of the loop's own variable opens inside it: the text lost a NEXT
 // (for-next reports it), and the body is not what the pairing says.
-bool reopened(const ForsByVariable& fors, const FlowLoop& loop,
-              const std::vector<std::uint32_t>& rank) {
+bool reopened(const ForsByVariable& fors, const FlowLoop& loop, const RunRanks& rank) {
   if (loop.kind != LoopKind::For) return false;
   const std::vector<std::uint32_t>& ranks = fors.at(loop.variable);
   auto after = std::upper_bound(ranks.begin(), ranks.end(), rank[loop.open]);
@@ -140,7 +159,7 @@ bool reopened(const ForsByVariable& fors, const FlowLoop& loop,
 
 std::vector<Finding> checkJumpIntoLoop(const ProgramModel& model) {
   std::vector<Finding> out;
-  std::vector<std::uint32_t> rank = runRanks(model.flow);
+  const RunRanks rank(model.flow);
   std::set<std::uint32_t> reported;
   const Jumps jumps = jumpsOf(model, rank);
   const ForsByVariable fors = forsByVariable(model.flow, rank);

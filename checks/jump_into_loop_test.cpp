@@ -20,6 +20,10 @@ INSTANTIATE_TEST_SUITE_P(
     Programs, JumpIntoLoopTest,
     ::testing::ValuesIn(std::vector<CheckCase>{
         // Left for the code after it, then jumped back into.
+        // The loop as the lines run, sorted by number, not as they stand.
+        {"LinesOutOfOrder",
+         {"30 GOTO 20", "10 FOR I = 1 TO 2", "20 PRINT I", "25 NEXT I", "40 END"},
+         {"1:9"}},
         {"BackAfterLeaving",
          {"10 FOR I = 1 TO 2", "20 IF I = 2 THEN 50", "30 PRINT I", "40 NEXT I", "50 Y = 1",
           "60 IF Y = 5 THEN 30", "70 END"},

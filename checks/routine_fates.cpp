@@ -20,20 +20,22 @@ struct Predecessors {
   std::vector<std::uint32_t> from;
 };
 
-// The edges `take` accepts, turned round.
+// The edges `take` accepts, turned round. Each statement's entries are
+// counted at its own place, summed up to there, and filled from the back,
+// so that each count ends as the statement's first entry.
 template <typename Take>
 Predecessors predecessorsOf(const ProgramFlow& flow, Take take) {
   const std::uint32_t count = statementCount(flow);
   Predecessors p;
   p.start.assign(count + 1, 0);
   for (size_t i = 0; i < flow.edges.size(); ++i) {
-    if (flow.edges[i].to < count && take(i)) ++p.start[flow.edges[i].to + 1];
+    if (flow.edges[i].to < count && take(i)) ++p.start[flow.edges[i].to];
   }
-  for (std::uint32_t s = 0; s < count; ++s) p.start[s + 1] += p.start[s];
-  p.from.resize(p.start.back());
-  std::vector<std::uint32_t> next(p.start.begin(), p.start.end() - 1);
-  for (size_t i = 0; i < flow.edges.size(); ++i) {
-    if (flow.edges[i].to < count && take(i)) p.from[next[flow.edges[i].to]++] = flow.edges[i].from;
+  for (std::uint32_t s = 1; s <= count; ++s) p.start[s] += p.start[s - 1];
+  p.from.resize(p.start[count]);
+  for (size_t i = flow.edges.size(); i-- > 0;) {
+    const StatementEdge& e = flow.edges[i];
+    if (e.to < count && take(i)) p.from[--p.start[e.to]] = e.from;
   }
   return p;
 }
@@ -109,13 +111,13 @@ class Fates {
 
   // The statements from which a RETURN can be reached within a routine,
   // found backwards from the RETURNs; a call's way on opens when the
-  // routine it calls is found to return.
+  // routine it calls is found to return, so the callers are looked at
+  // again then too.
   void findReturns() {
     const auto& edges = flow_.edges;
-    const Predecessors before =
-        predecessorsOf(flow_, [&](size_t i) { return staysInRoutine(edges[i]); });
-    const Predecessors callsOf =
-        predecessorsOf(flow_, [&](size_t i) { return edges[i].kind == StatementEdgeKind::Call; });
+    const Predecessors before = predecessorsOf(flow_, [&](size_t i) {
+      return staysInRoutine(edges[i]) || edges[i].kind == StatementEdgeKind::Call;
+    });
     std::vector<std::uint32_t> work;
     auto reach = [&](std::uint32_t s) {
       if (!canReturn_[s]) {
@@ -131,26 +133,17 @@ class Fates {
       work.pop_back();
       for (std::uint32_t i = before.start[t]; i < before.start[t + 1]; ++i) {
         const std::uint32_t s = before.from[i];
-        if (canReturn_[s]) continue;
-        for (const StatementEdge& e : edgesOf(flow_, s)) {
-          if (e.to == t && goesOn(e)) {
-            reach(s);
-            break;
-          }
-        }
-      }
-      // A routine that returns lets its callers go on after the call.
-      for (std::uint32_t i = callsOf.start[t]; i < callsOf.start[t + 1]; ++i) {
-        const std::uint32_t caller = callsOf.from[i];
-        if (canReturn_[caller]) continue;
-        for (const StatementEdge& e : edgesOf(flow_, caller)) {
-          if (e.to < count_ && canReturn_[e.to] && goesOn(e)) {
-            reach(caller);
-            break;
-          }
-        }
+        if (!canReturn_[s] && goesOnToReturn(s)) reach(s);
       }
     }
+  }
+
+  // Some way on from statement s leads to a statement that can return.
+  bool goesOnToReturn(std::uint32_t s) const {
+    for (const StatementEdge& e : edgesOf(flow_, s)) {
+      if (e.to < count_ && canReturn_[e.to] && goesOn(e)) return true;
+    }
+    return false;
   }
 
   // The routines that end the program, in rounds: each round finds the

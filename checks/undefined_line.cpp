@@ -1,5 +1,7 @@
 #include "checks/undefined_line.h"
 
+#include <algorithm>
+
 #include "reading/interpreter/keyword_tokens.h"
 
 namespace korva {
@@ -42,18 +44,28 @@ bool comparedForEquality(const ProgramModel& model, const ModelReference& r) {
   return true;
 }
 
+// A reference to a line that is not there, unless ERL is compared with it
+// for a range.
+bool mayBeUndefined(const ModelReference& r) {
+  return r.missing && !r.off && !r.split && needsLine(r.kind);  // split: invalid-line
+}
+
 }  // namespace
 
 std::vector<Finding> checkUndefinedLine(const ProgramModel& model) {
+  // A program may refer to thousands of missing lines: room for all at once.
   std::vector<Finding> out;
+  out.reserve(static_cast<size_t>(
+      std::count_if(model.references.begin(), model.references.end(), mayBeUndefined)));
   for (const auto& r : model.references) {
-    if (!r.missing || r.off || r.split || !needsLine(r.kind)) continue;  // split: invalid-line
+    if (!mayBeUndefined(r)) continue;
     if (r.kind == LineRefKind::Erl && !comparedForEquality(model, r)) continue;
-    std::string text = "line ";
-    text.reserve(48);
-    text += std::to_string(r.target);
+    std::string text;
+    text.reserve(64);
+    text += "line ";
+    appendNumber(text, r.target);
     text += " is not defined (referred to in ";
-    text += std::to_string(r.source);
+    appendNumber(text, r.source);
     text += ')';
     out.push_back({r.place.fileLine, r.place.column, std::move(text)});
   }

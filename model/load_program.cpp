@@ -270,15 +270,13 @@ std::string readFile(const std::string& path, const std::string& name) {
   return readAll(fd, name);
 }
 
-}  // namespace
-
-ProgramModel loadProgramBytes(std::string_view bytes, const std::string& name,
-                              const LoadOptions& options) {
+// The model of a program whose bytes the model may keep.
+ProgramModel loadOwnBytes(std::string bytes, const std::string& name, const LoadOptions& options) {
   ProgramModel model;
   model.programName = name;
   model.form = programForm(bytes);
   if (model.form == ProgramForm::Text) {
-    model.lines = ModelLines::ofFile(std::string(bytes));
+    model.lines = ModelLines::ofFile(std::move(bytes));
   } else {
     try {
       model.lines = ModelLines::ofFile(detokenise(bytes));
@@ -291,9 +289,16 @@ ProgramModel loadProgramBytes(std::string_view bytes, const std::string& name,
   return model;
 }
 
+}  // namespace
+
+ProgramModel loadProgramBytes(std::string_view bytes, const std::string& name,
+                              const LoadOptions& options) {
+  return loadOwnBytes(std::string(bytes), name, options);
+}
+
 ProgramModel loadProgram(const std::string& path, const LoadOptions& options) {
   const std::string name = path == "-" ? "<stdin>" : path;
-  return loadProgramBytes(readFile(path, name), name, options);
+  return loadOwnBytes(readFile(path, name), name, options);
 }
 
 }  // namespace korva
