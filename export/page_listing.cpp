@@ -89,9 +89,15 @@ bool comesBefore(const Span& x, const Span& y) {
   return xOut != yOut ? xOut : x.length > y.length;
 }
 
-// A line has a few spans, nearly in order: sorted in place, spans that
-// compare equal keeping their order, with no buffer to allocate.
-void insertionSort(std::vector<Span>::iterator first, std::vector<Span>::iterator last) {
+// Spans that compare equal keep their order. A line has a few spans: they
+// are sorted in place with no buffer to allocate; a long line's many (a
+// file of one huge line) by a sort that stays fast however many they are.
+void sortLineSpans(std::vector<Span>::iterator first, std::vector<Span>::iterator last) {
+  constexpr std::ptrdiff_t kFewSpans = 32;
+  if (last - first > kFewSpans) {
+    std::stable_sort(first, last, comesBefore);
+    return;
+  }
   for (auto it = first; it != last; ++it) {
     Span s = *it;
     auto hole = it;
@@ -115,7 +121,7 @@ ListingSpans listingSpans(const PageFacts& facts) {
   for (size_t i = 0; i < lineCount; ++i) {
     auto first = out.spans.begin() + static_cast<std::ptrdiff_t>(out.lineStart[i]);
     auto last = out.spans.begin() + static_cast<std::ptrdiff_t>(out.lineStart[i + 1]);
-    insertionSort(first, last);
+    sortLineSpans(first, last);
   }
   return out;
 }
