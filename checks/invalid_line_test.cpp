@@ -22,8 +22,19 @@ INSTANTIATE_TEST_SUITE_P(Programs, InvalidLineTest,
                              {"AboveTheLast", {"10 GOTO 65530"}, {"1:9"}},
                              {"TheLastIsValid", {"10 GOTO 65529", "65529 END"}, {}},
                              {"FarAbove", {"10 ON K GOSUB 20,99999", "20 RETURN"}, {"1:18"}},
+                             {"WrittenWithBlanks",
+                              {"10 GOTO 7000 0", "20 GOTO 6 5 5 3 0", "30 GOTO 65529\t1"},
+                              {"1:9", "2:9", "3:9"}},
                          }),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The message gives the number as written, its blanks left out, once.
+TEST(InvalidLine, TellsTheNumberAsWritten) {
+  const auto findings = checkInvalidLine(testing::modelOf({"10 GOTO 7000 0: GOSUB 123456"}));
+  ASSERT_EQ(findings.size(), 2u);
+  EXPECT_EQ(findings[0].text, "line number 70000 is above 65529 (referred to in 10)");
+  EXPECT_EQ(findings[1].text, "line number 123456 is above 65529 (referred to in 10)");
+}
 
 }  // namespace
 }  // namespace korva

@@ -204,7 +204,7 @@ class ModelBuilder {
           r.off = op.off;
           r.stored = op.stored;
           r.statement = model_.flow.lineStart[i] + j;
-          r.split = digitFollows(line, op) ||
+          r.split = goesOn(line, op) ||
                     (!model_.references.empty() && adjacent(model_.references.back(), r));
           if (r.split && !model_.references.empty() && adjacent(model_.references.back(), r)) {
             model_.references.back().split = true;
@@ -215,12 +215,11 @@ class ModelBuilder {
     }
   }
 
-  // Whether a digit follows the operand's digits (blanks skipped).
-  bool digitFollows(const ModelCodeLine& line, const LineOperand& op) const {
-    std::string_view text = model_.lines[static_cast<size_t>(line.fileLine - 1)];
-    size_t i = op.column - 1 + op.length;
-    while (i < text.size() && text[i] == ' ') ++i;
-    return i < text.size() && text[i] >= '0' && text[i] <= '9';
+  // Whether the operand's number goes on in the next piece: it was written
+  // above 65529.
+  static bool goesOn(const ModelCodeLine& line, const LineOperand& op) {
+    const Piece& p = line.reading.pieces[op.piece];
+    return p.kind == PieceKind::LineNumber && p.sign == kNumberGoesOn;
   }
 
   static bool adjacent(const ModelReference& a, const ModelReference& b) {

@@ -348,9 +348,14 @@ class Cruncher {
       value = value * 10 + (line_[at] - '0');
       end = ++at;
     }
+    // The loop stops at a digit only when the number is full.
+    size_t next = end;
+    while (next < line_.size() && isBlank(line_[next])) ++next;
+    const bool goesOn = next < line_.size() && isDigit(line_[next]);
     out_.put(kLineNumber);
     appendWord(static_cast<unsigned>(value));
-    addPiece(PieceKind::LineNumber, start, end - start, 0, 0, static_cast<std::uint32_t>(value));
+    addPiece(PieceKind::LineNumber, start, end - start, 0, goesOn ? kNumberGoesOn : 0,
+             static_cast<std::uint32_t>(value));
     pos_ = end;
   }
 
@@ -575,8 +580,7 @@ LineReadingView LineReader::readAppending(std::string_view line, std::vector<Pie
   // Read into the room kept, then copied: cheaper than making room in
   // `pieces`, which would be cleared first.
   LineReading head;
-  const size_t written =
-      readInto(line, head, scratch_.stored, scratch_.pieces, 0, false).second;
+  const size_t written = readInto(line, head, scratch_.stored, scratch_.pieces, 0, false).second;
   const size_t first = pieces.size();
   pieces.insert(pieces.end(), scratch_.pieces.begin(),
                 scratch_.pieces.begin() + static_cast<std::ptrdiff_t>(written));

@@ -27,10 +27,17 @@ enum class PieceKind : std::uint8_t {
 // (prefix << 8) | code for the two-byte FDh/FEh/FFh tokens; operators the
 // interpreter stores as tokens (+ - * / ^ = < > \ AND ...) are Keywords
 // too; ? is PRINT; ' is its own remark token.
+// The sign of a LineNumber piece whose digits go on in the next piece: the
+// interpreter reads a number written above 65529 as two ("70000" is 7000
+// and 0).
+inline constexpr char kNumberGoesOn = '+';
+
 // 16 bytes: a program's model keeps hundreds of thousands.
 struct Piece {
   PieceKind kind{};
-  char sign = 0;  // Name: '$' '%' '!' '#' or 0; Number: its stored type when marked
+  // Name: '$' '%' '!' '#' or 0; Number: its stored type when marked;
+  // LineNumber: kNumberGoesOn or 0.
+  char sign = 0;
   std::uint16_t token = 0;
   std::uint32_t column = 0;  // 1-based column of its first byte in the line as read
   std::uint32_t length = 0;  // bytes of the line it covers

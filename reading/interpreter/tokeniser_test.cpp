@@ -96,6 +96,38 @@ TEST(Tokeniser, ReadsTheLinesOwnNumberAndPlace) {
   EXPECT_EQ(hex(direct.stored), "91 20 12");
 }
 
+// A line number written above 65529 is read as two, the first going on in
+// the second; digits after another byte are a number of their own.
+TEST(Tokeniser, ALineNumberThatGoesOnInTheNextIsMarked) {
+  struct Case {
+    const char* text;
+    std::vector<std::uint32_t> values;
+    std::vector<bool> goOn;
+  };
+  const Case cases[] = {
+      {"10 GOTO 70000", {7000, 0}, {true, false}},
+      {"10 GOTO 7000 0", {7000, 0}, {true, false}},
+      {"10 GOTO 100 200", {10020, 0}, {true, false}},
+      {"10 GOTO 1 00", {100}, {false}},
+      {"10 GOTO 100\xe9"
+       "200",
+       {100, 200},
+       {false, false}},
+      {"10 ON X GOTO 100 ,200", {100, 200}, {false, false}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::uint32_t> values;
+    std::vector<bool> goOn;
+    for (const Piece& p : readLine(c.text).pieces) {
+      if (p.kind != PieceKind::LineNumber) continue;
+      values.push_back(p.value);
+      goOn.push_back(p.sign == kNumberGoesOn);
+    }
+    EXPECT_EQ(values, c.values) << c.text;
+    EXPECT_EQ(goOn, c.goOn) << c.text;
+  }
+}
+
 // Digits after a name and a blank are stored as typed, as the
 // interpreter's own saved programs hold "OUTPUT AS 3" (4F 55 54 50 55 54
 // 20 41 53 20 33), yet they are a number.
