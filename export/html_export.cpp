@@ -162,6 +162,20 @@ void appendGraph(std::string& out, const HtmlGraph& graph) {
   out += "</section>\n";
 }
 
+// A little more than the page takes, from what it shows (a line's markup,
+// a reference's link and table row, a name's list of statements, a
+// message), so that the page is written into one string, never copied to
+// a larger one as it grows.
+size_t pageSizeEstimate(const PageFacts& facts, const HtmlGraph& graph) {
+  const ProgramModel& model = *facts.model;
+  size_t size = 32768 + graph.svg.size() + pageStyle().size() + pageScript().size();
+  for (std::string_view line : model.lines) size += 2 * line.size() + 200;
+  for (const ModelName& name : model.names) size += 64 * name.statements.size();
+  size += 180 * model.references.size();
+  size += 300 * (facts.findings.size() + facts.diagnostics.size());
+  return size;
+}
+
 }  // namespace
 
 std::string htmlPage(const ProgramModel& model, const HtmlGraph& graph,
@@ -169,7 +183,7 @@ std::string htmlPage(const ProgramModel& model, const HtmlGraph& graph,
   PageFacts facts = pageFacts(model, input.findings, input.diagnostics);
   facts.outside = input.outside;
   std::string out;
-  out.reserve(model.lines.size() * 400 + 32768);
+  out.reserve(pageSizeEstimate(facts, graph));
   appendHead(out, model);
   appendBar(out, facts);
   out += "<main>\n";

@@ -75,6 +75,20 @@ TEST(HtmlExport, TablesListWhoRefersOnceEachWithTheNumbersApart) {
   EXPECT_FALSE(has(page, "<tr id=\"S110\">"));
 }
 
+TEST(HtmlExport, ALineOfManySpansIsMarkedAsAShortOne) {
+  // Twenty GOSUBs make a line of more spans than are sorted in place.
+  const std::string call =
+      "<a class=\"kw\" href=\"#N0\">GOSUB</a> "
+      "<a class=\"ref\" href=\"#L100\" title=\"gosub\">100</a>";
+  std::string line = "10 GOSUB 100", marked = call;
+  for (int i = 1; i < 20; ++i) {
+    line += ":GOSUB 100";
+    marked += ":" + call;
+  }
+  std::string page = htmlPage(modelOf({line, "100 RETURN"}), {}, HtmlPageInput{});
+  EXPECT_TRUE(has(page, "<span class=\"def\">10</span> " + marked + "</div>")) << page;
+}
+
 TEST(HtmlExport, ANameIsFoundAtItsDefinition) {
   ProgramModel m = modelOf({"10 PRINT A(1)", "20 DIM A(5)", "30 A(2)=1"});
   std::string page = htmlPage(m, {}, HtmlPageInput{});

@@ -59,14 +59,17 @@ void appendReplaced(std::string& out, std::string_view text, Replace replace) {
 
 // Copies each run of plain bytes at once: most of a listing needs no change.
 void appendHtmlText(std::string& out, std::string_view text, TextCharset charset) {
+  // Lambdas, not the functions themselves: each test is inlined in the loop.
+  auto pc = [](uint8_t code) { return pcReplacement(code); };
+  auto utf8 = [](uint8_t code) { return utf8Replacement(code); };
   if (charset == TextCharset::Pc) {
-    appendReplaced(out, text, pcReplacement);
+    appendReplaced(out, text, pc);
   } else if (isValidUtf8(text)) {
-    appendReplaced(out, text, utf8Replacement);
+    appendReplaced(out, text, utf8);
   } else {
     std::string whole;
     appendWellFormedUtf8(whole, text);
-    appendReplaced(out, whole, utf8Replacement);
+    appendReplaced(out, whole, utf8);
   }
 }
 
@@ -81,7 +84,7 @@ void appendHtmlUtf8(std::string& out, std::string_view utf8) {
 void appendNumber(std::string& out, long number) {
   char digits[24];
   auto end = std::to_chars(digits, digits + sizeof digits, number).ptr;
-  out.append(digits, end);
+  out.append(digits, static_cast<size_t>(end - digits));
 }
 
 }  // namespace korva

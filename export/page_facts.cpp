@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <array>
 #include <string_view>
+#include <tuple>
 #include <unordered_set>
 
 #include "export/export_text.h"
+#include "export/html_text.h"
 #include "export/routine_titles.h"
 #include "reading/interpreter/statements.h"
 
@@ -17,17 +19,25 @@ long targetKey(long number, PageTargetState state) {
   return number * 8 + static_cast<long>(state);
 }
 
+std::string anchorOf(char kind, long number) {
+  std::string anchor(1, kind);
+  appendNumber(anchor, number);
+  return anchor;
+}
+
 void anchorLines(PageFacts& f) {
   const ProgramModel& model = *f.model;
   f.lines.resize(model.lines.size());
-  for (size_t i = 0; i < f.lines.size(); ++i) f.lines[i].anchor = "F" + std::to_string(i + 1);
+  for (size_t i = 0; i < f.lines.size(); ++i)
+    f.lines[i].anchor = anchorOf('F', static_cast<long>(i + 1));
+  f.statementAnchor.reserve(model.statements.size());
   for (const ModelStatement& s : model.statements) {
     if (s.fileLine < 1 || static_cast<size_t>(s.fileLine) > f.lines.size()) continue;
     std::string& lineAnchor = f.lines[static_cast<size_t>(s.fileLine - 1)].anchor;
-    if (s.place.length > 0 &&
-        f.statementAnchor.emplace(s.number, "L" + std::to_string(s.number)).second) {
-      lineAnchor = "L" + std::to_string(s.number);
-    } else if (s.place.length == 0) {
+    if (s.place.length > 0) {
+      auto [it, added] = f.statementAnchor.try_emplace(s.number);
+      if (added) lineAnchor = it->second = anchorOf('L', s.number);
+    } else {
       f.statementAnchor.emplace(s.number, lineAnchor);
     }
   }
@@ -40,29 +50,47 @@ PageTargetState stateOf(const PageFacts& f, const ModelReference& r) {
   return f.model->stop ? PageTargetState::NotRead : PageTargetState::Missing;
 }
 
+// A reference with the state of its target, worked out once for the sort.
+struct RankedReference {
+  bool unlisted;
+  long key;  // targetKey of its target
+  PageTargetState state;
+  size_t index;  // in the model's references
+};
+
+std::vector<RankedReference> rankedReferences(const PageFacts& f) {
+  const std::vector<ModelReference>& refs = f.model->references;
+  std::vector<RankedReference> ranked(refs.size());
+  for (size_t i = 0; i < refs.size(); ++i) {
+    PageTargetState s = stateOf(f, refs[i]);
+    ranked[i] = {s != PageTargetState::Listed, targetKey(refs[i].target, s), s, i};
+  }
+  std::stable_sort(ranked.begin(), ranked.end(),
+                   [](const RankedReference& a, const RankedReference& b) {
+                     return std::tie(a.unlisted, a.key) < std::tie(b.unlisted, b.key);
+                   });
+  return ranked;
+}
+
 // The targets in number order, listed ones first; each referring
-// statement once, in file order.
-void gatherTargets(PageFacts& f, std::unordered_map<long, size_t>& index) {
-  std::vector<const ModelReference*> refs;
-  for (const ModelReference& r : f.model->references) refs.push_back(&r);
-  auto rank = [&](const ModelReference* r) {
-    PageTargetState s = stateOf(f, *r);
-    return std::pair(s != PageTargetState::Listed, targetKey(r->target, s));
-  };
-  std::stable_sort(refs.begin(), refs.end(), [&](const ModelReference* a, const ModelReference* b) {
-    return rank(a) < rank(b);
-  });
-  std::unordered_set<long> sources;
-  for (const ModelReference* r : refs) {
-    PageTargetState state = stateOf(f, *r);
-    long key = targetKey(r->target, state);
-    auto [it, added] = index.emplace(key, f.targets.size());
-    if (added) {
-      f.targets.push_back({r->target, state, 0, {}});
-      sources.clear();
-      if (state == PageTargetState::Listed) f.listedTargets = f.targets.size();
+// statement once, in file order. Each reference learns its target.
+void gatherTargets(PageFacts& f) {
+  const std::vector<ModelReference>& refs = f.model->references;
+  f.referenceTarget.assign(refs.size(), kNoIndex);
+  std::unordered_set<long> sources;  // of the target being gathered
+  long key = 0;
+  for (const RankedReference& ranked : rankedReferences(f)) {
+    const ModelReference& r = refs[ranked.index];
+    if (f.targets.empty() || ranked.key != key) {
+      // Erased one by one: clearing the set would wipe all its buckets.
+      if (!f.targets.empty())
+        for (const ModelReference* done : f.targets.back().referrers) sources.erase(done->source);
+      f.targets.push_back({r.target, ranked.state, 0, {}});
+      key = ranked.key;
+      if (ranked.state == PageTargetState::Listed) f.listedTargets = f.targets.size();
     }
-    if (sources.insert(r->source).second) f.targets[it->second].referrers.push_back(r);
+    f.referenceTarget[ranked.index] = f.targets.size() - 1;
+    if (sources.insert(r.source).second) f.targets.back().referrers.push_back(&r);
   }
 }
 
@@ -163,18 +191,9 @@ std::vector<PageFinding> readingNotes(const ProgramModel& model) {
   return out;
 }
 
-const PageTarget* PageFacts::targetOf(const ModelReference& r) const {
-  PageTargetState state = stateOf(*this, r);
-  auto first = targets.begin();
-  auto last = targets.begin() + static_cast<std::ptrdiff_t>(listedTargets);
-  if (state != PageTargetState::Listed) {
-    first = last;
-    last = targets.end();
-  }
-  auto it = std::lower_bound(
-      first, last, targetKey(r.target, state),
-      [](const PageTarget& t, long key) { return targetKey(t.number, t.state) < key; });
-  return it != last && it->number == r.target && it->state == state ? &*it : nullptr;
+const PageTarget* PageFacts::targetOf(size_t reference) const {
+  size_t t = referenceTarget[reference];
+  return t == kNoIndex ? nullptr : &targets[t];
 }
 
 std::string PageFacts::lineAnchor(long fileLine) const {
@@ -191,8 +210,7 @@ PageFacts pageFacts(const ProgramModel& model, std::vector<PageFinding> findings
   f.linesRead = static_cast<long>(model.lines.size());
   if (model.stop && model.stop->fileLine >= 1) f.linesRead = model.stop->fileLine - 1;
   anchorLines(f);
-  std::unordered_map<long, size_t> index;
-  gatherTargets(f, index);
+  gatherTargets(f);
   markTargetLines(f);
   findRemarks(f);
   gatherRoutines(f);

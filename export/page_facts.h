@@ -90,6 +90,7 @@ struct PageFacts {
   std::unordered_map<long, std::string> statementAnchor;  // number -> anchor of its line
   std::vector<PageLine> lines;                            // by file line - 1
   std::vector<PageTarget> targets;                        // by number: listed, then the rest
+  std::vector<size_t> referenceTarget;                    // by model reference: its target
   size_t listedTargets = 0;                               // targets[0, listedTargets) are listed
   std::vector<PageRoutine> routines;                      // by start
   std::vector<size_t> reservedWords, variables, ioItems;  // indexes in the model's names
@@ -99,8 +100,8 @@ struct PageFacts {
   std::vector<HtmlOutsideLink> outside;                   // links to other pages
   long linesRead = 0;  // the lines before the stop; all lines without one
 
-  const PageTarget* targetOf(const ModelReference& r) const;
-  std::string lineAnchor(long fileLine) const;  // "listing" outside the lines
+  const PageTarget* targetOf(size_t reference) const;  // by index in the model's references
+  std::string lineAnchor(long fileLine) const;         // "listing" outside the lines
 };
 
 PageFacts pageFacts(const ProgramModel& model, std::vector<PageFinding> findings,

@@ -81,6 +81,31 @@ std::vector<LineSpan> unorderedSpans(const PageFacts& facts) {
   return spans;
 }
 
+// At one column the longer span first: FNA holds the FN of DEF FNA.
+// A link to another page wins over what starts where it does.
+bool comesBefore(const Span& x, const Span& y) {
+  if (x.column != y.column) return x.column < y.column;
+  bool xOut = x.kind == SpanKind::Outside, yOut = y.kind == SpanKind::Outside;
+  return xOut != yOut ? xOut : x.length > y.length;
+}
+
+// Spans that compare equal keep their order. A line has a few spans: they
+// are sorted in place with no buffer to allocate; a long line's many (a
+// file of one huge line) by a sort that stays fast however many they are.
+void sortLineSpans(std::vector<Span>::iterator first, std::vector<Span>::iterator last) {
+  constexpr std::ptrdiff_t kFewSpans = 32;
+  if (last - first > kFewSpans) {
+    std::stable_sort(first, last, comesBefore);
+    return;
+  }
+  for (auto it = first; it != last; ++it) {
+    Span s = *it;
+    auto hole = it;
+    for (; hole != first && comesBefore(s, *(hole - 1)); --hole) *hole = *(hole - 1);
+    *hole = s;
+  }
+}
+
 // Groups the spans by line keeping their order (a counting sort), then
 // orders each line's few spans by column.
 ListingSpans listingSpans(const PageFacts& facts) {
@@ -96,19 +121,14 @@ ListingSpans listingSpans(const PageFacts& facts) {
   for (size_t i = 0; i < lineCount; ++i) {
     auto first = out.spans.begin() + static_cast<std::ptrdiff_t>(out.lineStart[i]);
     auto last = out.spans.begin() + static_cast<std::ptrdiff_t>(out.lineStart[i + 1]);
-    // At one column the longer span first: FNA holds the FN of DEF FNA.
-    // A link to another page wins over what starts where it does.
-    std::stable_sort(first, last, [](const Span& x, const Span& y) {
-      if (x.column != y.column) return x.column < y.column;
-      bool xOut = x.kind == SpanKind::Outside, yOut = y.kind == SpanKind::Outside;
-      return xOut != yOut ? xOut : x.length > y.length;
-    });
+    sortLineSpans(first, last);
   }
   return out;
 }
 
-void appendReferenceTag(std::string& out, const PageFacts& facts, const ModelReference& r) {
-  const PageTarget* target = facts.targetOf(r);
+void appendReferenceTag(std::string& out, const PageFacts& facts, size_t reference) {
+  const ModelReference& r = facts.model->references[reference];
+  const PageTarget* target = facts.targetOf(reference);
   PageTargetState state = target ? target->state : PageTargetState::Missing;
   std::string_view kind = lineRefKindName(r.kind);
   switch (state) {
@@ -166,7 +186,7 @@ const char* appendOpenTag(std::string& out, const PageFacts& facts, const Span& 
       return "</a>";
     }
     case SpanKind::Reference:
-      appendReferenceTag(out, facts, model.references[s.index]);
+      appendReferenceTag(out, facts, s.index);
       return "</a>";
     case SpanKind::Name:
       out += "<a class=\"";
@@ -200,13 +220,13 @@ void appendText(std::string& out, const PageFacts& facts, std::string_view text,
       auto next = static_cast<size_t>(std::max(1L, spans[k + 1].column) - 1);
       if (next > start && next < end) end = next;
     }
-    appendHtmlText(out, text.substr(at, start - at), charset);
+    if (start > at) appendHtmlText(out, text.substr(at, start - at), charset);
     const char* close = appendOpenTag(out, facts, s);
     appendHtmlText(out, text.substr(start, end - start), charset);
     out += close;
     at = end;
   }
-  appendHtmlText(out, text.substr(std::min(at, text.size())), charset);
+  if (at < text.size()) appendHtmlText(out, text.substr(at), charset);
 }
 
 // The messages standing on a line, one to a line of the tooltip.
