@@ -64,30 +64,39 @@ void markReaching(const Predecessors& p, std::vector<bool>& marked) {
 
 // The statements of a program in strongly connected parts along the edges
 // within a routine (each statement of a part reaches every other), found
-// by Tarjan's method without recursion; per statement, its part.
+// by Tarjan's method without recursion; per statement, its part. A part
+// is numbered after every part it leads to, so a statement reaches
+// another of a different part only when its part's number is the higher;
+// walking the statements and their edges `backwards` numbers the parts in
+// another such order.
 std::vector<std::uint32_t> stronglyConnectedParts(const ProgramFlow& flow,
                                                   const std::vector<bool>& within,
-                                                  std::uint32_t& parts) {
+                                                  std::uint32_t& parts, bool backwards = false) {
   const std::uint32_t count = statementCount(flow);
   std::vector<std::uint32_t> part(count, kNoStatement), order(count, kNoStatement), low(count);
-  std::vector<std::uint32_t> open, path;  // statements not yet in a part; the walk's way down
-  std::vector<std::uint32_t> nextEdge(count);
+  std::vector<std::uint32_t> open, path;    // statements not yet in a part; the walk's way down
+  std::vector<std::uint32_t> taken(count);  // per statement, how many of its edges are looked at
   std::uint32_t seen = 0;
   parts = 0;
   auto enter = [&](std::uint32_t s) {
     order[s] = low[s] = seen++;
-    nextEdge[s] = flow.edgeStart[s];
+    taken[s] = 0;
     open.push_back(s);
     path.push_back(s);
   };
-  for (std::uint32_t root = 0; root < count; ++root) {
+  auto edgeAt = [&](std::uint32_t s, std::uint32_t k) {
+    return backwards ? flow.edgeStart[s + 1] - 1 - k : flow.edgeStart[s] + k;
+  };
+  for (std::uint32_t r = 0; r < count; ++r) {
+    const std::uint32_t root = backwards ? count - 1 - r : r;
     if (order[root] != kNoStatement) continue;
     enter(root);
     while (!path.empty()) {
       const std::uint32_t s = path.back();
+      const std::uint32_t edges = flow.edgeStart[s + 1] - flow.edgeStart[s];
       bool deeper = false;
-      for (; nextEdge[s] < flow.edgeStart[s + 1] && !deeper; ++nextEdge[s]) {
-        const std::uint32_t e = nextEdge[s], t = flow.edges[e].to;
+      for (; taken[s] < edges && !deeper; ++taken[s]) {
+        const std::uint32_t e = edgeAt(s, taken[s]), t = flow.edges[e].to;
         if (!within[e] || t >= count) continue;
         if (order[t] == kNoStatement) {
           enter(t);
@@ -119,9 +128,10 @@ std::vector<std::uint32_t> stronglyConnectedParts(const ProgramFlow& flow,
 // down as they are found.
 class EndingParts {
  public:
-  EndingParts(const ProgramFlow& flow, const std::vector<bool>& within) {
-    std::uint32_t count = 0;
-    part_ = stronglyConnectedParts(flow, within, count);
+  // `part` numbers the parts, `count` of them (stronglyConnectedParts).
+  EndingParts(const ProgramFlow& flow, const std::vector<bool>& within,
+              std::vector<std::uint32_t> part, std::uint32_t count)
+      : part_(std::move(part)) {
     reaches_.assign(count, false);
     allEnd_.assign(count, false);
     waiting_.assign(count, 1);  // the part's own end, and each edge out of it
@@ -194,11 +204,22 @@ class EndingParts {
   std::vector<Fact> work_;
 };
 
-// Room for walking the bodies of routines one after another.
+// What the walks of routines' bodies share: the parts of the statements
+// in two orders, which tell where a walk need not go; per routine, the
+// statements that call it or set a trap into it; and room for the walks.
 struct BodyWalks {
+  std::vector<std::uint32_t> first, second;             // per statement, its part in either order
+  std::vector<std::vector<std::uint32_t>> enteredFrom;  // per routine
   std::vector<std::uint32_t> walked;  // per statement, the last walk that came to it
+  std::vector<std::uint32_t> sought;  // per statement, the last walk that looked for it
   std::uint32_t walk = 0;
   std::vector<std::uint32_t> work;
+
+  // Whether `from` may reach `to`: in one part, or in a part numbered
+  // higher in both orders.
+  bool mayReach(std::uint32_t from, std::uint32_t to) const {
+    return first[from] == first[to] || (first[from] > first[to] && second[from] > second[to]);
+  }
 };
 
 class Fates {
@@ -298,15 +319,21 @@ class Fates {
     const bool someMay = std::any_of(fates.routines.begin(), fates.routines.end(),
                                      [](const RoutineFate& f) { return !f.returns; });
     if (!someMay || !anyEnd()) return;
-    EndingParts parts(flow_, fates.withinRoutine);
+    BodyWalks walks;
+    std::uint32_t partCount = 0, sameCount = 0;
+    walks.first = stronglyConnectedParts(flow_, fates.withinRoutine, partCount);
+    walks.second = stronglyConnectedParts(flow_, fates.withinRoutine, sameCount, true);
+    walks.walked.assign(count_, 0);
+    walks.sought.assign(count_, 0);
+    walks.enteredFrom.resize(fates.routines.size());
+    EndingParts parts(flow_, fates.withinRoutine, walks.first, partCount);
     for (std::uint32_t s = 0; s < count_; ++s) {
       if (endsTheProgram(keywords_[s])) parts.reachesAnEnd(parts.partOf(s));
     }
-    addRoutines(fates, parts);
-    BodyWalks walks{std::vector<std::uint32_t>(count_, 0), 0, {}};
+    addRoutines(fates, parts, walks);
     parts.settle([&](std::uint32_t routine) {
       RoutineFate& fate = fates.routines[routine];
-      if (entersItself(fates, fate.start, walks)) return false;
+      if (entersItself(fates, routine, walks)) return false;
       fate.endsProgram = true;
       return true;
     });
@@ -314,7 +341,7 @@ class Fates {
 
   // The routines that may end the program, at the part of their start, and
   // the parts of the statements that call them.
-  void addRoutines(const RoutineFates& fates, EndingParts& parts) const {
+  void addRoutines(const RoutineFates& fates, EndingParts& parts, BodyWalks& walks) const {
     std::vector<std::uint32_t> routineAt(count_, kNoStatement);
     for (std::uint32_t i = 0; i < fates.routines.size(); ++i) {
       const RoutineFate& fate = fates.routines[i];
@@ -322,9 +349,10 @@ class Fates {
       if (!fate.returns && fate.start < count_) parts.addRoutine(i, parts.partOf(fate.start));
     }
     for (const StatementEdge& e : flow_.edges) {
-      if (e.kind == StatementEdgeKind::Call && e.from < count_ && e.to < count_ &&
-          routineAt[e.to] != kNoStatement) {
-        parts.addCaller(routineAt[e.to], parts.partOf(e.from));
+      if (e.from >= count_ || e.to >= count_ || routineAt[e.to] == kNoStatement) continue;
+      if (e.kind == StatementEdgeKind::Call) parts.addCaller(routineAt[e.to], parts.partOf(e.from));
+      if (e.kind == StatementEdgeKind::Call || e.kind == StatementEdgeKind::Trap) {
+        walks.enteredFrom[routineAt[e.to]].push_back(e.from);
       }
     }
   }
@@ -339,24 +367,33 @@ class Fates {
                        [&](std::uint16_t t) { return endsTheProgram(t); });
   }
 
-  // The routine's body calls it again, or sets a trap into it: its
-  // statements walked from its start, each once, marked with the walk's
-  // own number in `walked`, which the walks of one program share.
-  bool entersItself(const RoutineFates& fates, std::uint32_t start, BodyWalks& walks) const {
-    ++walks.walk;
-    std::vector<std::uint32_t>& work = walks.work;
-    work.assign(1, start);
-    walks.walked[start] = walks.walk;
-    while (!work.empty()) {
-      const std::uint32_t s = work.back();
-      work.pop_back();
+  // The routine's body calls it again, or sets a trap into it: one of the
+  // statements that enter it is reached from its start. The walk goes
+  // only where one of them may still be reached, each statement once.
+  bool entersItself(const RoutineFates& fates, std::uint32_t routine, BodyWalks& walks) const {
+    const std::uint32_t start = fates.routines[routine].start;
+    const std::uint32_t walk = ++walks.walk;
+    std::uint32_t lowest = kNoStatement, lowestSecond = kNoStatement;
+    for (std::uint32_t t : walks.enteredFrom[routine]) {
+      if (walks.first[t] == walks.first[start]) return true;  // start itself, or its part
+      if (!walks.mayReach(start, t)) continue;
+      walks.sought[t] = walk;
+      lowest = std::min(lowest, walks.first[t]);
+      lowestSecond = std::min(lowestSecond, walks.second[t]);
+    }
+    if (lowest == kNoStatement) return false;
+    walks.work.assign(1, start);
+    walks.walked[start] = walk;
+    while (!walks.work.empty()) {
+      const std::uint32_t s = walks.work.back();
+      walks.work.pop_back();
       for (std::uint32_t i = flow_.edgeStart[s]; i < flow_.edgeStart[s + 1]; ++i) {
-        const StatementEdge& e = flow_.edges[i];
-        const bool enters = e.kind == StatementEdgeKind::Call || e.kind == StatementEdgeKind::Trap;
-        if (enters && e.to == start) return true;
-        if (!fates.withinRoutine[i] || e.to >= count_ || walks.walked[e.to] == walks.walk) continue;
-        walks.walked[e.to] = walks.walk;
-        work.push_back(e.to);
+        const std::uint32_t to = flow_.edges[i].to;
+        if (!fates.withinRoutine[i] || to >= count_ || walks.walked[to] == walk) continue;
+        if (walks.first[to] < lowest || walks.second[to] < lowestSecond) continue;
+        if (walks.sought[to] == walk) return true;
+        walks.walked[to] = walk;
+        walks.work.push_back(to);
       }
     }
     return false;

@@ -62,6 +62,11 @@ INSTANTIATE_TEST_SUITE_P(
          {"10 GOSUB 100: GOTO 10", "100 GOSUB 200", "200 IF A THEN 100 ELSE GOSUB 100"},
          false,
          false},
+        // A trap set inside it enters it again: no exit handler.
+        {"EntersItselfByATrap",
+         {"10 GOSUB 100: GOTO 10", "100 IF A THEN 110 ELSE END", "110 ON KEY(1) GOSUB 100: END"},
+         false,
+         false},
         {"ExitAfterAWait",
          {"10 GOSUB 100: GOTO 10", "100 IF INKEY$ = \"\" THEN 100", "110 RUN \"OTHER\""},
          false,
@@ -87,19 +92,24 @@ TEST(RoutineFatesChainTest, AReturnAtTheEndOfALongChainReachesItsStart) {
   }
 }
 
-// A chain of exit handlers, each calling the next before its END: every
-// one ends the program, found once each however deep the chain.
+// Chains of exit handlers, each calling the next: every one ends the
+// program, found once each however deep the chain; in the second, each
+// handler's body holds every later one as well.
 TEST(RoutineFatesChainTest, AnExitAtTheEndOfALongChainEndsEveryOne) {
-  std::vector<std::string> lines = {"10 GOSUB 1000: GOTO 10"};
-  const int routines = 5000;
-  for (int i = 0; i < routines; ++i) {
-    const int at = 1000 + i * 10;
-    lines.push_back(std::to_string(at) +
-                    (i + 1 < routines ? " GOSUB " + std::to_string(at + 10) + ": END" : " END"));
+  for (const char* body : {" GOSUB NEXT: END", " IF A THEN GOSUB NEXT ELSE NEXT"}) {
+    std::vector<std::string> lines = {"10 GOSUB 1000: GOTO 10"};
+    const int routines = 5000;
+    for (int i = 0; i < routines; ++i) {
+      const int at = 1000 + i * 10;
+      std::string line = body;
+      for (size_t n; (n = line.find("NEXT")) != std::string::npos;)
+        line.replace(n, 4, std::to_string(at + 10));
+      lines.push_back(std::to_string(at) + (i + 1 < routines ? line : " END"));
+    }
+    auto fates = routineFates(testing::modelOf(lines)).routines;
+    ASSERT_EQ(fates.size(), static_cast<size_t>(routines)) << body;
+    for (const auto& f : fates) EXPECT_TRUE(f.endsProgram) << body;
   }
-  auto fates = routineFates(testing::modelOf(lines)).routines;
-  ASSERT_EQ(fates.size(), static_cast<size_t>(routines));
-  for (const auto& f : fates) EXPECT_TRUE(f.endsProgram);
 }
 
 }  // namespace
