@@ -204,24 +204,6 @@ class EndingParts {
   std::vector<Fact> work_;
 };
 
-// What the walks of routines' bodies share: the parts of the statements
-// in two orders, which tell where a walk need not go; per routine, the
-// statements that call it or set a trap into it; and room for the walks.
-struct BodyWalks {
-  std::vector<std::uint32_t> first, second;             // per statement, its part in either order
-  std::vector<std::vector<std::uint32_t>> enteredFrom;  // per routine
-  std::vector<std::uint32_t> walked;  // per statement, the last walk that came to it
-  std::vector<std::uint32_t> sought;  // per statement, the last walk that looked for it
-  std::uint32_t walk = 0;
-  std::vector<std::uint32_t> work;
-
-  // Whether `from` may reach `to`: in one part, or in a part numbered
-  // higher in both orders.
-  bool mayReach(std::uint32_t from, std::uint32_t to) const {
-    return first[from] == first[to] || (first[from] > first[to] && second[from] > second[to]);
-  }
-};
-
 class Fates {
  public:
   explicit Fates(const ProgramModel& model)
@@ -319,21 +301,16 @@ class Fates {
     const bool someMay = std::any_of(fates.routines.begin(), fates.routines.end(),
                                      [](const RoutineFate& f) { return !f.returns; });
     if (!someMay || !anyEnd()) return;
-    BodyWalks walks;
-    std::uint32_t partCount = 0, sameCount = 0;
-    walks.first = stronglyConnectedParts(flow_, fates.withinRoutine, partCount);
-    walks.second = stronglyConnectedParts(flow_, fates.withinRoutine, sameCount, true);
-    walks.walked.assign(count_, 0);
-    walks.sought.assign(count_, 0);
-    walks.enteredFrom.resize(fates.routines.size());
-    EndingParts parts(flow_, fates.withinRoutine, walks.first, partCount);
+    WithinReach reach(flow_, fates);
+    EndingParts parts(flow_, fates.withinRoutine, reach.parts(), reach.partCount());
     for (std::uint32_t s = 0; s < count_; ++s) {
       if (endsTheProgram(keywords_[s])) parts.reachesAnEnd(parts.partOf(s));
     }
-    addRoutines(fates, parts, walks);
+    std::vector<std::vector<std::uint32_t>> enteredFrom(fates.routines.size());
+    addRoutines(fates, parts, enteredFrom);
     parts.settle([&](std::uint32_t routine) {
       RoutineFate& fate = fates.routines[routine];
-      if (entersItself(fates, routine, walks)) return false;
+      if (entersItself(fates, routine, reach, enteredFrom)) return false;
       fate.endsProgram = true;
       return true;
     });
@@ -341,7 +318,8 @@ class Fates {
 
   // The routines that may end the program, at the part of their start, and
   // the parts of the statements that call them.
-  void addRoutines(const RoutineFates& fates, EndingParts& parts, BodyWalks& walks) const {
+  void addRoutines(const RoutineFates& fates, EndingParts& parts,
+                   std::vector<std::vector<std::uint32_t>>& enteredFrom) const {
     std::vector<std::uint32_t> routineAt(count_, kNoStatement);
     for (std::uint32_t i = 0; i < fates.routines.size(); ++i) {
       const RoutineFate& fate = fates.routines[i];
@@ -352,7 +330,7 @@ class Fates {
       if (e.from >= count_ || e.to >= count_ || routineAt[e.to] == kNoStatement) continue;
       if (e.kind == StatementEdgeKind::Call) parts.addCaller(routineAt[e.to], parts.partOf(e.from));
       if (e.kind == StatementEdgeKind::Call || e.kind == StatementEdgeKind::Trap) {
-        walks.enteredFrom[routineAt[e.to]].push_back(e.from);
+        enteredFrom[routineAt[e.to]].push_back(e.from);
       }
     }
   }
@@ -368,35 +346,10 @@ class Fates {
   }
 
   // The routine's body calls it again, or sets a trap into it: one of the
-  // statements that enter it is reached from its start. The walk goes
-  // only where one of them may still be reached, each statement once.
-  bool entersItself(const RoutineFates& fates, std::uint32_t routine, BodyWalks& walks) const {
-    const std::uint32_t start = fates.routines[routine].start;
-    const std::uint32_t walk = ++walks.walk;
-    std::uint32_t lowest = kNoStatement, lowestSecond = kNoStatement;
-    for (std::uint32_t t : walks.enteredFrom[routine]) {
-      if (walks.first[t] == walks.first[start]) return true;  // start itself, or its part
-      if (!walks.mayReach(start, t)) continue;
-      walks.sought[t] = walk;
-      lowest = std::min(lowest, walks.first[t]);
-      lowestSecond = std::min(lowestSecond, walks.second[t]);
-    }
-    if (lowest == kNoStatement) return false;
-    walks.work.assign(1, start);
-    walks.walked[start] = walk;
-    while (!walks.work.empty()) {
-      const std::uint32_t s = walks.work.back();
-      walks.work.pop_back();
-      for (std::uint32_t i = flow_.edgeStart[s]; i < flow_.edgeStart[s + 1]; ++i) {
-        const std::uint32_t to = flow_.edges[i].to;
-        if (!fates.withinRoutine[i] || to >= count_ || walks.walked[to] == walk) continue;
-        if (walks.first[to] < lowest || walks.second[to] < lowestSecond) continue;
-        if (walks.sought[to] == walk) return true;
-        walks.walked[to] = walk;
-        walks.work.push_back(to);
-      }
-    }
-    return false;
+  // statements that enter it is reached from its start.
+  bool entersItself(const RoutineFates& fates, std::uint32_t routine, WithinReach& reach,
+                    const std::vector<std::vector<std::uint32_t>>& enteredFrom) const {
+    return reach.reachesAny(fates.routines[routine].start, enteredFrom[routine]);
   }
 
   const ProgramFlow& flow_;
@@ -453,6 +406,49 @@ std::vector<bool> reachingWithinRoutine(const ProgramFlow& flow, const RoutineFa
   marked[target] = true;
   markReaching(predecessorsWithin(flow, fates.withinRoutine), marked);
   return marked;
+}
+
+WithinReach::WithinReach(const ProgramFlow& flow, const RoutineFates& fates)
+    : flow_(flow), within_(fates.withinRoutine) {
+  std::uint32_t same = 0;
+  first_ = stronglyConnectedParts(flow, within_, parts_);
+  second_ = stronglyConnectedParts(flow, within_, same, true);
+  walked_.assign(first_.size(), 0);
+  sought_.assign(first_.size(), 0);
+}
+
+bool WithinReach::mayReach(std::uint32_t from, std::uint32_t to) const {
+  return first_[from] == first_[to] || (first_[from] > first_[to] && second_[from] > second_[to]);
+}
+
+bool WithinReach::reachesAny(std::uint32_t from, const std::vector<std::uint32_t>& targets) {
+  const auto count = static_cast<std::uint32_t>(first_.size());
+  if (from >= count) return false;
+  const std::uint32_t walk = ++walk_;
+  std::uint32_t lowest = kNoStatement, lowestSecond = kNoStatement;
+  for (std::uint32_t t : targets) {
+    if (t >= count || !mayReach(from, t)) continue;
+    if (first_[t] == first_[from]) return true;  // `from` itself, or its part
+    sought_[t] = walk;
+    lowest = std::min(lowest, first_[t]);
+    lowestSecond = std::min(lowestSecond, second_[t]);
+  }
+  if (lowest == kNoStatement) return false;
+  work_.assign(1, from);
+  walked_[from] = walk;
+  while (!work_.empty()) {
+    const std::uint32_t s = work_.back();
+    work_.pop_back();
+    for (std::uint32_t i = flow_.edgeStart[s]; i < flow_.edgeStart[s + 1]; ++i) {
+      const std::uint32_t to = flow_.edges[i].to;
+      if (!within_[i] || to >= count || walked_[to] == walk) continue;
+      if (first_[to] < lowest || second_[to] < lowestSecond) continue;
+      if (sought_[to] == walk) return true;
+      walked_[to] = walk;
+      work_.push_back(to);
+    }
+  }
+  return false;
 }
 
 }  // namespace korva

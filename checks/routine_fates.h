@@ -40,6 +40,36 @@ std::vector<bool> routineBody(const ProgramFlow& flow, const RoutineFates& fates
 // body holds it; kNoStatement for a statement no routine runs.
 std::vector<std::uint32_t> firstRoutineHolding(const ProgramFlow& flow, const RoutineFates& fates);
 
+// Whether a statement reaches others along the edges within a routine,
+// asked again and again: the statements are numbered by their strongly
+// connected parts in two orders, and a statement reaches another of a
+// different part only when its part is numbered higher in both, so a walk
+// goes only where a target may still be reached, and often nowhere.
+class WithinReach {
+ public:
+  WithinReach(const ProgramFlow& flow, const RoutineFates& fates);
+
+  // Whether `from` reaches one of `targets` (itself counts).
+  bool reachesAny(std::uint32_t from, const std::vector<std::uint32_t>& targets);
+  bool reaches(std::uint32_t from, std::uint32_t to) { return reachesAny(from, {to}); }
+
+  // Per statement, its part, of partCount(); a part is numbered after
+  // every part it leads to.
+  const std::vector<std::uint32_t>& parts() const { return first_; }
+  std::uint32_t partCount() const { return parts_; }
+
+ private:
+  bool mayReach(std::uint32_t from, std::uint32_t to) const;
+
+  const ProgramFlow& flow_;
+  const std::vector<bool>& within_;
+  std::vector<std::uint32_t> first_, second_;  // per statement, its part in either order
+  std::uint32_t parts_ = 0;
+  std::vector<std::uint32_t> walked_, sought_;  // per statement, the last walk that came, sought
+  std::uint32_t walk_ = 0;
+  std::vector<std::uint32_t> work_;
+};
+
 // Per statement, whether it reaches `target` along the edges within a
 // routine: the routines whose start it marks are those that run `target`.
 std::vector<bool> reachingWithinRoutine(const ProgramFlow& flow, const RoutineFates& fates,
