@@ -24,7 +24,8 @@ class FallsInto {
   explicit FallsInto(const ProgramModel& model)
       : model_(model),
         fates_(routineFates(model)),
-        first_(firstRoutineHolding(model.flow, fates_)) {}
+        first_(firstRoutineHolding(model.flow, fates_)),
+        reach_(model.flow, fates_) {}
 
   const RoutineFates& fates() const { return fates_; }
 
@@ -68,7 +69,7 @@ class FallsInto {
   bool onlyAHeading(std::uint32_t routine, std::uint32_t other) {
     const std::uint32_t otherStart = fates_.routines[other].start;
     for (std::uint32_t s : codeReachedFrom(fates_.routines[routine].start)) {
-      if (s != otherStart && !bodyOf(other)[s]) return false;
+      if (s != otherStart && !reach_.reaches(otherStart, s)) return false;
     }
     return true;
   }
@@ -95,16 +96,10 @@ class FallsInto {
     return code;
   }
 
-  const std::vector<bool>& bodyOf(std::uint32_t routine) {
-    auto known = bodies_.find(routine);
-    if (known != bodies_.end()) return known->second;
-    return bodies_[routine] = routineBody(model_.flow, fates_, {fates_.routines[routine].start});
-  }
-
   const ProgramModel& model_;
   RoutineFates fates_;
   std::vector<std::uint32_t> first_;
-  std::map<std::uint32_t, std::vector<bool>> bodies_;
+  WithinReach reach_;  // whether a routine's body holds a statement
 };
 
 }  // namespace
