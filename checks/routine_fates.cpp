@@ -366,14 +366,6 @@ RoutineFates routineFates(const ProgramModel& model) {
   return Fates(model).run();
 }
 
-std::vector<bool> routineBody(const ProgramFlow& flow, const RoutineFates& fates,
-                              const std::vector<std::uint32_t>& starts) {
-  const StatementEdge* first = flow.edges.data();
-  return walkFrom(flow, starts, [&](const StatementEdge& e) {
-    return fates.withinRoutine[static_cast<size_t>(&e - first)];
-  });
-}
-
 std::vector<std::uint32_t> firstRoutineHolding(const ProgramFlow& flow, const RoutineFates& fates) {
   const std::uint32_t count = statementCount(flow);
   std::vector<std::uint32_t> first(count, kNoStatement);

@@ -32,10 +32,6 @@ struct RoutineFates {
 
 RoutineFates routineFates(const ProgramModel& model);
 
-// The statements reached from `starts` along the edges within a routine.
-std::vector<bool> routineBody(const ProgramFlow& flow, const RoutineFates& fates,
-                              const std::vector<std::uint32_t>& starts);
-
 // Per statement, the index of the first routine (in their order) whose
 // body holds it; kNoStatement for a statement no routine runs.
 std::vector<std::uint32_t> firstRoutineHolding(const ProgramFlow& flow, const RoutineFates& fates);

@@ -5,9 +5,9 @@
 #include <set>
 
 #include "checks/check_registry.h"
-#include "platform/devices/text_lines.h"
 #include "formats/xref/xref_facts.h"
 #include "model/load_program.h"
+#include "platform/devices/text_lines.h"
 #include "reading/interpreter/flow.h"
 #include "reading/interpreter/token_tables.h"
 #include "renum/renumber.h"
@@ -252,6 +252,16 @@ std::string remarkWords(std::string_view text) {
   return std::string(text);
 }
 
+// The words of the first remark on lines first to last, empty when none;
+// the remarks are in document order.
+std::string firstRemarkTitle(const ProgramView& view, long first, long last) {
+  auto at = std::lower_bound(view.remarks.begin(), view.remarks.end(), first,
+                             [](const TextPlace& p, long line) { return p.line < line; });
+  if (at == view.remarks.end() || at->line > last) return {};
+  return remarkWords(std::string_view(view.lines[static_cast<size_t>(at->line)])
+                         .substr(static_cast<size_t>(at->column), static_cast<size_t>(at->length)));
+}
+
 // The routines the flow found, each over the lines from its entry that
 // its body holds one after the other.
 void addRoutines(ProgramView& view, const ProgramModel& model) {
@@ -262,27 +272,29 @@ void addRoutines(ProgramView& view, const ProgramModel& model) {
       callers[o.target].push_back(static_cast<long>(i));
     }
   }
-  for (const auto& routine : model.flow.routines) {
+  RoutineBodies bodies(model.flow);
+  // Per document line, the last routine whose body holds it.
+  std::vector<std::uint32_t> heldBy(view.lines.size() + 1, kNoStatement);
+  for (std::uint32_t n = 0; n < model.flow.routines.size(); ++n) {
+    const FlowRoutine& routine = model.flow.routines[n];
     std::uint32_t index = lineOfStatement(model.flow, routine.start);
     if (index >= model.code.size()) continue;
     const ModelCodeLine& entry = model.code[index];
     Routine r;
     r.entry = entry.number;
     r.firstLine = entry.fileLine - 1;
-    std::set<long> bodyLines;
-    for (std::uint32_t s : routineBody(model.flow, routine.start)) {
-      bodyLines.insert(lineOfFlowStatement(model, s));
+    for (std::uint32_t s : bodies.of(routine.start)) {
+      const long line = lineOfFlowStatement(model, s);
+      if (line >= 0 && static_cast<size_t>(line) < heldBy.size())
+        heldBy[static_cast<size_t>(line)] = n;
     }
     r.lastLine = r.firstLine;
-    while (bodyLines.count(r.lastLine + 1) != 0) ++r.lastLine;
-    if (auto it = callers.find(r.entry); it != callers.end()) r.callers = it->second;
-    for (const auto& remark : view.remarks) {
-      if (remark.line < r.firstLine || remark.line > r.lastLine) continue;
-      r.title = remarkWords(
-          std::string_view(view.lines[static_cast<size_t>(remark.line)])
-              .substr(static_cast<size_t>(remark.column), static_cast<size_t>(remark.length)));
-      break;
+    while (static_cast<size_t>(r.lastLine + 1) < heldBy.size() &&
+           heldBy[static_cast<size_t>(r.lastLine + 1)] == n) {
+      ++r.lastLine;
     }
+    if (auto it = callers.find(r.entry); it != callers.end()) r.callers = it->second;
+    r.title = firstRemarkTitle(view, r.firstLine, r.lastLine);
     view.routines.push_back(std::move(r));
   }
   std::sort(view.routines.begin(), view.routines.end(),

@@ -453,25 +453,36 @@ std::vector<bool> reachedStatements(const ProgramFlow& flow) {
 }
 
 std::vector<std::uint32_t> routineBody(const ProgramFlow& flow, std::uint32_t start) {
-  std::vector<bool> seen(flow.ends.size(), false);
-  std::vector<std::uint32_t> body, work = {start};
-  seen[start] = true;
+  RoutineBodies bodies(flow);
+  std::vector<std::uint32_t> body = bodies.of(start);
+  std::sort(body.begin(), body.end());
+  return body;
+}
+
+RoutineBodies::RoutineBodies(const ProgramFlow& flow) : flow_(flow), walked_(flow.ends.size(), 0) {}
+
+const std::vector<std::uint32_t>& RoutineBodies::of(std::uint32_t start) {
+  const std::uint32_t walk = ++walk_;
+  body_.clear();
+  if (start >= walked_.size()) return body_;
+  std::vector<std::uint32_t>& work = work_;
+  work.assign(1, start);
+  walked_[start] = walk;
   while (!work.empty()) {
     const std::uint32_t s = work.back();
     work.pop_back();
-    body.push_back(s);
-    for (std::uint32_t i = flow.edgeStart[s]; i < flow.edgeStart[s + 1]; ++i) {
-      const StatementEdge& e = flow.edges[i];
+    body_.push_back(s);
+    for (std::uint32_t i = flow_.edgeStart[s]; i < flow_.edgeStart[s + 1]; ++i) {
+      const StatementEdge& e = flow_.edges[i];
       const bool inside = e.kind == StatementEdgeKind::Next || e.kind == StatementEdgeKind::Jump ||
                           e.kind == StatementEdgeKind::Loop;
-      if (inside && !seen[e.to]) {
-        seen[e.to] = true;
+      if (inside && walked_[e.to] != walk) {
+        walked_[e.to] = walk;
         work.push_back(e.to);
       }
     }
   }
-  std::sort(body.begin(), body.end());
-  return body;
+  return body_;
 }
 
 }  // namespace korva

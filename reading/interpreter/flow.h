@@ -88,4 +88,19 @@ std::vector<bool> reachedStatements(const ProgramFlow& flow);
 // without entering the routines it calls, in ascending order.
 std::vector<std::uint32_t> routineBody(const ProgramFlow& flow, std::uint32_t start);
 
+// The same for routine after routine of one program, in room kept from one
+// to the next: the body holds until the next is asked for, in the order
+// its statements were reached.
+class RoutineBodies {
+ public:
+  explicit RoutineBodies(const ProgramFlow& flow);
+  const std::vector<std::uint32_t>& of(std::uint32_t start);
+
+ private:
+  const ProgramFlow& flow_;
+  std::vector<std::uint32_t> walked_;  // per statement, the last walk that came to it
+  std::uint32_t walk_ = 0;
+  std::vector<std::uint32_t> body_, work_;
+};
+
 }  // namespace korva
