@@ -24,8 +24,7 @@ class FallsInto {
   explicit FallsInto(const ProgramModel& model)
       : model_(model),
         fates_(routineFates(model)),
-        first_(firstRoutineHolding(model.flow, fates_)),
-        reach_(model.flow, fates_) {}
+        first_(firstRoutineHolding(model.flow, fates_)) {}
 
   const RoutineFates& fates() const { return fates_; }
 
@@ -69,7 +68,7 @@ class FallsInto {
   bool onlyAHeading(std::uint32_t routine, std::uint32_t other) {
     const std::uint32_t otherStart = fates_.routines[other].start;
     for (std::uint32_t s : codeReachedFrom(fates_.routines[routine].start)) {
-      if (s != otherStart && !reach_.reaches(otherStart, s)) return false;
+      if (s != otherStart && !reach().reaches(otherStart, s)) return false;
     }
     return true;
   }
@@ -99,7 +98,13 @@ class FallsInto {
   const ProgramModel& model_;
   RoutineFates fates_;
   std::vector<std::uint32_t> first_;
-  WithinReach reach_;  // whether a routine's body holds a statement
+  // Whether a routine's body holds a statement: made when first asked, as
+  // most programs have no routine that runs on into another.
+  WithinReach& reach() {
+    if (!reach_) reach_.emplace(model_.flow, fates_);
+    return *reach_;
+  }
+  std::optional<WithinReach> reach_;
 };
 
 }  // namespace

@@ -47,6 +47,13 @@ const Fixture kFixtures[] = {
     {"PC.BAS", &kPcProgram, "pc"},
 };
 
+// `args` run on the fixture written alone into the sandbox.
+CommandResult commandOn(Sandbox& sb, const Fixture& f, std::vector<std::string> args) {
+  sb.write(f.name, *f.bytes);
+  args.push_back(f.name);
+  return sb.command(args);
+}
+
 size_t count(std::string_view text, std::string_view part) {
   size_t n = 0;
   for (size_t at = text.find(part); at != std::string_view::npos; at = text.find(part, at + 1)) ++n;
@@ -73,8 +80,7 @@ void expectCharactersOnce(const std::string& page, const std::string& what) {
 TEST(TextCharsetE2E, ThePageShowsAUtf8ProgramAsItIsAndAPcProgramConverted) {
   for (const Fixture& f : kFixtures) {
     Sandbox sb;
-    sb.write(f.name, *f.bytes);
-    CommandResult r = sb.command({"export", "html", "-o", "PAGE.html", f.name});
+    CommandResult r = commandOn(sb, f, {"export", "html", "-o", "PAGE.html"});
     ASSERT_EQ(r.exitCode, 0) << f.name << r.err;
     expectCharactersOnce(sb.read("PAGE.html"), std::string("export html ") + f.name);
   }
@@ -118,8 +124,7 @@ TEST(TextCharsetE2E, TheMapShowsTheNamesEachProgramWrites) {
 TEST(TextCharsetE2E, TheJsonNamesTheCharacterSetAndHoldsTheTextOnce) {
   for (const Fixture& f : kFixtures) {
     Sandbox sb;
-    sb.write(f.name, *f.bytes);
-    CommandResult r = sb.command({"export", "json", "-o", "-", f.name});
+    CommandResult r = commandOn(sb, f, {"export", "json", "-o", "-"});
     ASSERT_EQ(r.exitCode, 0) << f.name << r.err;
     nlohmann::json doc = nlohmann::json::parse(r.out);
     EXPECT_EQ(doc["program"]["charset"], f.charset) << f.name;
